@@ -1,0 +1,50 @@
+# Shared build settings and the helpers every folder uses to add its targets.
+
+add_compile_options(-Wall -Wextra)
+if(QUIVORA_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(QUIVORA_SANITIZE OR QUIVORA_FUZZ)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# quivora_test(NAME <name> SOURCES <files...> LIBS <libs...> [LABELS <labels...>] [TIMEOUT <s>]
+#              [ENVIRONMENT <VAR=value...>])
+# One GoogleTest program, registered as one CTest test.
+function(quivora_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${T_NAME} PRIVATE QUIVORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                               QUIVORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+                                            ENVIRONMENT "${T_ENVIRONMENT}")
+endfunction()
+
+# quivora_fuzz(NAME <name> SOURCES <files...> LIBS <libs...>)
+# With QUIVORA_FUZZ a libFuzzer program; otherwise a plain program that runs every input of
+# fuzz/corpus/<name>/ once, registered as a unit test, so the seeds stay a regression suite.
+function(quivora_fuzz)
+  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${F_NAME})
+  if(QUIVORA_FUZZ)
+    add_executable(${F_NAME} ${F_SOURCES})
+    target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    set_property(GLOBAL APPEND PROPERTY QUIVORA_FUZZ_TARGETS ${F_NAME})
+  elseif(QUIVORA_TESTS)
+    add_executable(${F_NAME}_corpus ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/corpus_driver.cpp)
+    target_link_libraries(${F_NAME}_corpus PRIVATE ${F_LIBS})
+    add_test(NAME ${F_NAME}_corpus COMMAND ${F_NAME}_corpus ${corpus})
+    set_tests_properties(${F_NAME}_corpus PROPERTIES LABELS unit TIMEOUT 120)
+  endif()
+endfunction()

@@ -1,0 +1,168 @@
+#include "text.h"
+
+#include <algorithm>
+
+namespace rtl {
+namespace {
+
+constexpr std::array<unsigned char, 256> MakeUpperTable() {
+  std::array<unsigned char, 256> t{};
+  for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<unsigned char>(c - 32);
+  for (int c = 0xE0; c <= 0xFF; ++c) t[c] = static_cast<unsigned char>(c - 32);
+  // Letters of the high half whose capitals lie elsewhere in the code page.
+  constexpr unsigned char pairs[][2] = {
+      {0x90, 0x80}, {0x83, 0x81}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9D, 0x8D}, {0x9E, 0x8E},
+      {0x9F, 0x8F}, {0xA2, 0xA1}, {0xBC, 0xA3}, {0xB4, 0xA5}, {0xB8, 0xA8}, {0xBA, 0xAA},
+      {0xBF, 0xAF}, {0xB3, 0xB2}, {0xBE, 0xBD}};
+  for (const auto& p : pairs) t[p[0]] = p[1];
+  return t;
+}
+
+constexpr auto kUpper = MakeUpperTable();
+
+std::size_t TrimBegin(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size() && static_cast<unsigned char>(s[b]) <= 32) ++b;
+  return b;
+}
+
+std::size_t TrimEnd(std::string_view s, std::size_t from) {
+  std::size_t e = s.size();
+  while (e > from && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+  return e;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+char ByteOf(char32_t cp) {
+  int b = cp1251::FromUnicode(cp);
+  return static_cast<char>(b < 0 ? '?' : b);
+}
+
+}  // namespace
+
+AnsiString FromUtf8(std::string_view utf8) {
+  AnsiString out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || i + extra >= utf8.size() + (extra == 0 ? 1 : 0)) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
+    bool valid = true;
+    for (int k = 1; k <= extra; ++k) {
+      auto c = static_cast<unsigned char>(utf8[i + k]);
+      if ((c & 0xC0) != 0x80) valid = false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (!valid) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    out += ByteOf(cp);
+    i += 1 + extra;
+  }
+  return out;
+}
+
+AnsiString FromUtf16(std::u16string_view utf16) {
+  AnsiString out;
+  out.reserve(utf16.size());
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    char16_t u = utf16[i];
+    if (u >= 0xD800 && u <= 0xDFFF) {
+      // A surrogate pair stands for a character outside the code page.
+      if (u < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) ++i;
+      out += '?';
+      continue;
+    }
+    out += ByteOf(u);
+  }
+  return out;
+}
+
+std::string ToUtf8(std::string_view ansi) {
+  std::string out;
+  out.reserve(ansi.size() * 2);
+  for (char c : ansi) AppendUtf8(out, cp1251::ToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::u16string ToUtf16(std::string_view ansi) {
+  std::u16string out;
+  out.reserve(ansi.size());
+  for (char c : ansi) out += cp1251::ToUnicode(static_cast<unsigned char>(c));
+  return out;
+}
+
+char UpperChar(char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); }
+
+AnsiString UpperCase(std::string_view s) {
+  AnsiString out(s);
+  for (char& c : out) c = UpperChar(c);
+  return out;
+}
+
+std::u16string UpperCaseUtf16(std::string_view s) {
+  // Every character of the code page is in the Basic Multilingual Plane and its Unicode
+  // capital is either in the code page (the table above) or has no single-unit form that
+  // differs from it, except the micro sign, whose capital is Greek Mu.
+  std::u16string out = ToUtf16(UpperCase(s));
+  for (char16_t& u : out)
+    if (u == u'\u00B5') u = u'\u039C';
+  return out;
+}
+
+AnsiString AsciiLowerCase(std::string_view s) {
+  AnsiString out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperChar(x) == UpperChar(y); });
+}
+
+AnsiString Trim(std::string_view s) {
+  std::size_t b = TrimBegin(s);
+  return AnsiString(s.substr(b, TrimEnd(s, b) - b));
+}
+
+AnsiString TrimLeft(std::string_view s) { return AnsiString(s.substr(TrimBegin(s))); }
+
+AnsiString TrimRight(std::string_view s) { return AnsiString(s.substr(0, TrimEnd(s, 0))); }
+
+int Pos(std::string_view needle, std::string_view s) {
+  if (needle.empty()) return 0;
+  auto p = s.find(needle);
+  return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+AnsiString Copy(std::string_view s, int index, int count) {
+  if (index < 1) index = 1;
+  if (count <= 0 || index > static_cast<int>(s.size())) return {};
+  std::size_t start = static_cast<std::size_t>(index - 1);
+  return AnsiString(s.substr(start, std::min<std::size_t>(static_cast<std::size_t>(count), s.size() - start)));
+}
+
+}  // namespace rtl

@@ -1,0 +1,50 @@
+#include "rtl/text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Cp1251Codec, EveryByteSurvivesUtf8AndUtf16RoundTrips) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(rtl::FromUtf8(rtl::ToUtf8(all)), all);
+  EXPECT_EQ(rtl::FromUtf16(rtl::ToUtf16(all)), all);
+}
+
+TEST(Cp1251Codec, LiteralConvertsAtCompileTime) {
+  EXPECT_EQ("Далее->"_a, std::string("\xC4\xE0\xEB\xE5\xE5->"));
+  EXPECT_EQ("Ёё№"_a, std::string("\xA8\xB8\xB9"));
+  EXPECT_EQ(""_a, std::string());
+}
+
+TEST(Cp1251Codec, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+  EXPECT_EQ(rtl::FromUtf8("a\xE4\xB8\xAD" "b"), "a?b");     // a CJK character
+  EXPECT_EQ(rtl::FromUtf8("\xFF" "x"), "?x");              // not UTF-8 at all
+  EXPECT_EQ(rtl::FromUtf16(u"\U0001F600z"), "?z");          // a surrogate pair
+}
+
+TEST(Cp1251Case, UpperCaseFollowsTheCodePage) {
+  struct Case { std::string in, out; } cases[] = {
+      {"abc xyz", "ABC XYZ"},
+      {"привет, ёж", "ПРИВЕТ, ЁЖ"},
+      {"ђѓљњќћџўјґєїіѕ", "ЂЃЉЊЌЋЏЎЈҐЄЇІЅ"},
+      {"123 №", "123 №"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rtl::UpperCase(rtl::FromUtf8(c.in)), rtl::FromUtf8(c.out)) << c.in;
+  EXPECT_TRUE(rtl::SameText(rtl::FromUtf8("Вопрос"), rtl::FromUtf8("вОПРОС")));
+  EXPECT_FALSE(rtl::SameText("abc", "abd"));
+}
+
+TEST(TextHelpers, TrimPosCopy) {
+  EXPECT_EQ(rtl::Trim(" \t\x01 a b \r\n"), "a b");
+  EXPECT_EQ(rtl::Trim("   "), "");
+  EXPECT_EQ(rtl::Pos("=", "a=b=c"), 2);
+  EXPECT_EQ(rtl::Pos("x", "abc"), 0);
+  EXPECT_EQ(rtl::Copy("abcdef", 2, 3), "bcd");
+  EXPECT_EQ(rtl::Copy("abcdef", 5, 100), "ef");
+  EXPECT_EQ(rtl::Copy("abcdef", 0, 2), "ab");
+  EXPECT_EQ(rtl::Copy("abcdef", 7, 1), "");
+}
+
+}  // namespace
