@@ -1,0 +1,9 @@
+/* Zandril: raster surfaces, image files, fonts, vector maths, windows and a record archive.
+   A flat C interface; every function that can fail returns 1 on success and 0 on failure. */
+#ifndef ZANDRIL_H
+#define ZANDRIL_H
+
+#include "zandril/api.h"
+/* Each module's header joins here as the module is built. */
+
+#endif
