@@ -166,3 +166,94 @@ AnsiString Copy(std::string_view s, int index, int count) {
 }
 
 }  // namespace rtl
+
+namespace rtl {
+namespace {
+
+struct Collation {
+  std::array<unsigned short, 256> weight{};
+  std::array<bool, 256> small{};
+};
+
+constexpr Collation MakeCollation() {
+  Collation c;
+  for (int b = 0; b < 256; ++b) c.weight[b] = static_cast<unsigned short>(b);
+  for (int d = 0; d < 10; ++d) c.weight['0' + d] = static_cast<unsigned short>(300 + d);
+  // Capitals in sort order; each small letter sorts with its capital.
+  constexpr unsigned char kOrder[] = {
+      'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R',
+      'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z',
+      0xC0, 0xC1, 0xC2, 0xC3, 0xA5, 0x81, 0xC4, 0x80, 0xC5, 0xA8, 0xAA, 0xC6, 0xC7, 0xBD, 0xC8,
+      0xB2, 0xAF, 0xC9, 0xA3, 0xCA, 0x8D, 0xCB, 0x8A, 0xCC, 0xCD, 0x8C, 0xCE, 0xCF, 0xD0, 0xD1,
+      0xD2, 0x8E, 0xD3, 0xA1, 0xD4, 0xD5, 0xD6, 0xD7, 0x8F, 0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD,
+      0xDE, 0xDF};
+  unsigned short w = 400;
+  for (unsigned char capital : kOrder) {
+    for (int b = 0; b < 256; ++b) {
+      if (kUpper[b] != capital) continue;
+      c.weight[b] = w;
+      c.small[b] = b != capital;
+    }
+    ++w;
+  }
+  return c;
+}
+
+constexpr Collation kCollation = MakeCollation();
+
+}  // namespace
+
+std::vector<AnsiString> Split(std::string_view s, char separator) {
+  std::vector<AnsiString> pieces;
+  std::size_t start = 0;
+  while (start <= s.size()) {
+    std::size_t end = s.find(separator, start);
+    if (end == std::string_view::npos) end = s.size();
+    if (end > start) pieces.emplace_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+  return pieces;
+}
+
+AnsiString Join(const std::vector<AnsiString>& pieces, std::string_view separator) {
+  AnsiString out;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) out += separator;
+    out += pieces[i];
+  }
+  return out;
+}
+
+std::vector<AnsiString> DigitRuns(std::string_view s) {
+  std::vector<AnsiString> runs;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] < '0' || s[i] > '9') {
+      ++i;
+      continue;
+    }
+    std::size_t start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    runs.emplace_back(s.substr(start, i - start));
+  }
+  return runs;
+}
+
+bool Contains(std::string_view s, std::string_view needle) { return s.find(needle) != std::string_view::npos; }
+
+int CollateRussian(std::string_view a, std::string_view b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    int wa = kCollation.weight[static_cast<unsigned char>(a[i])];
+    int wb = kCollation.weight[static_cast<unsigned char>(b[i])];
+    if (wa != wb) return wa < wb ? -1 : 1;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;
+    return kCollation.small[static_cast<unsigned char>(a[i])] ? -1 : 1;
+  }
+  return 0;
+}
+
+}  // namespace rtl

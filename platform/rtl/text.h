@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rtl {
 
@@ -125,6 +126,18 @@ AnsiString TrimRight(std::string_view s);
 int Pos(std::string_view needle, std::string_view s);
 // count characters from the 1-based index, clamped to the text.
 AnsiString Copy(std::string_view s, int index, int count);
+
+// The pieces of s between the separators, empty pieces dropped ("#a##b#" at '#' gives a, b).
+std::vector<AnsiString> Split(std::string_view s, char separator);
+AnsiString Join(const std::vector<AnsiString>& pieces, std::string_view separator);
+// Every maximal run of the digits 0 to 9, in order ("a1b23" gives 1, 23).
+std::vector<AnsiString> DigitRuns(std::string_view s);
+bool Contains(std::string_view s, std::string_view needle);
+
+// Russian collation of Windows-1251 text: other signs, then digits, then Latin letters, then
+// Cyrillic letters in alphabet order (Ё after Е), all without regard to case; only texts equal
+// in that order are told apart by case, a small letter first. Negative, 0 or positive.
+int CollateRussian(std::string_view a, std::string_view b);
 
 }  // namespace rtl
 

@@ -47,4 +47,26 @@ TEST(TextHelpers, TrimPosCopy) {
   EXPECT_EQ(rtl::Copy("abcdef", 7, 1), "");
 }
 
+TEST(TextHelpers, SplitDropsEmptyPiecesAndJoinPutsSeparatorsBetween) {
+  using V = std::vector<std::string>;
+  struct Case { const char* in; char sep; V pieces; } cases[] = {
+      {"a#b#c", '#', {"a", "b", "c"}}, {"##a###b#", '#', {"a", "b"}}, {"", '#', {}},
+      {"###", '#', {}}, {"a&b", '#', {"a&b"}}, {"1-2", '-', {"1", "2"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rtl::Split(c.in, c.sep), c.pieces) << c.in;
+  EXPECT_EQ(rtl::Join({"a", "", "b"}, "#"), "a##b");
+  EXPECT_EQ(rtl::Join({}, "#"), "");
+}
+
+TEST(TextHelpers, EveryRunOfDigitsIsOneNumber) {
+  using V = std::vector<std::string>;
+  struct Case { const char* in; V runs; } cases[] = {
+      {"1,3", {"1", "3"}}, {"1 3", {"1", "3"}}, {"a1b3", {"1", "3"}},
+      {"12", {"12"}}, {"x007y", {"007"}}, {"", {}}, {"abc", {}}, {"-4.25", {"4", "25"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rtl::DigitRuns(c.in), c.runs) << c.in;
+  EXPECT_TRUE(rtl::Contains("Вопрос № 3 = верно"_a, " верно"_a));
+  EXPECT_FALSE(rtl::Contains("Неверно"_a, "неверно"_a));
+}
+
 }  // namespace

@@ -1,0 +1,141 @@
+#include "convert.h"
+
+#include <langinfo.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+namespace rtl {
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Digits from s[i] to the end, at least one; nullopt when the value exceeds limit.
+std::optional<std::uint64_t> ParseDigits(std::string_view s, std::size_t i, int base, std::uint64_t limit) {
+  if (i >= s.size()) return std::nullopt;
+  std::uint64_t v = 0;
+  for (; i < s.size(); ++i) {
+    int d = base == 16 ? HexDigit(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+    if (d < 0) return std::nullopt;
+    v = v * base + d;
+    if (v > limit) return std::nullopt;
+  }
+  return v;
+}
+
+std::size_t SkipSign(std::string_view s, std::size_t i, bool& negative) {
+  negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  return i;
+}
+
+std::optional<int> Decimal(std::string_view s, std::size_t i, bool negative) {
+  const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+  auto v = ParseDigits(s, i, 10, limit);
+  if (!v) return std::nullopt;
+  return static_cast<int>(negative ? -static_cast<std::int64_t>(*v) : static_cast<std::int64_t>(*v));
+}
+
+std::optional<int> ParseInteger(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool negative;
+  i = SkipSign(s, i, negative);
+  std::size_t hex = 0;
+  if (i < s.size() && s[i] == '$') hex = 1;
+  else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) hex = 2;
+  if (hex == 0) return Decimal(s, i, negative);
+  auto v = ParseDigits(s, i + hex, 16, 0xFFFFFFFFu);
+  if (!v) return std::nullopt;
+  auto bits = static_cast<std::int32_t>(static_cast<std::uint32_t>(*v));
+  return negative ? static_cast<int>(0u - static_cast<std::uint32_t>(bits)) : bits;
+}
+
+[[noreturn]] void ThrowNotInteger(std::string_view s) {
+  throw EConvertError("'" + AnsiString(s) + "' is not a valid integer value");
+}
+
+}  // namespace
+
+int StrToInt(std::string_view s) {
+  auto v = ParseInteger(s);
+  if (!v) ThrowNotInteger(s);
+  return *v;
+}
+
+int StrToIntDef(std::string_view s, int def) { return ParseInteger(s).value_or(def); }
+
+bool TryStrToInt(std::string_view s, int& value) {
+  auto v = ParseInteger(s);
+  if (v) value = *v;
+  return v.has_value();
+}
+
+int StrToIntDecimal(std::string_view s) {
+  bool negative;
+  std::size_t i = SkipSign(s, 0, negative);
+  auto v = Decimal(s, i, negative);
+  if (!v) ThrowNotInteger(s);
+  return *v;
+}
+
+AnsiString IntToStr(std::int64_t value) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return AnsiString(buf, r.ptr);
+}
+
+std::int64_t RoundHalfEven(long double value) {
+  long double floor = std::floor(value);
+  long double diff = value - floor;
+  if (diff > 0.5L) return static_cast<std::int64_t>(floor) + 1;
+  if (diff < 0.5L) return static_cast<std::int64_t>(floor);
+  auto f = static_cast<std::int64_t>(floor);
+  return f % 2 == 0 ? f : f + 1;
+}
+
+int TruncDiv(int a, int b) {
+  if (b == 0) throw EDivByZero("Division by zero");
+  // The one quotient that does not fit wraps, as 32-bit machine division does.
+  if (a == std::numeric_limits<int>::min() && b == -1) return a;
+  return a / b;
+}
+
+AnsiString DecimalSeparator() { return FromUtf8(nl_langinfo(RADIXCHAR)); }
+
+AnsiString FormatFloat(std::string_view format, long double value) {
+  int decimals = 0;
+  if (format.empty() || format[0] != '0') throw EConvertError("Unsupported float format");
+  if (format.size() > 1) {
+    if (format[1] != '.' || format.size() == 2) throw EConvertError("Unsupported float format");
+    for (char c : format.substr(2))
+      if (c != '0') throw EConvertError("Unsupported float format");
+    decimals = static_cast<int>(format.size() - 2);
+  }
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) throw EConvertError("Float value out of range");
+  AnsiString text(buf, r.ptr);
+  auto dot = text.find('.');
+  if (dot != AnsiString::npos) text.replace(dot, 1, DecimalSeparator());
+  return text;
+}
+
+AnsiString CountdownText(int seconds) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%d : %2d", seconds / 60, seconds % 60);
+  return buf;
+}
+
+}  // namespace rtl
