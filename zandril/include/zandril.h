@@ -6,5 +6,6 @@
 #include "zandril/api.h"
 /* Each module's header joins here as the module is built. */
 #include "zandril/surface.h"
+#include "zandril/vector.h"
 
 #endif
