@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -123,13 +124,46 @@ AnsiString FormatFloat(std::string_view format, long double value) {
       if (c != '0') throw EConvertError("Unsupported float format");
     decimals = static_cast<int>(format.size() - 2);
   }
+  if (!std::isfinite(value)) throw EConvertError("Float value out of range");
+  // Round the 18 significant decimal digits of extended precision, halves away from zero,
+  // so that 4.145 gives 4.15 although its binary value lies a little below.
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  if (r.ec != std::errc()) throw EConvertError("Float value out of range");
-  AnsiString text(buf, r.ptr);
-  auto dot = text.find('.');
-  if (dot != AnsiString::npos) text.replace(dot, 1, DecimalSeparator());
-  return text;
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
+  std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));  // d.ddd…de±x
+  std::size_t e = sci.find('e');
+  std::string mantissa = sci[0] + std::string(sci.substr(2, e - 2));
+  int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
+  int integerDigits = exponent + 1;  // digits of mantissa before the point
+  int keep = integerDigits + decimals;
+  if (keep < 0) {
+    mantissa = "0";
+    integerDigits = 1;
+  } else if (keep < static_cast<int>(mantissa.size())) {
+    bool up = mantissa[static_cast<std::size_t>(keep)] >= '5';
+    mantissa.resize(static_cast<std::size_t>(keep));
+    for (int i = keep - 1; up && i >= 0; --i) {
+      char& d = mantissa[static_cast<std::size_t>(i)];
+      up = d == '9';
+      d = up ? '0' : static_cast<char>(d + 1);
+    }
+    if (up) {
+      mantissa.insert(0, 1, '1');
+      ++integerDigits;
+    }
+  }
+  // Place the point: pad with zeros on either side as needed.
+  if (integerDigits <= 0) {
+    mantissa.insert(0, static_cast<std::size_t>(1 - integerDigits), '0');
+    integerDigits = 1;
+  }
+  std::size_t total = static_cast<std::size_t>(integerDigits + decimals);
+  if (mantissa.size() < total) mantissa.append(total - mantissa.size(), '0');
+  mantissa.resize(total);
+  AnsiString text = mantissa.substr(0, static_cast<std::size_t>(integerDigits));
+  text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+  if (decimals > 0) text += DecimalSeparator() + mantissa.substr(static_cast<std::size_t>(integerDigits));
+  bool zero = mantissa.find_first_not_of('0') == std::string::npos;
+  return value < 0 && !zero ? "-" + text : text;
 }
 
 AnsiString CountdownText(int seconds) {
