@@ -1,12 +1,18 @@
 #include "files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace rtl {
 namespace {
@@ -65,9 +71,132 @@ mode_t ModeForReplacement(const std::string& target) {
   return 0666 & ~mask;
 }
 
+struct RawEntry {
+  std::string name;  // as on disk
+  EntryKind kind;
+};
+
+EntryKind KindOf(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return EntryKind::Other;
+  return S_ISREG(st.st_mode) ? EntryKind::File : S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
+}
+
+bool ListRaw(const std::string& folder, std::vector<RawEntry>& out) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return false;
+  while (dirent* e = ::readdir(dir.get())) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    EntryKind kind = e->d_type == DT_REG   ? EntryKind::File
+                     : e->d_type == DT_DIR ? EntryKind::Folder
+                     : e->d_type == DT_UNKNOWN || e->d_type == DT_LNK ? KindOf(folder + "/" + name)
+                                                                       : EntryKind::Other;
+    out.push_back({std::move(name), kind});
+  }
+  return true;
+}
+
+std::string TempRoot() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp == '/' ? tmp : "/tmp";
+}
+
+// Folders "<prefix>-<pid>-..." of this user whose process is gone.
+void SweepStaleTempFolders(const std::string& root, const std::string& prefix) {
+  std::vector<RawEntry> entries;
+  if (!ListRaw(root, entries)) return;
+  for (const RawEntry& e : entries) {
+    if (e.name.rfind(prefix + "-", 0) != 0) continue;
+    char* end = nullptr;
+    long pid = std::strtol(e.name.c_str() + prefix.size() + 1, &end, 10);
+    if (pid <= 0 || *end != '-' || pid == ::getpid()) continue;
+    std::string path = root + "/" + e.name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+}
+
 }  // namespace
 
 std::string SystemPath(std::string_view name) { return ToUtf8(name); }
+
+AnsiString AppDir() {
+  std::error_code error;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? AnsiString() : FromUtf8(exe.parent_path().string());
+}
+
+bool FileExists(const AnsiString& fileName) { return KindOf(SystemPath(fileName)) == EntryKind::File; }
+
+bool DirectoryExists(const AnsiString& folder) { return KindOf(SystemPath(folder)) == EntryKind::Folder; }
+
+bool DeleteFile(const AnsiString& fileName) { return ::unlink(SystemPath(fileName).c_str()) == 0; }
+
+std::vector<FolderEntry> ListFolder(const AnsiString& folder) {
+  std::vector<RawEntry> raw;
+  if (!ListRaw(SystemPath(folder), raw)) ThrowOpenError(folder);
+  std::vector<FolderEntry> entries;
+  entries.reserve(raw.size());
+  for (RawEntry& e : raw) entries.push_back({FromUtf8(e.name), e.kind});
+  return entries;
+}
+
+AnsiString SafeJoin(std::string_view folder, std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+    return {};
+  AnsiString path(folder);
+  if (path.empty() || path.back() != '/') path += '/';
+  return path + AnsiString(name);
+}
+
+AnsiString FindInFolder(std::string_view folder, std::string_view name) {
+  AnsiString exact = SafeJoin(folder, name);
+  if (exact.empty() || ::access(SystemPath(exact).c_str(), F_OK) == 0) return exact;
+  std::vector<RawEntry> entries;
+  if (!ListRaw(SystemPath(folder), entries)) return exact;
+  std::u16string wanted = UpperCaseUtf16(name);
+  AnsiString found;
+  for (const RawEntry& e : entries) {
+    AnsiString ansi = FromUtf8(e.name);
+    if (ToUtf8(ansi) != e.name) continue;  // a name the programs cannot spell
+    if (UpperCaseUtf16(ansi) != wanted) continue;
+    if (!found.empty()) return exact;  // more than one: none is the right one
+    found = ansi;
+  }
+  return found.empty() ? exact : SafeJoin(folder, found);
+}
+
+bool MoveFileNoReplace(const AnsiString& from, const AnsiString& to) {
+  std::string source = SystemPath(from), target = SystemPath(to);
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link fails when the target exists.
+  if (::link(source.c_str(), target.c_str()) != 0) return false;
+  ::unlink(source.c_str());
+  return true;
+}
+
+PrivateTempFolder::PrivateTempFolder(std::string_view prefix) {
+  std::string root = TempRoot();
+  std::string name(prefix);
+  SweepStaleTempFolders(root, name);
+  std::string path = root + "/" + name + "-" + std::to_string(::getpid()) + "-XXXXXX";
+  if (!::mkdtemp(path.data())) ThrowOpenError(FromUtf8(path));
+  systemPath_ = path;
+  path_ = FromUtf8(path);
+}
+
+void PrivateTempFolder::Remove() {
+  if (systemPath_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(systemPath_, ignored);
+  systemPath_.clear();
+  path_.clear();
+}
 
 std::string ReadWholeFile(const AnsiString& fileName) {
   Descriptor fd(::open(SystemPath(fileName).c_str(), O_RDONLY | O_CLOEXEC));

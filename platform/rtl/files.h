@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rtl/errors.h"
 #include "rtl/text.h"
@@ -11,6 +12,52 @@
 namespace rtl {
 
 std::string SystemPath(std::string_view name);
+
+// The folder of the program file, without a trailing "/".
+AnsiString AppDir();
+
+bool FileExists(const AnsiString& fileName);  // a regular file (links followed)
+bool DirectoryExists(const AnsiString& folder);
+// Removes a file (not a folder); false when it cannot.
+bool DeleteFile(const AnsiString& fileName);
+
+enum class EntryKind { File, Folder, Other };
+struct FolderEntry {
+  AnsiString name;
+  EntryKind kind;
+};
+// Every entry but "." and "..", hidden ones included, in the order the file system gives.
+// A link counts as what it points to. EFOpenError when the folder cannot be listed.
+std::vector<FolderEntry> ListFolder(const AnsiString& folder);
+
+// folder + "/" + name, for a name taken from a file, a peer or a person. Empty when the name
+// would leave the folder or is no name: empty, ".", "..", or holding "/" or NUL.
+AnsiString SafeJoin(std::string_view folder, std::string_view name);
+// SafeJoin(folder, name) when that exists; otherwise the one entry of the folder whose name
+// equals name without regard to case (as UTF-16), when there is exactly one; otherwise
+// SafeJoin(folder, name) all the same, so that opening it fails as usual.
+AnsiString FindInFolder(std::string_view folder, std::string_view name);
+
+// Renames from to to unless to exists; false when it exists or the rename fails.
+bool MoveFileNoReplace(const AnsiString& from, const AnsiString& to);
+
+// A folder of this process only (mode 0700) under $TMPDIR or /tmp, removed with its contents
+// by Remove() or the destructor. Creating one first sweeps the folders of the same prefix
+// that processes of this user left behind when they died.
+class PrivateTempFolder {
+ public:
+  explicit PrivateTempFolder(std::string_view prefix);  // EFOpenError when it cannot be made
+  PrivateTempFolder(const PrivateTempFolder&) = delete;
+  PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+  ~PrivateTempFolder() { Remove(); }
+
+  const AnsiString& Path() const { return path_; }  // empty once removed
+  void Remove();
+
+ private:
+  AnsiString path_;
+  std::string systemPath_;  // as on disk, for the removal
+};
 
 // The whole content of a file; EFOpenError or EReadError.
 std::string ReadWholeFile(const AnsiString& fileName);

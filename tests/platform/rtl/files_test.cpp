@@ -1,0 +1,164 @@
+#include "rtl/files.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) / ("files_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void Put(const std::string& utf8Name, const std::string& content) {
+    std::ofstream(dir_ / utf8Name, std::ios::binary) << content;
+  }
+  std::string Get(const std::string& utf8Name) {
+    std::ifstream in(dir_ / utf8Name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  rtl::AnsiString Dir() { return rtl::FromUtf8(dir_.string()); }
+  rtl::AnsiString Name(const std::string& utf8Name) { return rtl::FromUtf8((dir_ / utf8Name).string()); }
+  fs::path dir_;
+};
+
+TEST(SafeJoin, RefusesNamesThatWouldLeaveTheFolder) {
+  struct Case { std::string name; const char* joined; } cases[] = {
+      {"a.jpg", "/base/a.jpg"}, {"..a", "/base/..a"}, {"a b.wav", "/base/a b.wav"},
+      {"a\\b.jpg", "/base/a\\b.jpg"},  // an ordinary character here
+      {"", ""}, {".", ""}, {"..", ""}, {"/etc/passwd", ""}, {"../x", ""}, {"sub/x", ""},
+      {"x/", ""}, {std::string("a\0b", 3), ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rtl::SafeJoin("/base", c.name), c.joined) << c.name;
+    if (*c.joined) {
+      EXPECT_EQ(rtl::SafeJoin("/base/", c.name), c.joined) << c.name;
+    }
+  }
+}
+
+TEST_F(FilesTest, LookupFallsBackToTheOneCaseInsensitiveMatch) {
+  Put("Фото.JPG", "1");
+  Put("twice.png", "2");
+  Put("TWICE.png", "3");
+  Put("exact.wav", "4");
+  Put("Exact.wav", "5");
+  struct Case { const char* asked; const char* found; } cases[] = {
+      {"фото.jpg", "Фото.JPG"},    // the one match, Cyrillic case folded
+      {"Фото.JPG", "Фото.JPG"},
+      {"Twice.png", "Twice.png"},  // two matches: none chosen
+      {"exact.wav", "exact.wav"},  // an exact match wins
+      {"none.bmp", "none.bmp"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rtl::FindInFolder(Dir(), rtl::FromUtf8(c.asked)), Name(c.found)) << c.asked;
+  EXPECT_EQ(rtl::FindInFolder(Dir(), "../x"), "");
+}
+
+TEST_F(FilesTest, ListingIncludesHiddenEntriesWithTheirKinds) {
+  Put(".hidden", "");
+  Put("тест.qv", "");
+  fs::create_directory(dir_ / "папка");
+  fs::create_symlink(dir_ / "тест.qv", dir_ / "link");
+  auto entries = rtl::ListFolder(Dir());
+  std::vector<std::pair<std::string, rtl::EntryKind>> got;
+  for (const auto& e : entries) got.emplace_back(rtl::ToUtf8(e.name), e.kind);
+  std::sort(got.begin(), got.end());
+  using K = rtl::EntryKind;
+  EXPECT_EQ(got, (decltype(got){{".hidden", K::File}, {"link", K::File}, {"папка", K::Folder}, {"тест.qv", K::File}}));
+  EXPECT_THROW(rtl::ListFolder(Name("missing")), rtl::EFOpenError);
+  EXPECT_TRUE(rtl::FileExists(Name("тест.qv")));
+  EXPECT_FALSE(rtl::FileExists(Name("папка")));
+  EXPECT_TRUE(rtl::DirectoryExists(Name("папка")));
+  EXPECT_FALSE(rtl::DirectoryExists(Name("тест.qv")));
+  EXPECT_TRUE(rtl::DeleteFile(Name("тест.qv")));
+  EXPECT_FALSE(rtl::DeleteFile(Name("тест.qv")));
+  EXPECT_FALSE(rtl::DeleteFile(Name("папка")));
+}
+
+TEST_F(FilesTest, ReplaceKeepsTheOldFileWholeWhenWritingFails) {
+  Put("result.qvl", "old result");
+  pid_t child = ::fork();
+  if (child == 0) {
+    // A file size limit makes the write fail part way, as a full disk would.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      rtl::ReplaceFile(Name("result.qvl"), std::string(1000, 'n'));
+    } catch (const rtl::EWriteError&) {
+      ::_exit(0);
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Get("result.qvl"), "old result");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1);  // no temporary file left
+
+  rtl::ReplaceFile(Name("result.qvl"), "new");
+  EXPECT_EQ(Get("result.qvl"), "new");
+  EXPECT_THROW(rtl::ReplaceFile(Name("missing/x.qvl"), "x"), rtl::EFOpenError);
+}
+
+TEST_F(FilesTest, MoveNeverReplacesAnExistingFile) {
+  Put("a", "A");
+  Put("b", "B");
+  EXPECT_FALSE(rtl::MoveFileNoReplace(Name("a"), Name("b")));
+  EXPECT_EQ(Get("a"), "A");
+  EXPECT_EQ(Get("b"), "B");
+  EXPECT_TRUE(rtl::MoveFileNoReplace(Name("a"), Name("c")));
+  EXPECT_FALSE(fs::exists(dir_ / "a"));
+  EXPECT_EQ(Get("c"), "A");
+}
+
+TEST_F(FilesTest, PrivateTempFolderIsOwnAndSweepsWhatDeadProcessesLeft) {
+  setenv("TMPDIR", dir_.c_str(), 1);
+  pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  std::string stale = "qvtest-" + std::to_string(dead) + "-abc123";
+  std::string alive = "qvtest-" + std::to_string(::getppid()) + "-def456";
+  fs::create_directories(dir_ / stale / "sub");
+  fs::create_directories(dir_ / alive);
+  {
+    rtl::PrivateTempFolder temp("qvtest");
+    std::string path = rtl::ToUtf8(temp.Path());
+    EXPECT_EQ(fs::path(path).parent_path(), dir_);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    fs::create_directories(fs::path(path) / "inner");
+    std::ofstream(fs::path(path) / "inner" / "a.wav") << "x";
+    EXPECT_FALSE(fs::exists(dir_ / stale));
+    EXPECT_TRUE(fs::exists(dir_ / alive));
+    temp.Remove();
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(temp.Path(), "");
+  }
+  unsetenv("TMPDIR");
+}
+
+TEST(AppDir, IsTheFolderOfTheProgramFile) {
+  rtl::AnsiString dir = rtl::AppDir();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_NE(dir.back(), '/');
+  EXPECT_TRUE(rtl::FileExists(dir + "/rtl_tests"));
+}
+
+}  // namespace
