@@ -1,0 +1,146 @@
+#include "rtl/process.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProcessTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) / ("process_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::permissions(dir_, fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    name_ = "QuivoraTest" + std::to_string(::getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+  void TearDown() override {
+    unsetenv("XDG_RUNTIME_DIR");
+    fs::remove_all(dir_);
+  }
+  std::string Read(const char* file) {
+    std::ifstream in(dir_ / file);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  // Runs body in a child process and gives its wait status.
+  template <class F>
+  int InChild(F body) {
+    pid_t child = ::fork();
+    if (child == 0) {
+      body();
+      ::_exit(99);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+  }
+  fs::path dir_;
+  std::string name_;
+};
+
+TEST_F(ProcessTest, SecondClaimFailsUntilTheHolderDies) {
+  ASSERT_TRUE(rtl::ClaimSingleInstance(name_));
+  int status = InChild([&] { ::_exit(rtl::ClaimSingleInstance(name_) ? 1 : 0); });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a second copy got the claim";
+  EXPECT_FALSE(rtl::ClaimSingleInstance(name_));
+  EXPECT_TRUE(rtl::ClaimSingleInstance(name_ + "other"));
+
+  // A holder killed outright leaves the name free.
+  std::string held = name_ + "held";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t holder = ::fork();
+  if (holder == 0) {
+    char ok = rtl::ClaimSingleInstance(held) ? 'y' : 'n';
+    (void)!::write(ready[1], &ok, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  EXPECT_EQ(ok, 'y');
+  EXPECT_FALSE(rtl::ClaimSingleInstance(held));
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_TRUE(rtl::ClaimSingleInstance(held));
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+TEST_F(ProcessTest, ClaimWithoutRuntimeFolderUsesAPrivateFolderUnderTmp) {
+  unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_TRUE(rtl::ClaimSingleInstance(name_));
+  EXPECT_FALSE(rtl::ClaimSingleInstance(name_));
+  struct stat st;
+  std::string folder = "/tmp/quivora-" + std::to_string(::getuid());
+  ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(ProcessTest, HaltNowRunsEveryHookLastAddedFirst) {
+  int status = InChild([&] {
+    auto log = dir_ / "hooks";
+    rtl::AddShutdownHook([log] { std::ofstream(log, std::ios::app) << "first"; });
+    rtl::AddShutdownHook([] { throw std::runtime_error("dropped"); });
+    rtl::AddShutdownHook([log] { std::ofstream(log, std::ios::app) << "last,"; });
+    rtl::HaltNow(7);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
+  EXPECT_EQ(Read("hooks"), "last,first");
+}
+
+TEST_F(ProcessTest, EndingSignalsRunTheHooks) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    fs::remove(dir_ / "hooks");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+      auto log = dir_ / "hooks";
+      rtl::AddShutdownHook([log] { std::ofstream(log) << "ran"; });
+      (void)!::write(ready[1], "r", 1);
+      for (;;) ::pause();
+    }
+    char r;
+    ASSERT_EQ(::read(ready[0], &r, 1), 1);
+    ::kill(child, sig);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+    EXPECT_EQ(Read("hooks"), "ran") << sig;
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+}
+
+TEST_F(ProcessTest, DesktopHandlerGetsTheAddressAsItsOneArgument) {
+  auto handler = dir_ / "xdg-open";
+  std::ofstream(handler) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"$0.args.tmp\"\nmv \"$0.args.tmp\" \"$0.args\"\n";
+  fs::permissions(handler, fs::perms::owner_all);
+  std::string path = std::getenv("PATH");
+  setenv("PATH", (dir_.string() + ":" + path).c_str(), 1);
+  const char* address = "mailto:a@b.ru?subject=Тест; touch $(pwned) `x` \"q\"";
+  bool started = rtl::OpenWithDesktop(rtl::FromUtf8(address));
+  EXPECT_FALSE(rtl::OpenWithDesktop("--help"));
+  EXPECT_FALSE(rtl::OpenWithDesktop(""));
+  setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(started);
+  for (int i = 0; i < 500 && !fs::exists(dir_ / "xdg-open.args"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(Read("xdg-open.args"), std::string("1|") + address + "|");
+}
+
+}  // namespace
