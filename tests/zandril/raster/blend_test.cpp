@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "../core/error_lines.h"
+#include "raster.h"
+
+namespace {
+
+constexpr uint32_t kDst = 0x80402010;  // b 16, g 32, r 64, a 128
+
+// One pixel of src blended onto kDst under the pen.
+uint32_t BlendOne(uint32_t pen, int32_t bpp, std::initializer_list<uint8_t> src_bytes, sf_blender_t blender) {
+  Surface dst(1, 1, 4), src(1, 1, bpp);
+  dst.SetWord(0, 0, kDst);
+  dst.s.color = pen;
+  src.SetBytes(src_bytes);
+  EXPECT_EQ(sf_blend(&dst.s, &src.s, nullptr, 0, 0, blender), 1);
+  return dst.Word(0, 0);
+}
+
+TEST(Blender, FourByteSourceUnderEachPen) {
+  struct Case {
+    uint32_t pen, src, expected;
+  };
+  const Case cases[] = {
+      {0xFFFFFFFF, 0xC0FF8040, 0xDFCF6733},  // source as it is
+      {0x80FFFFFF, 0xC0FF8040, 0xAF874321},  // white pen: alpha scaled only
+      {0xFF808080, 0xC0FF8040, 0xDF6E371B},  // every channel scaled
+      {0x00FFFFFF, 0xC0FF8040, kDst},         // pen alpha 0: nothing at all
+      {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFEFEFE},   // the shift by 8 keeps 255 from 255
+      {0xFFFFFFFF, 0x00000000, 0x7F3F1F0F},   // transparent still darkens
+  };
+  for (const Case& c : cases) {
+    const uint32_t s = c.src;
+    EXPECT_EQ(BlendOne(c.pen, 4, {uint8_t(s), uint8_t(s >> 8), uint8_t(s >> 16), uint8_t(s >> 24)}, nullptr),
+              c.expected)
+        << std::hex << c.pen << " " << c.src;
+  }
+}
+
+TEST(Blender, MaskAndCoverageSources) {
+  EXPECT_EQ(BlendOne(0xFF0080FF, 1, {100}, nullptr), 0xB126456Du);
+  EXPECT_EQ(BlendOne(0x800080FF, 1, {100}, nullptr), 0x9833323Eu);
+  EXPECT_EQ(BlendOne(0x000080FF, 1, {100}, nullptr), kDst);
+  EXPECT_EQ(BlendOne(0xFF0080FF, 3, {255, 0, 128}, nullptr), 0xFF001F86u);  // red, green, blue cover
+  EXPECT_EQ(BlendOne(0x000080FF, 3, {255, 0, 128}, nullptr), kDst);
+}
+
+TEST(Blender, CopyNeedsEqualDepths) {
+  EXPECT_EQ(BlendOne(0, 4, {1, 2, 3, 4}, sf_blend_copy), 0x04030201u);
+  EXPECT_EQ(BlendOne(0, 1, {9}, sf_blend_copy), kDst);
+  EXPECT_EQ(BlendOne(0xFFFFFFFF, 1, {9}, sf_blend_4b4b), kDst);  // a blender refuses other depths
+}
+
+TEST(Blender, CalledDirectlyWithRectanglesOffTheSurfaceDrawsNothing) {
+  Surface dst(4, 4, 4), src(4, 4, 4);
+  src.FillWords(0xFFFFFFFF);
+  dst.s.color = 0xFFFFFFFF;
+  sf_blend_4b4b(&dst.s, {2, 2, 6, 6}, &src.s, {0, 0, 4, 4});
+  sf_blend_copy(&dst.s, {0, 0, 2, 2}, &src.s, {-1, 0, 1, 2});
+  sf_blend_copy(&dst.s, {0, 0, 2, 2}, &src.s, {0, 0, 3, 3});
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 4; ++x) EXPECT_EQ(dst.Word(x, y), 0u);
+}
+
+TEST(Fill, OpaqueStoresTheWordTranslucentBlends) {
+  Surface s(3, 2, 4);
+  s.FillWords(kDst);
+  s.s.color = 0xFFFFFFFF;
+  const rect_t left = {0, 0, 1, 2};
+  ASSERT_EQ(sf_fill(&s.s, &left), 1);
+  s.s.color = 0x80FF0000;
+  const rect_t right = {1, 0, 9, 9};
+  ASSERT_EQ(sf_fill(&s.s, &right), 1);
+  EXPECT_EQ(s.Word(0, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(s.Word(1, 0), 0xBF9F0F07u);
+  EXPECT_EQ(s.Word(2, 1), 0xBF9F0F07u);
+}
+
+TEST(Fill, Refusals) {
+  Surface s(3, 3, 4), grey(3, 3, 1);
+  s.s.color = 0x00FFFFFF;
+  EXPECT_EQ(sf_fill(&s.s, nullptr), 0);  // pen alpha 0
+  s.s.color = 0xFFFFFFFF;
+  const rect_t outside = {3, 0, 5, 3}, inverted = {2, 2, 1, 1};
+  EXPECT_EQ(sf_fill(&s.s, &outside), 0);
+  EXPECT_EQ(sf_fill(&s.s, &inverted), 0);
+  grey.s.color = 0xFFFFFFFF;
+  EXPECT_EQ(sf_fill(&grey.s, nullptr), 0);
+  EXPECT_EQ(grey.Bytes(), std::vector<uint8_t>(9, 0));
+  EXPECT_EQ(s.Word(0, 0), 0u);
+}
+
+TEST(Strip, RunsCountDownAndWrapAt256) {
+  Surface s(6, 2, 4);
+  s.SetWord(3, 0, 0x01000000);  // only the alpha byte is set
+  ASSERT_EQ(sf_strip(&s.s), 1);
+  EXPECT_EQ(std::vector<uint8_t>(s.s.strip, s.s.strip + 12),
+            std::vector<uint8_t>({3, 2, 1, 0, 2, 1, 6, 5, 4, 3, 2, 1}));
+
+  Surface wide(300, 1, 1);
+  ASSERT_EQ(sf_strip(&wide.s), 1);
+  EXPECT_EQ(wide.s.strip[0], 300 % 256);
+  EXPECT_EQ(wide.s.strip[299], 1);
+
+  *s.At(0, 0) = 5;  // a rebuild reuses the map and sees the change
+  uint8_t* map = s.s.strip;
+  ASSERT_EQ(sf_strip(&s.s), 1);
+  EXPECT_EQ(s.s.strip, map);
+  EXPECT_EQ(map[0], 0);
+  EXPECT_EQ(map[1], 2);
+}
+
+TEST(Strip, BlitsJumpOverTransparentRuns) {
+  // Source row: transparent, transparent, opaque white, transparent.
+  Surface src(4, 1, 4), dst(4, 1, 4);
+  src.SetWord(2, 0, 0xFFFFFFFF);
+  dst.FillWords(kDst);
+  dst.s.color = 0xFFFFFFFF;
+  ASSERT_EQ(sf_strip(&src.s), 1);
+  ASSERT_EQ(sf_blend(&dst.s, &src.s, nullptr, 0, 0, nullptr), 1);
+  EXPECT_EQ(dst.Word(0, 0), kDst);
+  EXPECT_EQ(dst.Word(1, 0), kDst);
+  EXPECT_EQ(dst.Word(2, 0), 0xFFFEFEFEu);
+  EXPECT_EQ(dst.Word(3, 0), kDst);
+}
+
+TEST(Strip, RunLongerThan255LandsInsideTheRun) {
+  // 300 transparent pixels: the map says 44, so pixel 44 is drawn (darkened) and the map is
+  // read again at 45, where 255 more are skipped, landing on 300: the row ends there.
+  Surface src(301, 1, 4), dst(301, 1, 4);
+  src.SetWord(300, 0, 0xFFFFFFFF);
+  dst.FillWords(kDst);
+  dst.s.color = 0xFFFFFFFF;
+  ASSERT_EQ(sf_strip(&src.s), 1);
+  ASSERT_EQ(sf_blend(&dst.s, &src.s, nullptr, 0, 0, nullptr), 1);
+  for (int32_t x = 0; x < 300; ++x) EXPECT_EQ(dst.Word(x, 0), x == 44 ? 0x7F3F1F0Fu : kDst) << x;
+  EXPECT_EQ(dst.Word(300, 0), 0xFFFEFEFEu);
+}
+
+TEST(Strip, FailsOnlyWhenTheMapCannotBeAllocated) {
+  Surface empty(0, 0, 4);
+  EXPECT_EQ(sf_strip(&empty.s), 1);
+  EXPECT_EQ(empty.s.strip, nullptr);
+}
+
+// The per-pixel formulas, one pixel at a time, as the scalar form of the blit and the fill.
+void ReferenceBlendStep(uint8_t* d, uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
+  d[0] = uint8_t(((255 - a) * d[0] + a * b) >> 8);
+  d[1] = uint8_t(((255 - a) * d[1] + a * g) >> 8);
+  d[2] = uint8_t(((255 - a) * d[2] + a * r) >> 8);
+  d[3] = uint8_t(((d[3] * (255 - a)) >> 8) + a);
+}
+
+void ReferenceOver(uint8_t* d, const uint8_t* s, uint32_t pen) {
+  const uint32_t pa = pen >> 24, pb = pen & 0xFF, pg = (pen >> 8) & 0xFF, pr = (pen >> 16) & 0xFF;
+  if (pa == 0) return;
+  if (pen == 0xFFFFFFFF)
+    ReferenceBlendStep(d, s[0], s[1], s[2], s[3]);
+  else if (pb == 255 && pg == 255 && pr == 255)
+    ReferenceBlendStep(d, s[0], s[1], s[2], (s[3] * pa) >> 8);
+  else
+    ReferenceBlendStep(d, (s[0] * pb) >> 8, (s[1] * pg) >> 8, (s[2] * pr) >> 8, (s[3] * pa) >> 8);
+}
+
+void ReferenceBlit(Surface& dst, Surface& src, int32_t x0, int32_t w, int32_t h, uint32_t pen) {
+  for (int32_t r = 0; r < h; ++r) {
+    for (int32_t i = 0; i < w; ++i) {
+      if (src.s.strip) {
+        const uint8_t n = src.s.strip[r * src.s.width + i];
+        i += n;
+        if (i >= w) break;
+      }
+      ReferenceOver(dst.At(x0 + i, r), src.At(i, r), pen);
+    }
+  }
+}
+
+void Randomise(Surface& s, std::mt19937& rng) {
+  std::uniform_int_distribution<int> byte(0, 255), kind(0, 3);
+  const size_t n = size_t(s.s.width) * s.s.height * s.s.bpp;
+  for (size_t i = 0; i < n; i += 4) {
+    const int k = kind(rng);  // runs of transparent and opaque pixels as well as noise
+    for (size_t c = 0; c < 4 && i + c < n; ++c)
+      s.s.pixels[i + c] = k == 0 ? 0 : k == 1 ? (c == 3 ? 255 : uint8_t(byte(rng))) : uint8_t(byte(rng));
+  }
+}
+
+TEST(FastPaths, BlitMatchesTheScalarFormulasBitForBit) {
+  std::mt19937 rng(7);
+  const uint32_t pens[] = {0xFFFFFFFF, 0x80FFFFFF, 0x01FFFFFF, 0xFF808080, 0x7F10E0FF, 0xFF000000};
+  for (const uint32_t pen : pens) {
+    for (int32_t w = 1; w <= 19; ++w) {
+      for (const bool with_map : {false, true}) {
+        const int32_t h = 3, x0 = w % 3;  // odd offsets move the rows off 16-byte alignment
+        Surface src(w, h, 4), dst(w + 3, h, 4), expected(w + 3, h, 4);
+        Randomise(src, rng);
+        Randomise(dst, rng);
+        std::memcpy(expected.s.pixels, dst.s.pixels, size_t(w + 3) * h * 4);
+        if (with_map) {
+          ASSERT_EQ(sf_strip(&src.s), 1);
+        }
+        dst.s.color = pen;
+        ASSERT_EQ(sf_blend(&dst.s, &src.s, nullptr, x0, 0, nullptr), 1);
+        ReferenceBlit(expected, src, x0, w, h, pen);
+        ASSERT_EQ(std::memcmp(dst.s.pixels, expected.s.pixels, size_t(w + 3) * h * 4), 0)
+            << std::hex << pen << std::dec << " width " << w << " map " << with_map;
+      }
+    }
+  }
+}
+
+TEST(FastPaths, FillMatchesTheScalarFormulasBitForBit) {
+  std::mt19937 rng(11);
+  for (const uint32_t pen : {0x80FF0000u, 0x01FFFFFFu, 0xFE123456u, 0xFF123456u, 0xFFFFFFFFu}) {
+    for (int32_t w = 1; w <= 19; ++w) {
+      Surface s(w + 2, 2, 4), expected(w + 2, 2, 4);
+      Randomise(s, rng);
+      std::memcpy(expected.s.pixels, s.s.pixels, size_t(w + 2) * 2 * 4);
+      s.s.color = pen;
+      const rect_t r = {1, 0, w + 1, 2};
+      ASSERT_EQ(sf_fill(&s.s, &r), 1);
+      for (int32_t y = 0; y < 2; ++y) {
+        for (int32_t x = 1; x <= w; ++x) {
+          if (pen >> 24 == 255)
+            expected.SetWord(x, y, pen);
+          else
+            ReferenceBlendStep(expected.At(x, y), pen & 0xFF, (pen >> 8) & 0xFF, (pen >> 16) & 0xFF, pen >> 24);
+        }
+      }
+      ASSERT_EQ(std::memcmp(s.s.pixels, expected.s.pixels, size_t(w + 2) * 2 * 4), 0) << std::hex << pen;
+    }
+  }
+}
+
+TEST(OutlinePixel, ExactComposite) {
+  struct Case {
+    uint32_t top, bottom, expected;
+  };
+  const Case cases[] = {
+      {0xFF102030, 0x80405060, 0xFF102030},  // opaque top wins
+      {0x00102030, 0x80405060, 0x80405060},  // transparent top leaves the bottom
+      {0x00102030, 0x00405060, 0x00405060},  // both transparent: bottom colour, alpha 0
+      {0x80FF0000, 0xFF0000FF, 0xFF80007F},
+      {0x80FF0000, 0x800000FF, 0xBFAA0055},
+  };
+  for (const Case& c : cases) {
+    uint32_t out = 0;
+    sf_pixel_alphablend_outline(&out, reinterpret_cast<const uint8_t*>(&c.top),
+                                reinterpret_cast<const uint8_t*>(&c.bottom));
+    EXPECT_EQ(out, c.expected) << std::hex << c.top << " over " << c.bottom;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "zandril/surface.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "blend.h"
+#include "report.h"
+#include "zandril/vector.h"
+
+using zandril::HasPixels;
+using zandril::PixelAt;
+
+namespace {
+
+// Swaps (or, between two surfaces, exchanges through a saved copy) two runs of bytes: the
+// destination's a receives the source's b and the destination's b the source's a.
+void Exchange(const uint8_t* src_a, const uint8_t* src_b, uint8_t* dst_a, uint8_t* dst_b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t saved = src_a[i];
+    dst_a[i] = src_b[i];
+    dst_b[i] = saved;
+  }
+}
+
+// The destination's sizes govern; the source must cover them at the same depth.
+bool CanMirror(const surface_t* src, const surface_t* dst) {
+  return HasPixels(src) && HasPixels(dst) && src->bpp == dst->bpp && src->width >= dst->width &&
+         src->height >= dst->height;
+}
+
+}  // namespace
+
+ZANDRIL_API int32_t sf_create(surface_t* surface, int32_t width, int32_t height, int32_t bpp) {
+  *surface = surface_t{};
+  if (width != 0 && height != 0 && bpp != 0) {
+    size_t bytes = 0;
+    if (width < 0 || height < 0 || bpp < 0 ||
+        __builtin_mul_overflow(static_cast<size_t>(width), static_cast<size_t>(height), &bytes) ||
+        __builtin_mul_overflow(bytes, static_cast<size_t>(bpp), &bytes)) {
+      Z_FAIL("malloc");
+      Z_EXIT();
+      return 0;
+    }
+    surface->pixels = static_cast<uint8_t*>(std::calloc(bytes, 1));
+    if (!surface->pixels) {
+      Z_FAIL("malloc");
+      Z_EXIT();
+      return 0;
+    }
+  }
+  surface->width = width;
+  surface->height = height;
+  surface->bpp = bpp;
+  return 1;
+}
+
+ZANDRIL_API void sf_release(surface_t* surface) {
+  std::free(surface->pixels);
+  std::free(surface->strip);
+  if (surface->clip_stack) vect_release(&surface->clip_stack);
+  *surface = surface_t{};
+}
+
+ZANDRIL_API void sf_flip_vertical(const surface_t* src, surface_t* dst) {
+  if (!CanMirror(src, dst)) return;
+  const int32_t h = dst->height;
+  const size_t row = static_cast<size_t>(dst->width) * static_cast<size_t>(dst->bpp);
+  for (int32_t r = 0; r < h / 2; ++r)
+    Exchange(PixelAt(src, 0, r), PixelAt(src, 0, h - 1 - r), PixelAt(dst, 0, r), PixelAt(dst, 0, h - 1 - r), row);
+  if (h % 2 && src != dst) std::memcpy(PixelAt(dst, 0, h / 2), PixelAt(src, 0, h / 2), row);
+}
+
+ZANDRIL_API void sf_flip_horizontal(const surface_t* src, surface_t* dst) {
+  if (!CanMirror(src, dst)) return;
+  const int32_t w = dst->width;
+  const size_t unit = static_cast<size_t>(dst->bpp);
+  for (int32_t y = 0; y < dst->height; ++y) {
+    for (int32_t x = 0; x < w / 2; ++x)
+      Exchange(PixelAt(src, x, y), PixelAt(src, w - 1 - x, y), PixelAt(dst, x, y), PixelAt(dst, w - 1 - x, y), unit);
+    if (w % 2 && src != dst) std::memcpy(PixelAt(dst, w / 2, y), PixelAt(src, w / 2, y), unit);
+  }
+}
+
+ZANDRIL_API int32_t sf_duplicate(surface_t* copy, const surface_t* src) {
+  if (!sf_create(copy, src->width, src->height, src->bpp)) {
+    Z_FAIL("");
+    Z_EXIT();
+    return 0;
+  }
+  if (copy->pixels && src->pixels)
+    std::memcpy(copy->pixels, src->pixels,
+                static_cast<size_t>(src->width) * static_cast<size_t>(src->height) * static_cast<size_t>(src->bpp));
+  return 1;
+}
+
+ZANDRIL_API int32_t sf_enlarge(surface_t* surface, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  // A size outside the 32-bit range is handed on as -1, which sf_create refuses.
+  auto size = [](int64_t n) { return n < 0 || n > INT32_MAX ? -1 : static_cast<int32_t>(n); };
+  surface_t grown;
+  if (!sf_create(&grown, size(int64_t{surface->width} + left + right), size(int64_t{surface->height} + top + bottom),
+                 surface->bpp)) {
+    Z_FAIL("");
+    Z_EXIT();
+    return 0;
+  }
+  sf_blend(&grown, surface, nullptr, left, top, sf_blend_copy);
+  sf_release(surface);
+  *surface = grown;
+  return 1;
+}
+
+ZANDRIL_API int32_t sf_convert(surface_t* converted, const surface_t* src, int32_t bpp, sf_pixel_fn_t pixel) {
+  if (!sf_create(converted, src->width, src->height, bpp)) {
+    Z_FAIL("");
+    Z_EXIT();
+    return 0;
+  }
+  if (!HasPixels(converted) || !HasPixels(src)) return 1;
+  for (int32_t y = 0; y < src->height; ++y)
+    for (int32_t x = 0; x < src->width; ++x) pixel(PixelAt(converted, x, y), PixelAt(src, x, y));
+  return 1;
+}
+
+ZANDRIL_API int32_t sf_near(const surface_t* surface, int32_t* points, int32_t x, int32_t y) {
+  static const int kSteps[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
+  int32_t n = 0;
+  for (const auto& step : kSteps) {
+    const int64_t nx = int64_t{x} + step[0];
+    const int64_t ny = int64_t{y} + step[1];
+    if (nx < 0 || nx >= surface->width || ny < 0 || ny >= surface->height) continue;
+    points[2 * n] = static_cast<int32_t>(nx);
+    points[2 * n + 1] = static_cast<int32_t>(ny);
+    ++n;
+  }
+  return n;
+}
+
+ZANDRIL_API int32_t sf_contrast(const surface_t* surface, int32_t x, int32_t y, int32_t channel) {
+  int32_t points[16];
+  const int32_t n = HasPixels(surface) ? sf_near(surface, points, x, y) : 0;
+  // A channel the pixels do not have counts like no neighbour at all.
+  if (n == 0 || channel < 0 || channel >= surface->bpp) return -255;
+  int32_t low = 255;
+  int32_t high = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t v = PixelAt(surface, points[2 * i], points[2 * i + 1])[channel];
+    if (v < low) low = v;
+    if (v > high) high = v;
+  }
+  return high - low;
+}
