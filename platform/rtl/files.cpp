@@ -149,7 +149,7 @@ AnsiString SafeJoin(std::string_view folder, std::string_view name) {
   if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
     return {};
   AnsiString path(folder);
-  if (path.empty() || path.back() != '/') path += '/';
+  if (!path.empty() && path.back() != '/') path += '/';
   return path + AnsiString(name);
 }
 

@@ -30,7 +30,8 @@ struct FolderEntry {
 // A link counts as what it points to. EFOpenError when the folder cannot be listed.
 std::vector<FolderEntry> ListFolder(const AnsiString& folder);
 
-// folder + "/" + name, for a name taken from a file, a peer or a person. Empty when the name
+// folder + "/" + name (name alone for an empty folder), for a name taken from a file, a peer
+// or a person. Empty when the name
 // would leave the folder or is no name: empty, ".", "..", or holding "/" or NUL.
 AnsiString SafeJoin(std::string_view folder, std::string_view name);
 // SafeJoin(folder, name) when that exists; otherwise the one entry of the folder whose name

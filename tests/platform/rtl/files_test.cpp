@@ -47,6 +47,7 @@ TEST(SafeJoin, RefusesNamesThatWouldLeaveTheFolder) {
     EXPECT_EQ(rtl::SafeJoin("/base", c.name), c.joined) << c.name;
     if (*c.joined) {
       EXPECT_EQ(rtl::SafeJoin("/base/", c.name), c.joined) << c.name;
+      EXPECT_EQ(rtl::SafeJoin("", c.name), c.name) << c.name;
     }
   }
 }
