@@ -31,8 +31,7 @@ Wait WaitReadable(int fd, int wake, std::optional<Clock::time_point> deadline) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Wait::kClosing;
     if (p[0].revents != 0) return Wait::kClosing;
-    if (n == 0) return deadline ? Wait::kTimeout : Wait::kReady;
-    return Wait::kReady;
+    return n == 0 ? Wait::kTimeout : Wait::kReady;
   }
 }
 
@@ -113,8 +112,9 @@ void TTcpServer::Close() {
     std::lock_guard lock(mutex_);
     closing_ = true;
   }
-  char byte = 0;
-  (void)!write(wake_write_.Get(), &byte, 1);
+  // One byte, never read: the pipe stays readable and wakes every wait of the threads.
+  const char byte = 0;
+  [[maybe_unused]] ssize_t woken = write(wake_write_.Get(), &byte, 1);
   work_ready_.notify_all();
   worker_free_.notify_all();
   acceptor_.join();

@@ -19,7 +19,8 @@ namespace net {
 class TTcpServer {
  public:
   // Called on a worker thread, up to kMaxWorkers at once, with the line without its line end
-  // and the peer's dotted address. Exceptions it lets escape are dropped.
+  // and the peer's dotted address. Exceptions it lets escape are dropped. It must hand the line
+  // on and return, never wait for the thread that calls Close, which waits for it.
   using AcceptHandler = std::function<void(const rtl::AnsiString& line, const rtl::AnsiString& peer)>;
 
   static constexpr int kMaxWorkers = 10;

@@ -54,12 +54,20 @@ class Received {
 class ServerTest : public ::testing::Test {
  protected:
   ServerTest() {
-    port_ = FreeLoopbackPort();
     server_.LocalHost = "127.0.0.1";
-    server_.LocalPort = PortText(port_);
     server_.OnAccept = [this](const std::string& line, const std::string& peer) {
       received_.Add(line, peer);
     };
+  }
+
+  // Opens on a port that was free a moment ago; another one when something took it meanwhile.
+  bool Open() {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      port_ = FreeLoopbackPort();
+      server_.LocalPort = PortText(port_);
+      if (server_.Open()) return true;
+    }
+    return false;
   }
 
   net::TTcpClient Client() const {
@@ -76,7 +84,7 @@ class ServerTest : public ::testing::Test {
 
 TEST_F(ServerTest, ReadsOneLineUpToItsEnd) {
   server_.MaxLineLength = 16;
-  ASSERT_TRUE(server_.Open());
+  ASSERT_TRUE(Open());
   struct Case { std::string bytes, line; } cases[] = {
       {"17915" + "Иванов"_a + "\r\n", "17915" + "Иванов"_a},
       {"plain LF\n", "plain LF"},
@@ -99,7 +107,7 @@ TEST_F(ServerTest, ReadsOneLineUpToItsEnd) {
 TEST_F(ServerTest, DropsOverlongAndSilentPeersWhileTheRestGoOn) {
   server_.MaxLineLength = 64;
   server_.ReadTimeout = 300ms;
-  ASSERT_TRUE(server_.Open());
+  ASSERT_TRUE(Open());
   // Enough silent and stalling peers to occupy every worker, and over-long lines.
   std::vector<net::UniqueFd> dropped;
   for (int i = 0; i < net::TTcpServer::kMaxWorkers; ++i) dropped.push_back(ConnectLoopback(port_));
@@ -134,7 +142,7 @@ TEST_F(ServerTest, AClassroomBurstWaitsWhileTenAreServedAndAllArrive) {
     }
     received_.Add(line, peer);
   };
-  ASSERT_TRUE(server_.Open());
+  ASSERT_TRUE(Open());
 
   // Every taker sends at once while the handlers are held: all but ten must wait queued.
   constexpr int kClients = 50;
@@ -166,7 +174,7 @@ TEST_F(ServerTest, AClassroomBurstWaitsWhileTenAreServedAndAllArrive) {
 
 TEST_F(ServerTest, CloseWithConnectionsOpenReturnsAndEndsThem) {
   server_.ReadTimeout = std::chrono::hours(1);
-  ASSERT_TRUE(server_.Open());
+  ASSERT_TRUE(Open());
   std::vector<net::UniqueFd> peers;
   for (int i = 0; i < net::TTcpServer::kMaxWorkers + 5; ++i) peers.push_back(ConnectLoopback(port_));
   server_.Close();
@@ -176,11 +184,17 @@ TEST_F(ServerTest, CloseWithConnectionsOpenReturnsAndEndsThem) {
 }
 
 TEST_F(ServerTest, OpensAgainAfterCloseOnTheSamePort) {
+  ASSERT_TRUE(Open());
   for (int round = 0; round < 3; ++round) {
-    ASSERT_TRUE(server_.Open()) << round;
+    if (round > 0) {
+      ASSERT_TRUE(server_.Open()) << round;
+    }
+    // Close ends this silent peer's connection first, which leaves the port in TIME_WAIT.
+    net::UniqueFd silent = ConnectLoopback(port_);
     EXPECT_TRUE(Client().SendLine("round" + std::to_string(round)));
     ASSERT_TRUE(received_.WaitForCount(std::size_t(round) + 1));
     server_.Close();
+    EXPECT_TRUE(PeerCloses(silent.Get()));
   }
   EXPECT_EQ(received_.Lines(), (std::vector<std::string>{"round0", "round1", "round2"}));
 }
@@ -190,7 +204,7 @@ TEST_F(ServerTest, AHandlerThatThrowsEndsOnlyItsConnection) {
     if (line == "bad") throw std::runtime_error("handler failed");
     received_.Add(line, peer);
   };
-  ASSERT_TRUE(server_.Open());
+  ASSERT_TRUE(Open());
   EXPECT_TRUE(Client().SendLine("bad"));
   EXPECT_TRUE(Client().SendLine("good"));
   ASSERT_TRUE(received_.WaitForCount(1));
@@ -200,7 +214,7 @@ TEST_F(ServerTest, AHandlerThatThrowsEndsOnlyItsConnection) {
 TEST_F(ServerTest, RefusesUnusableAddressesAndPorts) {
   std::uint16_t taken = 0;
   net::UniqueFd other = BindLoopback(taken, 4);
-  const std::string port = PortText(port_);
+  const std::string port = PortText(FreeLoopbackPort());
   struct Case { std::string host, port; } cases[] = {
       {"127.0.0.1", ""}, {"127.0.0.1", "0"}, {"127.0.0.1", "65536"}, {"127.0.0.1", "abc"},
       {"1.2.3", port}, {std::string(64, 'x') + ".invalid", port},
