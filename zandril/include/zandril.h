@@ -7,5 +7,7 @@
 /* Each module's header joins here as the module is built. */
 #include "zandril/surface.h"
 #include "zandril/vector.h"
+#include "zandril/sz8.h"
+#include "zandril/arch.h"
 
 #endif

@@ -1,0 +1,486 @@
+#include "zandril.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "error_lines.h"
+
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+std::string Sz8(const std::string& text) { return text + std::string(8 - text.size() % 8, '\0'); }
+
+std::string Size(uint32_t n) {
+  return {static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+          static_cast<char>(n >> 24)};
+}
+
+// File entries, as the format lays them out.
+std::string Data(const std::string& name, const std::string& content) {
+  return Sz8("[" + name + "]") + Size(static_cast<uint32_t>(content.size())) + content;
+}
+std::string Opener(const std::string& name, const std::string& content = "") {
+  return Sz8("[" + name + ":]") + Size(static_cast<uint32_t>(content.size())) + content;
+}
+std::string Closer(const std::string& name) { return Sz8("[" + name + ".]"); }
+
+// One line per record: type, name and size, with the content when it is loaded.
+std::string Records(const arch_t* a) {
+  std::string out;
+  for (int32_t i = 0; i < a->records->count; ++i) {
+    const auto& r = reinterpret_cast<const arch_record_t*>(a->records->data)[i];
+    out += std::to_string(r.type) + " " + r.name + " " + std::to_string(r.size);
+    if (r.data) out += " =" + std::string(reinterpret_cast<const char*>(r.data), r.size);
+    out += "\n";
+  }
+  return out;
+}
+
+class Arch : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("zandril_arch_" + std::to_string(getpid()) + "_" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    ASSERT_EQ(arch_create(&a_), 1);
+  }
+  void TearDown() override {
+    arch_release(&a_);
+    EXPECT_EQ(a_, nullptr);
+    fs::remove_all(dir_);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::string Locked() {
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (!arch_lock(a_, &data, &size)) return "(not locked)";
+    return std::string(reinterpret_cast<const char*>(data), size);
+  }
+  const char* Name() const {
+    return reinterpret_cast<const arch_record_t*>(a_->records->data)[a_->records->cursor].name;
+  }
+
+  fs::path dir_;
+  arch_t* a_ = nullptr;
+};
+
+TEST_F(Arch, NewArchiveIsEmpty) {
+  EXPECT_STREQ(a_->path, "");
+  EXPECT_EQ(a_->records->count, 0);
+  EXPECT_EQ(a_->records->unit, static_cast<int32_t>(sizeof(arch_record_t)));
+  EXPECT_EQ(a_->home_stack->unit, 4);
+  EXPECT_EQ(a_->cursor_stack->unit, 4);
+  EXPECT_EQ(a_->home, 0);
+  EXPECT_EQ(a_->modified, 0);
+  EXPECT_EQ(arch_first(a_, nullptr), 0);
+  EXPECT_EQ(arch_leave(a_), 0);
+}
+
+TEST_F(Arch, LoadReadsKeysAndSizesAndStopsCleanly) {
+  const std::string load_lines = "arch.cpp:N:\t\tarch_load: \narch.cpp:N:\tarch_load.\n";
+  struct Case { const char* what; std::string bytes; int result; std::string records, lines; } cases[] = {
+      {"empty file", "", 1, "", ""},
+      {"one data record", Data("a", "xyz"), 1, "0 a 3\n", ""},
+      {"group with content", Opener("g", "hi") + Data("x", "12") + Closer("g") + Data("y", ""), 1,
+       "1 g 2\n0 x 2\n-1 g 0\n0 y 0\n", ""},
+      {"longest key", Data(std::string(53, 'n'), "z"), 1, "0 " + std::string(53, 'n') + " 1\n", ""},
+      {"key of 56 characters ends the archive", Data("a", "") + Data(std::string(54, 'n'), "z"), 1,
+       "0 a 0\n", ""},
+      {"seven open blocks", std::string(56, 'k') + "\0"s + Data("a", "x"), 1, "", ""},
+      {"key that never ends", std::string(4096, 'k'), 1, "", ""},
+      {"zero bytes after a record", Data("a", "x") + std::string(16, '\0'), 1, "0 a 1\n", ""},
+      {"content past the end", Data("a", "") + Sz8("[b]") + Size(1000) + "xyz", 1,
+       "0 a 0\n0 b 1000\n", ""},
+      {"largest size", Sz8("[b]") + Size(0xFFFFFFFF), 1, "0 b 4294967295\n", ""},
+      {"empty data key", Data("a", "") + Sz8("[]") + Size(0), 0, "0 a 0\n", load_lines},
+      {"key without brackets", Sz8("abc") + Size(0), 0, "", load_lines},
+      {"key not closed", Sz8("[abc") + Size(0), 0, "", load_lines},
+      {"size cut short", Data("a", "") + Sz8("[b]") + "\1\0"s, 0, "0 a 0\n",
+       "arch.cpp:N:\t\tarch_load: fread\narch.cpp:N:\tarch_load.\n"},
+  };
+  for (const Case& c : cases) {
+    arch_t* a = nullptr;
+    ASSERT_EQ(arch_create(&a), 1);
+    const std::string path = Write("in.arch", c.bytes);
+    int result = -1;
+    std::string lines = PrintedBy([&] { result = arch_load(a, path.c_str()); });
+    EXPECT_EQ(result, c.result) << c.what;
+    EXPECT_EQ(Records(a), c.records) << c.what;
+    EXPECT_EQ(lines, c.lines) << c.what;
+    EXPECT_EQ(a->path, path) << c.what;
+    arch_release(&a);
+  }
+}
+
+TEST_F(Arch, ContentIsFetchedOnlyWhereTheFileHoldsIt) {
+  const std::string path =
+      Write("in.arch", Data("a", "xyz") + Sz8("[b]") + Size(1000) + "xyz");
+  ASSERT_EQ(arch_load(a_, path.c_str()), 1);
+  ASSERT_EQ(arch_first(a_, "a"), 1);
+  EXPECT_EQ(Locked(), "xyz");
+  ASSERT_EQ(arch_first(a_, "b"), 1);
+  std::string lines = PrintedBy([&] { EXPECT_EQ(Locked(), "(not locked)"); });
+  EXPECT_EQ(lines,
+            "arch.cpp:N:\t\tarch_fetch: \narch.cpp:N:\tarch_fetch.\n"
+            "arch.cpp:N:\t\tarch_lock: \narch.cpp:N:\tarch_lock.\n");
+  EXPECT_EQ(Records(a_), "0 a 3 =xyz\n0 b 1000\n");
+}
+
+TEST_F(Arch, MissingFile) {
+  const std::string path = Path("missing.arch");
+  EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(arch_load(a_, path.c_str()), 0); }),
+            "arch.cpp:N:\t\tarch_load: fopen\narch.cpp:N:\tarch_load.\n");
+  EXPECT_STREQ(a_->path, "");
+  arch_t* b = nullptr;
+  EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(arch_ff(&b, path.c_str()), 0); }),
+            "arch.cpp:N:\t\tarch_load: fopen\narch.cpp:N:\tarch_load.\n"
+            "arch.cpp:N:\t\tarch_ff: \narch.cpp:N:\tarch_ff.\n");
+  EXPECT_EQ(b, nullptr);
+  const std::string too_long = Path(std::string(300, 'p'));
+  EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(arch_load(a_, too_long.c_str()), 0); }),
+            "arch.cpp:N:\t\tarch_load: path too long\narch.cpp:N:\tarch_load.\n");
+}
+
+TEST_F(Arch, StoreWritesTheFormatAndReloadsTheSameArchive) {
+  ASSERT_EQ(arch_post(a_, "abcde"), 1);  // key of 7 characters: 8 bytes
+  ASSERT_EQ(arch_data(a_, "xyz", -1), 1);
+  ASSERT_EQ(arch_post(a_, "abcdef"), 1);  // key of 8 characters: 16 bytes
+  ASSERT_EQ(arch_enter(a_), 1);
+  ASSERT_EQ(arch_post(a_, "t"), 1);
+  ASSERT_EQ(arch_data(a_, u"\u044f!", -2), 1);
+  ASSERT_EQ(arch_leave(a_), 1);
+  ASSERT_EQ(arch_post(a_, "z"), 1);
+  const std::string path = Path("out.arch");
+  ASSERT_EQ(arch_store(a_, path.c_str()), 1);
+  EXPECT_EQ(Read("out.arch"), "[abcde]\0"s + Size(4) + "xyz\0"s +
+                                  "[abcdef:]\0\0\0\0\0\0\0"s + Size(0) +
+                                  Data("t", "\x4f\x04!\0\0\0"s) +
+                                  "[abcdef.]\0\0\0\0\0\0\0"s +
+                                  Data("z", ""));
+  EXPECT_STREQ(a_->path, path.c_str());
+
+  arch_t* b = nullptr;
+  ASSERT_EQ(arch_ff(&b, path.c_str()), 1);
+  EXPECT_EQ(Records(b), "0 abcde 4\n1 abcdef 0\n0 t 6\n-1 abcdef 0\n0 z 0\n");
+  ASSERT_EQ(arch_first(b, "abcde"), 1);
+  char text[4];
+  EXPECT_EQ(arch_read(b, text, -1), 0);  // not loaded yet
+  ASSERT_EQ(arch_lock(b, nullptr, nullptr), 1);
+  EXPECT_EQ(arch_read(b, text, -1), 1);
+  EXPECT_STREQ(text, "xyz");
+  ASSERT_EQ(arch_first(b, "abcdef"), 1);
+  ASSERT_EQ(arch_enter(b), 1);
+  ASSERT_EQ(arch_first(b, "t"), 1);
+  ASSERT_EQ(arch_lock(b, nullptr, nullptr), 1);
+  char16_t wide[3];
+  EXPECT_EQ(arch_read(b, wide, -2), 1);
+  EXPECT_EQ(std::u16string(wide), u"\u044f!");
+  arch_release(&b);
+}
+
+TEST_F(Arch, StoringAnEmptyArchiveTruncatesTheTarget) {
+  const std::string path = Write("out.arch", "old bytes");
+  EXPECT_EQ(arch_store(a_, path.c_str()), 1);
+  EXPECT_EQ(Read("out.arch"), "");
+}
+
+TEST_F(Arch, StoreToAnotherFileMakesItTheArchivesOwn) {
+  const std::string first = Write("first.arch", Data("a", "one") + Data("b", "two"));
+  ASSERT_EQ(arch_load(a_, first.c_str()), 1);
+  ASSERT_EQ(arch_first(a_, "b"), 1);
+  ASSERT_EQ(arch_data(a_, "2", 1), 1);
+  const std::string second = Path("second.arch");
+  ASSERT_EQ(arch_store(a_, second.c_str()), 1);
+  Write("first.arch", std::string(64, '#'));  // the old file no longer matters
+  arch_clean(a_);
+  ASSERT_EQ(arch_first(a_, "a"), 1);
+  EXPECT_EQ(Locked(), "one");
+  ASSERT_EQ(arch_first(a_, "b"), 1);
+  EXPECT_EQ(Locked(), "2");
+  EXPECT_EQ(Read("second.arch"), Data("a", "one") + Data("b", "2"));
+}
+
+TEST_F(Arch, LoadingASecondFileKeepsTheFirstFilesContent) {
+  const std::string first = Write("first.arch", Data("a", "one"));
+  const std::string second = Write("second.arch", Data("b", "two"));
+  ASSERT_EQ(arch_load(a_, first.c_str()), 1);
+  ASSERT_EQ(arch_load(a_, second.c_str()), 1);
+  EXPECT_STREQ(a_->path, second.c_str());
+  ASSERT_EQ(arch_first(a_, "a"), 1);
+  ASSERT_EQ(arch_unlock(a_), 1);  // the first file's content now lives in memory
+  EXPECT_EQ(Locked(), "one");
+  ASSERT_EQ(arch_first(a_, "b"), 1);
+  EXPECT_EQ(Locked(), "two");
+}
+
+TEST_F(Arch, StoreRefusesKeysThatWouldNotReadBack) {
+  const std::string path = Write("in.arch", Data(std::string(53, 'n'), "z"));
+  ASSERT_EQ(arch_load(a_, path.c_str()), 1);
+  ASSERT_EQ(arch_store(a_, Path("copy.arch").c_str()), 1);  // fits as a data record
+  ASSERT_EQ(arch_first(a_, nullptr), 1);
+  ASSERT_EQ(arch_enter(a_), 1);  // as a group its key would take 56 characters
+  const std::string target = Write("target.arch", "old");
+  EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(arch_store(a_, target.c_str()), 0); }),
+            "arch.cpp:N:\t\tarch_store: name does not fit a key\narch.cpp:N:\tarch_store.\n");
+  EXPECT_EQ(Read("target.arch"), "old");
+}
+
+TEST_F(Arch, StoreThatCannotFetchTouchesNoFile) {
+  const std::string path = Write("in.arch", Data("a", "") + Sz8("[b]") + Size(1000) + "xyz");
+  ASSERT_EQ(arch_load(a_, path.c_str()), 1);
+  const std::string target = Write("target.arch", "old");
+  std::string lines = PrintedBy([&] { EXPECT_EQ(arch_store(a_, target.c_str()), 0); });
+  EXPECT_EQ(lines,
+            "arch.cpp:N:\t\tarch_fetch: \narch.cpp:N:\tarch_fetch.\n"
+            "arch.cpp:N:\t\tarch_store: \narch.cpp:N:\tarch_store.\n");
+  EXPECT_EQ(Read("target.arch"), "old");
+}
+
+TEST_F(Arch, StoreReportsALostWrite) {
+  ASSERT_EQ(arch_post(a_, "a"), 1);
+  ASSERT_EQ(arch_data(a_, "content", -1), 1);
+  EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(arch_store(a_, "/dev/full"), 0); }),
+            "arch.cpp:N:\t\tarch_store: fclose\narch.cpp:N:\tarch_store.\n");
+  EXPECT_STREQ(a_->path, "");
+  EXPECT_EQ(Locked(), "content\0"s);
+}
+
+TEST_F(Arch, Navigation) {
+  const std::string path =
+      Write("tree.arch", Data("a", "") + Opener("g1") + Data("b", "") + Data("c", "") +
+                             Opener("g2") + Data("d", "") + Closer("g2") + Data("e", "") +
+                             Closer("g1") + Data("f", ""));
+  ASSERT_EQ(arch_load(a_, path.c_str()), 1);
+  // Indexes: 0 a, 1 g1, 2 b, 3 c, 4 g2, 5 d, 6 g2., 7 e, 8 g1., 9 f.
+  enum Op { kFirst, kNext, kHome, kEnd, kEnter, kLeave, kAt };
+  struct Step { Op op; const char* name; int result; int32_t cursor; int32_t home; } steps[] = {
+      {kFirst, nullptr, 1, 0, 0}, {kNext, nullptr, 1, 1, 0},  {kNext, nullptr, 1, 9, 0},
+      {kNext, nullptr, 0, 10, 0}, {kNext, nullptr, 0, 10, 0}, {kFirst, "f", 1, 9, 0},
+      {kFirst, "g1", 1, 1, 0},    {kNext, "a", 0, 10, 0},     {kHome, nullptr, 1, 0, 0},
+      {kFirst, "d", 0, 10, 0},    {kEnd, nullptr, -1, 10, 0}, {kFirst, "g1", 1, 1, 0},
+      {kEnter, nullptr, 1, 2, 2}, {kNext, nullptr, 1, 3, 2},  {kNext, nullptr, 1, 4, 2},
+      {kNext, nullptr, 1, 7, 2},  {kNext, nullptr, 0, 8, 2},  {kNext, nullptr, 0, 9, 2},
+      {kFirst, "d", 0, 8, 2},     {kFirst, "e", 1, 7, 2},     {kEnd, nullptr, -1, 8, 2},
+      {kFirst, "g2", 1, 4, 2},    {kEnter, nullptr, 1, 5, 5}, {kNext, "d", 0, 6, 5},
+      {kLeave, nullptr, 1, 4, 2}, {kLeave, nullptr, 1, 1, 0}, {kLeave, nullptr, 0, 1, 0},
+      {kAt, nullptr, 1, 6, 0},    {kEnter, nullptr, 0, 6, 0}, {kNext, nullptr, 0, 7, 0},
+  };
+  for (const Step& s : steps) {
+    int result = -1;
+    switch (s.op) {
+      case kFirst: result = arch_first(a_, s.name); break;
+      case kNext: result = arch_next(a_, s.name); break;
+      case kHome: result = arch_home(a_); break;
+      case kEnd: arch_end(a_); break;
+      case kEnter: result = arch_enter(a_); break;
+      case kLeave: result = arch_leave(a_); break;
+      case kAt: result = vect_at(a_->records, 6, nullptr, nullptr); break;
+    }
+    const std::string where = "step " + std::to_string(&s - steps);
+    EXPECT_EQ(result, s.result) << where;
+    EXPECT_EQ(a_->records->cursor, s.cursor) << where;
+    EXPECT_EQ(a_->home, s.home) << where;
+  }
+  EXPECT_EQ(a_->home_stack->count, 0);
+  EXPECT_EQ(a_->cursor_stack->count, 0);
+}
+
+TEST_F(Arch, EnteringADataRecordMakesItAGroupThatKeepsItsContent) {
+  ASSERT_EQ(arch_post(a_, "x"), 1);
+  ASSERT_EQ(arch_data(a_, "ab", 2), 1);
+  ASSERT_EQ(arch_enter(a_), 1);
+  EXPECT_EQ(Records(a_), "1 x 2 =ab\n-1 x 0\n");
+  EXPECT_EQ(a_->records->cursor, 1);
+  EXPECT_EQ(arch_first(a_, nullptr), 0);  // the group is empty
+  ASSERT_EQ(arch_post(a_, "in"), 1);    // goes before the closer
+  EXPECT_EQ(a_->records->cursor, 1);
+  EXPECT_EQ(arch_first(a_, "in"), 1);
+  ASSERT_EQ(arch_leave(a_), 1);
+  EXPECT_EQ(a_->records->cursor, 0);
+  ASSERT_EQ(arch_store(a_, Path("out.arch").c_str()), 1);
+  EXPECT_EQ(Read("out.arch"), Opener("x", "ab") + Data("in", "") + Closer("x"));
+}
+
+TEST_F(Arch, PostAndTouchTakeOnlyNamesThatReadBack) {
+  struct Case { const char* name; int result; } cases[] = {
+      {nullptr, 0}, {"", 0}, {"a.", 0}, {"a:", 0}, {"a.b", 1}, {"x", 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(arch_post(a_, c.name), c.result) << c.name; }), "");
+  const std::string longest(ARCH_LONGEST_NAME, 'n');
+  EXPECT_EQ(arch_post(a_, longest.c_str()), 1);
+  EXPECT_EQ(arch_post(a_, (longest + "n").c_str()), 0);
+  EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(arch_touch(a_, (longest + "n").c_str()), 0); }),
+            "arch.cpp:N:\t\tarch_touch: \narch.cpp:N:\tarch_touch.\n");
+  EXPECT_EQ(arch_touch(a_, "x"), 1);  // found, not added again
+  EXPECT_EQ(a_->records->cursor, 1);
+  EXPECT_EQ(arch_touch(a_, "y"), 1);
+  EXPECT_EQ(a_->records->cursor, 3);
+  EXPECT_EQ(a_->records->count, 4);
+}
+
+TEST_F(Arch, CrapDeletesTheRecordWithItsSubtree) {
+  const std::string path = Write("tree.arch", Data("a", "1") + Opener("g", "2") + Data("b", "3") +
+                                                  Closer("g") + Data("c", "4"));
+  ASSERT_EQ(arch_load(a_, path.c_str()), 1);
+  ASSERT_EQ(arch_first(a_, "g"), 1);
+  ASSERT_EQ(arch_lock(a_, nullptr, nullptr), 1);
+  EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(arch_crap(a_), 1); }), "crap: g\n");
+  EXPECT_EQ(Records(a_), "0 a 1\n0 c 1\n");
+  EXPECT_EQ(a_->records->cursor, 1);
+  EXPECT_EQ(Name(), "c"s);
+  EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(arch_crap(a_), 1); }), "crap: c\n");
+  EXPECT_EQ(Records(a_), "0 a 1\n");
+  EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(arch_crap(a_), 0); }),  // cursor after the last record
+            "arch.cpp:N:\t\tarch_crap: \narch.cpp:N:\tarch_crap.\n");
+
+  ASSERT_EQ(arch_load(a_, path.c_str()), 1);
+  ASSERT_EQ(vect_at(a_->records, 4, nullptr, nullptr), 1);  // the closer of g
+  EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(arch_crap(a_), 0); }), "");
+  EXPECT_EQ(a_->records->count, 6);
+}
+
+TEST_F(Arch, DataAndRead) {
+  ASSERT_EQ(arch_post(a_, "r"), 1);
+  struct Case { const void* source; int32_t size; std::string content; } writes[] = {
+      {"abc", -1, "abc\0"s},
+      {u"\u044f", -2, "\x4f\x04\0\0"s},
+      {"xy", 2, "xy"},
+      {nullptr, 3, "\0\0\0"s},
+      {"", 0, ""},
+  };
+  for (const Case& w : writes) {
+    ASSERT_EQ(arch_data(a_, w.source, w.size), 1) << w.content;
+    EXPECT_EQ(Records(a_), "0 r " + std::to_string(w.content.size()) +
+                               (w.content.empty() ? "" : " =" + w.content) + "\n");
+  }
+  EXPECT_EQ(arch_data(a_, nullptr, -1), 0);
+  EXPECT_EQ(arch_data(a_, "abc", -3), 0);
+
+  ASSERT_EQ(arch_data(a_, "abc", -1), 1);
+  struct Read { int32_t size; int result; } reads[] = {{-1, 1}, {4, 1}, {3, 0}, {5, 0}, {-2, 0}};
+  for (const Read& r : reads) {
+    char out[8] = {};
+    EXPECT_EQ(arch_read(a_, out, r.size), r.result) << r.size;
+    if (r.result) {
+      EXPECT_STREQ(out, "abc");
+    }
+  }
+  ASSERT_EQ(arch_data(a_, "abcd", 4), 1);  // no terminator within the content
+  char out[8];
+  EXPECT_EQ(arch_read(a_, out, -1), 0);
+  EXPECT_EQ(arch_read(a_, out, -2), 0);
+}
+
+TEST_F(Arch, LockHangUnlock) {
+  ASSERT_EQ(arch_post(a_, "fresh"), 1);
+  EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(Locked(), "(not locked)"); }),
+            "arch.cpp:N:\t\tarch_lock: \narch.cpp:N:\tarch_lock.\n");
+  ASSERT_EQ(arch_data(a_, "mem", 3), 1);
+  uint8_t* data = nullptr;
+  ASSERT_EQ(arch_lock(a_, &data, nullptr), 1);
+  EXPECT_EQ(data, reinterpret_cast<const arch_record_t*>(a_->records->data)[0].data);
+  ASSERT_EQ(arch_unlock(a_), 1);  // content in memory stays
+  EXPECT_EQ(Locked(), "mem");
+
+  const std::string path = Write("in.arch", Data("a", "abc") + Data("b", "def"));
+  arch_t* b = nullptr;
+  ASSERT_EQ(arch_ff(&b, path.c_str()), 1);
+  std::swap(a_, b);
+  arch_release(&b);
+  EXPECT_EQ(arch_hang(a_), 0);  // nothing loaded yet
+  ASSERT_EQ(arch_first(a_, "a"), 1);
+  ASSERT_EQ(arch_lock(a_, &data, nullptr), 1);
+  data[0] = 'X';
+  ASSERT_EQ(arch_unlock(a_), 1);
+  EXPECT_EQ(Locked(), "abc");
+  ASSERT_EQ(arch_first(a_, "b"), 1);
+  ASSERT_EQ(arch_lock(a_, &data, nullptr), 1);
+  data[0] = 'Y';
+  ASSERT_EQ(arch_hang(a_), 1);
+  ASSERT_EQ(arch_unlock(a_), 1);
+  EXPECT_EQ(Locked(), "Yef");
+  ASSERT_EQ(arch_store(a_, nullptr), 1);  // onto its own file
+  EXPECT_EQ(Read("in.arch"), Data("a", "abc") + Data("b", "Yef"));
+}
+
+TEST_F(Arch, CleanDropsContentInMemory) {
+  ASSERT_EQ(arch_post(a_, "m"), 1);
+  ASSERT_EQ(arch_data(a_, "mem", 3), 1);
+  arch_clean(a_);
+  EXPECT_EQ(Records(a_), "0 m 0\n");
+  EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(Locked(), "(not locked)"); }),
+            "arch.cpp:N:\t\tarch_lock: \narch.cpp:N:\tarch_lock.\n");
+  ASSERT_EQ(arch_store(a_, Path("out.arch").c_str()), 1);
+  EXPECT_EQ(Read("out.arch"), Data("m", ""));
+  EXPECT_EQ(arch_unload(a_), 1);
+  EXPECT_EQ(a_->records->count, 0);
+  EXPECT_EQ(a_->path, Path("out.arch"));
+}
+
+TEST_F(Arch, ModifiedFlag) {
+  const std::string path = Write("in.arch", Opener("g") + Closer("g") + Data("a", "abc"));
+  enum Op { kLoad, kNavigate, kLockUnlock, kHang, kStore, kToGroup, kEnter, kPost, kData, kLeave,
+            kCrap };
+  struct Step { Op op; int modified; } steps[] = {
+      {kLoad, 0},  {kNavigate, 0}, {kLockUnlock, 0}, {kHang, 1},  {kStore, 0}, {kToGroup, 0},
+      {kEnter, 0}, {kPost, 1},     {kData, 1},       {kLeave, 0}, {kCrap, 1},  {kPost, 1},
+      {kEnter, 1},  // a data record becomes a group
+  };
+  for (const Step& s : steps) {
+    switch (s.op) {
+      case kLoad: ASSERT_EQ(arch_load(a_, path.c_str()), 1); break;
+      case kPost: ASSERT_EQ(arch_post(a_, "p"), 1); break;
+      case kData: ASSERT_EQ(arch_data(a_, "d", 1), 1); break;
+      case kLockUnlock:
+        ASSERT_EQ(arch_first(a_, "a"), 1);
+        ASSERT_EQ(arch_lock(a_, nullptr, nullptr), 1);
+        ASSERT_EQ(arch_unlock(a_), 1);
+        ASSERT_EQ(arch_lock(a_, nullptr, nullptr), 1);
+        break;
+      case kHang: ASSERT_EQ(arch_hang(a_), 1); break;
+      case kEnter: ASSERT_EQ(arch_enter(a_), 1); break;
+      case kLeave: ASSERT_EQ(arch_leave(a_), 1); break;
+      case kCrap: ASSERT_EQ(PrintedBy([&] { EXPECT_EQ(arch_crap(a_), 1); }), "crap: g\n"); break;
+      case kStore: ASSERT_EQ(arch_store(a_, nullptr), 1); break;
+      case kNavigate:
+        ASSERT_EQ(arch_first(a_, "g"), 1);
+        ASSERT_EQ(arch_next(a_, nullptr), 1);
+        break;
+      case kToGroup: ASSERT_EQ(arch_first(a_, "g"), 1); break;
+    }
+    EXPECT_EQ(arch_modified(a_), s.modified) << "step " << &s - steps;
+  }
+  // A set flag survives storing.
+  ASSERT_EQ(arch_post(a_, "q"), 1);
+  ASSERT_EQ(arch_store(a_, nullptr), 1);
+  EXPECT_EQ(arch_modified(a_), 1);
+}
+
+TEST_F(Arch, DumpPrintsTheTree) {
+  const std::string path =
+      Write("in.arch", Opener("g") + Data("d", "12") + Opener("h", "x") + Closer("h") + Closer("g"));
+  ASSERT_EQ(arch_load(a_, path.c_str()), 1);
+  EXPECT_EQ(PrintedBy([&] { arch_dump(a_); }),
+            "[g:] (size: 0)\n [d] (size: 2)\n [h:] (size: 1)\n [h.]\n[g.]\n");
+}
+
+}  // namespace

@@ -1,0 +1,571 @@
+#include "zandril/arch.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "report.h"
+
+namespace {
+
+arch_record_t* Record(const arch_t* a, int32_t index) {
+  return reinterpret_cast<arch_record_t*>(a->records->data) + index;
+}
+
+// The current record, or null when the cursor is not a valid index.
+arch_record_t* Current(const arch_t* a) {
+  const vect_t* r = a->records;
+  return r->cursor >= 0 && r->cursor < r->count ? Record(a, r->cursor) : nullptr;
+}
+
+bool SameName(const arch_record_t* r, const char* name) {
+  return !name || std::strncmp(r->name, name, sizeof r->name) == 0;
+}
+
+// Builds the record's key into key[64] and returns its length, or 0 when the key would not
+// read back as this record: longer than a reader accepts, an empty data name, or a data name
+// whose last character would make it read back as an opener or a closer.
+size_t Key(const arch_record_t* r, char* key) {
+  const size_t length = strnlen(r->name, sizeof r->name);
+  if (length + (r->type == ARCH_DATA ? 2 : 3) > SZ8_LONGEST) return 0;
+  if (r->type == ARCH_DATA &&
+      (length == 0 || r->name[length - 1] == ':' || r->name[length - 1] == '.'))
+    return 0;
+  const char* format = r->type == ARCH_OPENER ? "[%.*s:]" : r->type == ARCH_CLOSER ? "[%.*s.]" : "[%.*s]";
+  return static_cast<size_t>(std::snprintf(key, 64, format, static_cast<int>(length), r->name));
+}
+
+// The bytes an entry takes in the file before its content: the padded key and the size.
+uint64_t EntryHead(const arch_record_t* r, size_t key_length) {
+  return (key_length / 8 + 1) * 8 + (r->type == ARCH_CLOSER ? 0 : 4);
+}
+
+uint32_t LittleEndian(const uint8_t* b) {
+  return b[0] | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+         static_cast<uint32_t>(b[3]) << 24;
+}
+
+bool CopyPath(arch_t* a, const char* path) {
+  if (std::strlen(path) >= sizeof a->path) return false;
+  std::memset(a->path, 0, sizeof a->path);
+  std::strcpy(a->path, path);
+  return true;
+}
+
+}  // namespace
+
+ZANDRIL_API int32_t arch_create(arch_t** handle) {
+  arch_t* a = static_cast<arch_t*>(std::calloc(1, sizeof(arch_t)));
+  if (!a) {
+    *handle = nullptr;
+    Z_FAIL("malloc");
+    Z_EXIT();
+    return 0;
+  }
+  if (!vect_create(&a->records, sizeof(arch_record_t)) ||
+      !vect_create(&a->home_stack, sizeof(int32_t)) ||
+      !vect_create(&a->cursor_stack, sizeof(int32_t))) {
+    if (a->records) vect_release(&a->records);
+    if (a->home_stack) vect_release(&a->home_stack);
+    std::free(a);
+    *handle = nullptr;
+    Z_FAIL("");
+    Z_EXIT();
+    return 0;
+  }
+  *handle = a;
+  return 1;
+}
+
+ZANDRIL_API int32_t arch_load(arch_t* a, const char* path) {
+  // The path is kept for fetching content later; a cut one could name another file.
+  if (std::strlen(path) >= sizeof a->path) {
+    Z_FAIL("path too long");
+    Z_EXIT();
+    return 0;
+  }
+  FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    Z_FAIL("fopen");
+    Z_EXIT();
+    return 0;
+  }
+  // Content is fetched from the archive's one file: records read from another file keep their
+  // content in memory from now on.
+  if (a->records->count > 0 && std::strcmp(a->path, path) != 0) {
+    for (int32_t i = 0; i < a->records->count; ++i) {
+      arch_record_t* r = Record(a, i);
+      if (r->type != ARCH_CLOSER && r->size != 0 && !r->data && !arch_fetch(a, r)) {
+        Z_FAIL("");
+        std::fclose(f);
+        Z_EXIT();
+        return 0;
+      }
+      if (r->type != ARCH_CLOSER) r->offset = 0;
+    }
+  }
+  CopyPath(a, path);
+  for (;;) {
+    char key[64];
+    const int32_t length = sz8_read(f, key);
+    if (length == 0) break;
+    if (length < 3 || key[0] != '[' || key[length - 1] != ']') {
+      Z_FAIL("");
+      std::fclose(f);
+      Z_EXIT();
+      return 0;
+    }
+    arch_record_t r = {};
+    r.type = key[length - 2] == ':' ? ARCH_OPENER : key[length - 2] == '.' ? ARCH_CLOSER : ARCH_DATA;
+    if (r.type != ARCH_CLOSER) {
+      uint8_t size[4];
+      if (std::fread(size, 1, 4, f) != 4) {
+        Z_FAIL("fread");
+        std::fclose(f);
+        Z_EXIT();
+        return 0;
+      }
+      r.size = LittleEndian(size);
+      const long offset = std::ftell(f);
+      // Offsets are 32 bits wide; content further in cannot be addressed.
+      if (offset < 0 || offset > static_cast<long>(UINT32_MAX)) {
+        Z_FAIL(offset < 0 ? "ftell" : "file too large");
+        std::fclose(f);
+        Z_EXIT();
+        return 0;
+      }
+      r.offset = static_cast<uint32_t>(offset);
+      std::fseek(f, static_cast<long>(r.size), SEEK_CUR);
+    }
+    const int32_t name_length = length - (r.type == ARCH_DATA ? 2 : 3);
+    std::memcpy(r.name, key + 1, static_cast<size_t>(name_length));
+    if (!vect_push(a->records, &r)) {
+      Z_FAIL("");
+      std::fclose(f);
+      Z_EXIT();
+      return 0;
+    }
+  }
+  std::fclose(f);
+  return 1;
+}
+
+ZANDRIL_API int32_t arch_ff(arch_t** handle, const char* path) {
+  if (!arch_create(handle)) {
+    Z_FAIL("");
+    Z_EXIT();
+    return 0;
+  }
+  if (!arch_load(*handle, path)) {
+    arch_release(handle);
+    Z_FAIL("");
+    Z_EXIT();
+    return 0;
+  }
+  return 1;
+}
+
+ZANDRIL_API void arch_clean(arch_t* a) {
+  for (int32_t i = 0; i < a->records->count; ++i) {
+    arch_record_t* r = Record(a, i);
+    std::free(r->data);
+    r->data = nullptr;
+    // Content that lived only in memory is gone; it must not be looked for in the file.
+    if (r->offset == 0) r->size = 0;
+  }
+}
+
+ZANDRIL_API int32_t arch_unload(arch_t* a) {
+  arch_clean(a);
+  vect_clear(a->records);
+  return 1;
+}
+
+ZANDRIL_API void arch_release(arch_t** handle) {
+  arch_t* a = *handle;
+  arch_unload(a);
+  vect_release(&a->records);
+  vect_release(&a->home_stack);
+  vect_release(&a->cursor_stack);
+  std::free(a);
+  *handle = nullptr;
+}
+
+ZANDRIL_API void arch_dump(const arch_t* a) {
+  static const char spaces[] = "                               ";  // 31
+  int level = 0;
+  for (int32_t i = 0; i < a->records->count; ++i) {
+    const arch_record_t* r = Record(a, i);
+    if (r->type == ARCH_CLOSER) --level;
+    if (level >= 1 && level <= 31) {
+      std::printf("%s", spaces + 31 - level);
+      std::fflush(stdout);
+    }
+    const auto size = static_cast<int32_t>(r->size);
+    if (r->type == ARCH_DATA)
+      std::printf("[%s] (size: %i)\n", r->name, size);
+    else if (r->type == ARCH_OPENER)
+      std::printf("[%s:] (size: %i)\n", r->name, size);
+    else
+      std::printf("[%s.]\n", r->name);
+    std::fflush(stdout);
+    if (r->type == ARCH_OPENER) ++level;
+  }
+}
+
+ZANDRIL_API int32_t arch_store(arch_t* a, const char* path) {
+  const char* target = path ? path : a->path;
+  // Every key must read back as its record, and every offset must fit, before anything is
+  // fetched or the target is touched.
+  uint64_t end = 0;
+  for (int32_t i = 0; i < a->records->count; ++i) {
+    const arch_record_t* r = Record(a, i);
+    char key[64];
+    const size_t key_length = Key(r, key);
+    if (key_length == 0) {
+      Z_FAIL("name does not fit a key");
+      Z_EXIT();
+      return 0;
+    }
+    end += EntryHead(r, key_length) + (r->type == ARCH_CLOSER ? 0 : r->size);
+  }
+  if (end > UINT32_MAX || std::strlen(target) >= sizeof a->path) {
+    Z_FAIL(end > UINT32_MAX ? "archive too large" : "path too long");
+    Z_EXIT();
+    return 0;
+  }
+  for (int32_t i = 0; i < a->records->count; ++i) {
+    arch_record_t* r = Record(a, i);
+    if (r->type != ARCH_CLOSER && r->size != 0 && !r->data && !arch_fetch(a, r)) {
+      Z_FAIL("");
+      Z_EXIT();
+      return 0;
+    }
+  }
+  FILE* f = std::fopen(target, "wb");
+  if (!f) {
+    Z_FAIL("fopen");
+    Z_EXIT();
+    return 0;
+  }
+  for (int32_t i = 0; i < a->records->count; ++i) {
+    const arch_record_t* r = Record(a, i);
+    char key[64];
+    Key(r, key);
+    if (!sz8_write(f, key)) {
+      Z_FAIL("");
+      std::fclose(f);
+      Z_EXIT();
+      return 0;
+    }
+    if (r->type == ARCH_CLOSER) continue;
+    const uint8_t size[4] = {static_cast<uint8_t>(r->size), static_cast<uint8_t>(r->size >> 8),
+                             static_cast<uint8_t>(r->size >> 16),
+                             static_cast<uint8_t>(r->size >> 24)};
+    if (std::fwrite(size, 1, 4, f) != 4 ||
+        (r->size != 0 && std::fwrite(r->data, 1, r->size, f) != r->size)) {
+      Z_FAIL("fwrite");
+      std::fclose(f);
+      Z_EXIT();
+      return 0;
+    }
+  }
+  if (std::fclose(f) != 0) {
+    Z_FAIL("fclose");
+    Z_EXIT();
+    return 0;
+  }
+  // Only a whole file becomes the archive's own: offsets and path change together.
+  uint64_t position = 0;
+  for (int32_t i = 0; i < a->records->count; ++i) {
+    arch_record_t* r = Record(a, i);
+    char key[64];
+    position += EntryHead(r, Key(r, key));
+    if (r->type == ARCH_CLOSER) continue;
+    r->offset = static_cast<uint32_t>(position);
+    position += r->size;
+  }
+  if (target != a->path) CopyPath(a, target);
+  return 1;
+}
+
+ZANDRIL_API int32_t arch_modified(arch_t* a) {
+  const int32_t modified = a->modified;
+  a->modified = 0;
+  return modified;
+}
+
+ZANDRIL_API int32_t arch_home(arch_t* a) { return vect_at(a->records, a->home, nullptr, nullptr); }
+
+ZANDRIL_API int32_t arch_next(arch_t* a, const char* name) {
+  vect_t* records = a->records;
+  if (const arch_record_t* r = Current(a)) {
+    // Step over the current record and its subtree.
+    int depth = 0;
+    do {
+      depth += r->type;
+      if (!vect_next(records, nullptr, nullptr)) break;
+      r = Record(a, records->cursor);
+    } while (depth > 0);
+    if (depth != 0) return 0;
+  }
+  if (!Current(a)) return 0;
+  int level = 0;
+  for (int32_t i = records->cursor; i < records->count; ++i) {
+    const arch_record_t* r = Record(a, i);
+    if (r->type == ARCH_CLOSER && --level == -1) {
+      records->cursor = i;
+      return 0;
+    }
+    if (level == 0 && r->type != ARCH_CLOSER && SameName(r, name)) {
+      records->cursor = i;
+      return 1;
+    }
+    if (r->type == ARCH_OPENER) ++level;
+  }
+  records->cursor = records->count;
+  return 0;
+}
+
+ZANDRIL_API int32_t arch_first(arch_t* a, const char* name) {
+  if (!arch_home(a)) return 0;
+  const arch_record_t* r = Current(a);
+  if (r->type == ARCH_CLOSER) return 0;
+  return SameName(r, name) ? 1 : arch_next(a, name);
+}
+
+ZANDRIL_API void arch_end(arch_t* a) {
+  vect_t* records = a->records;
+  int depth = 0;
+  for (int32_t i = Current(a) ? records->cursor : records->count; i < records->count; ++i) {
+    depth += Record(a, i)->type;
+    if (depth == -1) {
+      records->cursor = i;
+      return;
+    }
+  }
+  records->cursor = records->count;
+}
+
+ZANDRIL_API int32_t arch_enter(arch_t* a) {
+  arch_record_t* r = Current(a);
+  if (!r) return 0;
+  vect_t* records = a->records;
+  if (r->type == ARCH_DATA) {
+    arch_record_t closer = {};
+    closer.type = ARCH_CLOSER;
+    std::memcpy(closer.name, r->name, sizeof closer.name);
+    if (!vect_insert(records, &closer, records->cursor + 1, 1)) {
+      Z_FAIL("");
+      Z_EXIT();
+      return 0;
+    }
+    r = Current(a);
+    r->type = ARCH_OPENER;
+    a->modified = 1;
+  }
+  if (r->type != ARCH_OPENER) return 0;
+  if (!vect_push(a->home_stack, &a->home)) {
+    Z_FAIL("");
+    Z_EXIT();
+    return 0;
+  }
+  if (!vect_push(a->cursor_stack, &records->cursor)) {
+    vect_pop(a->home_stack, nullptr);
+    Z_FAIL("");
+    Z_EXIT();
+    return 0;
+  }
+  const int32_t child = records->cursor + 1;
+  vect_next(records, nullptr, nullptr);
+  a->home = child;
+  return 1;
+}
+
+ZANDRIL_API int32_t arch_leave(arch_t* a) {
+  if (!vect_pop(a->home_stack, &a->home)) return 0;
+  return vect_pop(a->cursor_stack, &a->records->cursor);
+}
+
+ZANDRIL_API int32_t arch_post(arch_t* a, const char* name) {
+  // Only names that read back as a data record and, once entered, as a group.
+  arch_record_t r = {};
+  if (!name || std::strlen(name) > ARCH_LONGEST_NAME) return 0;
+  std::strcpy(r.name, name);
+  char key[64];
+  if (Key(&r, key) == 0) return 0;
+  arch_end(a);
+  if (!vect_insert(a->records, &r, a->records->cursor, 1)) {
+    Z_FAIL("");
+    Z_EXIT();
+    return 0;
+  }
+  a->modified = 1;
+  return 1;
+}
+
+ZANDRIL_API int32_t arch_touch(arch_t* a, const char* name) {
+  if (arch_first(a, name) || arch_post(a, name)) return 1;
+  Z_FAIL("");
+  Z_EXIT();
+  return 0;
+}
+
+ZANDRIL_API int32_t arch_crap(arch_t* a) {
+  const arch_record_t* current = Current(a);
+  if (!current) {
+    Z_FAIL("");
+    Z_EXIT();
+    return 0;
+  }
+  if (current->type == ARCH_CLOSER) return 0;
+  std::printf("crap: %s\n", current->name);
+  std::fflush(stdout);
+  vect_t* records = a->records;
+  int depth = 0;
+  int32_t count = 0;
+  for (int32_t i = records->cursor; i < records->count;) {
+    arch_record_t* r = Record(a, i);
+    std::free(r->data);
+    r->data = nullptr;
+    depth += r->type;
+    ++count;
+    ++i;
+    if (depth <= 0) break;
+  }
+  if (!vect_erase(records, nullptr, records->cursor, count)) {
+    Z_FAIL("");
+    Z_EXIT();
+    return 0;
+  }
+  a->modified = 1;
+  return 1;
+}
+
+ZANDRIL_API int32_t arch_data(arch_t* a, const void* source, int32_t size) {
+  arch_record_t* r = Current(a);
+  if (!r || r->type == ARCH_CLOSER || size < -2 || (size < 0 && !source)) return 0;
+  size_t bytes = static_cast<size_t>(size);
+  if (size == -1) bytes = std::strlen(static_cast<const char*>(source)) + 1;
+  if (size == -2) {
+    const auto* text = static_cast<const char16_t*>(source);
+    size_t units = 0;
+    while (text[units]) ++units;
+    bytes = units * 2 + 2;
+  }
+  if (bytes > UINT32_MAX) return 0;
+  uint8_t* data = r->data;
+  if (!data || r->size != bytes) {
+    data = bytes ? static_cast<uint8_t*>(std::malloc(bytes)) : nullptr;
+    if (bytes && !data) {
+      Z_FAIL("malloc");
+      Z_EXIT();
+      return 0;
+    }
+  }
+  if (bytes && source)
+    std::memmove(data, source, bytes);
+  else if (bytes)
+    std::memset(data, 0, bytes);
+  if (data != r->data) std::free(r->data);
+  r->data = data;
+  r->size = static_cast<uint32_t>(bytes);
+  r->offset = 0;
+  a->modified = 1;
+  return 1;
+}
+
+ZANDRIL_API int32_t arch_read(arch_t* a, void* destination, int32_t size) {
+  const arch_record_t* r = Current(a);
+  if (!r || r->type == ARCH_CLOSER || !r->data || size < -2) return 0;
+  size_t bytes = static_cast<size_t>(size);
+  if (size == -1) {
+    const void* end = std::memchr(r->data, 0, r->size);
+    if (!end) return 0;
+    bytes = static_cast<size_t>(static_cast<const uint8_t*>(end) - r->data) + 1;
+  }
+  if (size == -2) {
+    size_t units = 0;
+    while (units < r->size / 2 && (r->data[2 * units] || r->data[2 * units + 1])) ++units;
+    if (units == r->size / 2) return 0;
+    bytes = units * 2 + 2;
+  }
+  if (bytes != r->size) return 0;
+  std::memcpy(destination, r->data, bytes);
+  return 1;
+}
+
+ZANDRIL_API int32_t arch_fetch(arch_t* a, arch_record_t* r) {
+  // Content in memory only has no place in the file: offset 0 holds a key.
+  if (r->data || r->type == ARCH_CLOSER || r->size == 0 || r->offset == 0) return 0;
+  FILE* f = std::fopen(a->path, "rb");
+  if (!f) {
+    Z_FAIL("fopen");
+    Z_EXIT();
+    return 0;
+  }
+  // A size from the file is only believed as far as the file reaches.
+  if (std::fseek(f, 0, SEEK_END) != 0) {
+    Z_FAIL("");
+    std::fclose(f);
+    Z_EXIT();
+    return 0;
+  }
+  const long length = std::ftell(f);
+  if (length < 0 || static_cast<uint64_t>(r->offset) + r->size > static_cast<uint64_t>(length)) {
+    Z_FAIL("");
+    std::fclose(f);
+    Z_EXIT();
+    return 0;
+  }
+  auto* data = static_cast<uint8_t*>(std::malloc(r->size));
+  if (!data) {
+    Z_FAIL("malloc");
+    std::fclose(f);
+    Z_EXIT();
+    return 0;
+  }
+  if (std::fseek(f, static_cast<long>(r->offset), SEEK_SET) != 0 ||
+      std::fread(data, 1, r->size, f) != r->size) {
+    Z_FAIL("");
+    std::free(data);
+    std::fclose(f);
+    Z_EXIT();
+    return 0;
+  }
+  std::fclose(f);
+  r->data = data;
+  return 1;
+}
+
+ZANDRIL_API int32_t arch_lock(arch_t* a, uint8_t** data, uint32_t* size) {
+  arch_record_t* r = Current(a);
+  if (!r || r->type == ARCH_CLOSER) return 0;
+  if (!r->data && !arch_fetch(a, r)) {
+    Z_FAIL("");
+    Z_EXIT();
+    return 0;
+  }
+  if (data) *data = r->data;
+  if (size) *size = r->size;
+  return 1;
+}
+
+ZANDRIL_API int32_t arch_unlock(arch_t* a) {
+  arch_record_t* r = Current(a);
+  if (!r || r->type == ARCH_CLOSER) return 0;
+  if (r->offset != 0) {
+    std::free(r->data);
+    r->data = nullptr;
+  }
+  return 1;
+}
+
+ZANDRIL_API int32_t arch_hang(arch_t* a) {
+  arch_record_t* r = Current(a);
+  if (!r || r->type == ARCH_CLOSER || !r->data) return 0;
+  r->offset = 0;
+  a->modified = 1;
+  return 1;
+}
