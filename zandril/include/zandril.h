@@ -7,6 +7,8 @@
 /* Each module's header joins here as the module is built. */
 #include "zandril/surface.h"
 #include "zandril/vector.h"
+#include "zandril/face.h"
+#include "zandril/image.h"
 #include "zandril/sz8.h"
 #include "zandril/arch.h"
 
