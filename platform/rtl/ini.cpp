@@ -1,6 +1,5 @@
 #include "rtl/ini.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "rtl/convert.h"
@@ -8,12 +7,6 @@
 
 namespace rtl {
 namespace {
-
-// A missing file reads as empty; one that exists but cannot be read is an error.
-bool Exists(const AnsiString& fileName) {
-  std::error_code error;
-  return std::filesystem::exists(SystemPath(fileName), error);
-}
 
 bool IsHeader(std::string_view trimmed) {
   return trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']';
@@ -67,7 +60,7 @@ void TCustomIniFile::WriteBool(std::string_view section, std::string_view ident,
 // ---- TMemIniFile
 
 TMemIniFile::TMemIniFile(AnsiString fileName) : TCustomIniFile(std::move(fileName)) {
-  if (!FileName().empty() && Exists(FileName())) {
+  if (!FileName().empty() && FileExists(FileName())) {
     TStringList lines;
     lines.LoadFromFile(FileName());
     SetStrings(lines);
@@ -178,8 +171,9 @@ struct ProfileLine {
 struct ProfileText {
   std::vector<ProfileLine> lines;
 
+  // A missing file reads as empty; one that exists but cannot be read is an error.
   explicit ProfileText(const AnsiString& fileName) {
-    if (!Exists(fileName)) return;
+    if (!FileExists(fileName)) return;
     const AnsiString bytes = ReadWholeFile(fileName);
     std::size_t i = 0;
     while (i < bytes.size()) {
