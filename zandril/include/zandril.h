@@ -11,5 +11,6 @@
 #include "zandril/image.h"
 #include "zandril/sz8.h"
 #include "zandril/arch.h"
+#include "zandril/mathlib.h"
 
 #endif
