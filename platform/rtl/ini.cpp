@@ -141,7 +141,8 @@ void TMemIniFile::SetStrings(const TStringList& lines) {
       sections.push_back(Section{HeaderName(line), {}});
     } else if (!sections.empty()) {
       const auto eq = line.find('=');
-      if (eq != AnsiString::npos) line = KeyLine(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
+      if (eq != AnsiString::npos)
+        line = KeyLine(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
       sections.back().lines.push_back(std::move(line));
     }
   }

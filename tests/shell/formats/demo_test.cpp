@@ -78,7 +78,8 @@ void CheckTest(const fs::path& path, DemoSummary& summary) {
         }
         break;
       case tf::AnswerType::Gallery:
-        for (int i = 1; i <= options; ++i) expectMedia(ini.ReadString(section, rtl::IntToStr(i), ""));
+        for (int i = 1; i <= options; ++i)
+          expectMedia(ini.ReadString(section, rtl::IntToStr(i), ""));
         for (const auto& r : rtl::DigitRuns(ini.ReadString(section, tf::kImgOtvet, "")))
           EXPECT_LE(rtl::StrToInt(r), options);
         break;
@@ -88,7 +89,8 @@ void CheckTest(const fs::path& path, DemoSummary& summary) {
         EXPECT_LT(ini.ReadInteger(section, tf::kTop, 0), ini.ReadInteger(section, tf::kBottom, 0));
         break;
       case tf::AnswerType::Ordering:
-        EXPECT_EQ(rtl::Split(ini.ReadString(section, tf::kStr, ""), '#').size(), std::size_t(options));
+        EXPECT_EQ(rtl::Split(ini.ReadString(section, tf::kStr, ""), '#').size(),
+                  std::size_t(options));
         break;
       case tf::AnswerType::Matching:
         EXPECT_EQ(rtl::Split(ini.ReadString(section, tf::kVOtvetStr, ""), '&').size(),

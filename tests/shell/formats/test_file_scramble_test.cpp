@@ -33,7 +33,8 @@ TEST(TestFileScramble, IsItsOwnInverseAndChangesTheBytes) {
 // The constants are part of the file format: every test file written so far depends on them.
 TEST(TestFileScramble, KeyOfKnownLengths) {
   // Length 0x0105: k0 05, k1 01, k2 derived from 01, k3 = k0 ^ k2; position i adds i.
-  EXPECT_EQ(Scrambled(std::string(0x105, '\0')).substr(0, 5), std::string("\x05\x00\x09\x0D\x01", 5));
+  EXPECT_EQ(Scrambled(std::string(0x105, '\0')).substr(0, 5),
+            std::string("\x05\x00\x09\x0D\x01", 5));
   // Length 0xFF10: k1 FF uses every bit of the mask.
   EXPECT_EQ(Scrambled(std::string(0xFF10, '\0')).substr(0, 4), "\x10\xFE\xED\xFC");
 }
