@@ -24,6 +24,9 @@ bool freetype_initialized = false;
 // LCD coverage is smoothed over five subpixels; the weights sum to 253.
 constexpr int32_t fir_filter[5] = {28, 56, 85, 56, 28};
 
+// Stands in for a code unit whose glyph cannot be prepared.
+constexpr uint32_t kSubstitute = u'?';
+
 struct Resolution {
   FT_UInt x;
   FT_UInt y;
@@ -102,7 +105,7 @@ void CopyBitmap(const FT_Bitmap& bitmap, surface_t* glyph) {
 // The glyph of a code unit, or of "?" when that one cannot be prepared; null when neither can.
 const glyph_t* ChooseGlyph(face_t* f, uint32_t code) {
   if (sf_face_check(f, code)) return f->glyphs[code];
-  if (sf_face_check(f, '?')) return f->glyphs['?'];
+  if (sf_face_check(f, kSubstitute)) return f->glyphs[kSubstitute];
   return nullptr;
 }
 
@@ -284,7 +287,7 @@ ZANDRIL_API void sf_face_string(face_t* f, surface_t* dst, const char16_t* text,
 ZANDRIL_API void sf_face_glyph(face_t* f, surface_t* dst, uint32_t code, int32_t x, int32_t y) {
   uint32_t chosen = code;
   if (!sf_face_check(f, chosen)) {
-    chosen = '?';
+    chosen = kSubstitute;
     if (!sf_face_check(f, chosen)) return;
   }
   const glyph_t* g = f->glyphs[chosen];
