@@ -1,0 +1,126 @@
+// The tree view with its image list and per-node data.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "bitmap.h"
+#include "controls.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ui {
+
+class TImageList : public TComponent {
+ public:
+  // Returns the index of the added picture.
+  int Add(const TBitmap& picture);
+  int Count() const { return int(pictures_.size()); }
+  // An empty bitmap for an index that is not in the list.
+  TBitmap Get(int index) const;
+
+ private:
+  std::vector<TBitmap> pictures_;
+};
+
+class TTreeView;
+
+class TTreeNode {
+ public:
+  TTreeNode(TTreeView& tree, QTreeWidgetItem* item) : tree_(tree), item_(item) {}
+  TTreeNode(const TTreeNode&) = delete;
+  TTreeNode& operator=(const TTreeNode&) = delete;
+
+  rtl::AnsiString GetText() const;
+  void SetText(const rtl::AnsiString& text);
+  int GetData() const { return data_; }
+  void SetData(int data) { data_ = data; }
+  int GetImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int index);
+  int GetSelectedIndex() const { return selectedIndex_; }
+  void SetSelectedIndex(int index);
+  TTreeNode* GetParent() const;
+  int GetCount() const;
+  TTreeNode* GetItem(int index) const;
+  bool GetExpanded() const;
+  void SetExpanded(bool expanded);
+
+  Property<&TTreeNode::GetText, &TTreeNode::SetText> Text{this};
+  // What the program keeps with the node, an integer (a marker, an index).
+  Property<&TTreeNode::GetData, &TTreeNode::SetData> Data{this};
+  // Pictures of the tree's image list; -1: none. SelectedIndex is shown while selected.
+  Property<&TTreeNode::GetImageIndex, &TTreeNode::SetImageIndex> ImageIndex{this};
+  Property<&TTreeNode::GetSelectedIndex, &TTreeNode::SetSelectedIndex> SelectedIndex{this};
+  // None for a top-level node.
+  Property<&TTreeNode::GetParent> Parent{this};
+  Property<&TTreeNode::GetCount> Count{this};
+  IndexedProperty<&TTreeNode::GetItem, nullptr> Item{this};
+  Property<&TTreeNode::GetExpanded, &TTreeNode::SetExpanded> Expanded{this};
+
+  QTreeWidgetItem* QtItem() const { return item_; }
+  void UpdateIcon();
+
+ private:
+  TTreeView& tree_;
+  QTreeWidgetItem* item_;
+  int data_ = 0;
+  int imageIndex_ = -1;
+  int selectedIndex_ = -1;
+};
+
+class TTreeNodes {
+ public:
+  explicit TTreeNodes(TTreeView& tree) : tree_(tree) {}
+  TTreeNodes(const TTreeNodes&) = delete;
+  TTreeNodes& operator=(const TTreeNodes&) = delete;
+
+  // The first sibling of sibling (none: the first top-level node).
+  TTreeNode* AddFirst(TTreeNode* sibling, const rtl::AnsiString& text);
+  // The last sibling of sibling (none: the last top-level node).
+  TTreeNode* Add(TTreeNode* sibling, const rtl::AnsiString& text);
+  // The last child of parent (none: the last top-level node).
+  TTreeNode* AddChild(TTreeNode* parent, const rtl::AnsiString& text);
+  TTreeNode* AddChildObject(TTreeNode* parent, const rtl::AnsiString& text, int data);
+  void Clear();
+
+  int GetCount() const;
+  // Every node, parents before their children, in the order shown.
+  TTreeNode* GetItem(int index) const;
+  Property<&TTreeNodes::GetCount> Count{this};
+  IndexedProperty<&TTreeNodes::GetItem, nullptr> Item{this};
+
+  TTreeNode* NodeOf(QTreeWidgetItem* item) const;
+
+ private:
+  TTreeNode* Adopt(QTreeWidgetItem* item, const rtl::AnsiString& text);
+  TTreeView& tree_;
+  std::vector<std::unique_ptr<TTreeNode>> nodes_;
+};
+
+// Read-only: node texts are not edited in place.
+class TTreeView : public TControl {
+ public:
+  explicit TTreeView(TControl* parent);
+  ~TTreeView() override;
+
+  TTreeNode* GetSelected() const;
+  void SetSelected(TTreeNode* node);
+  TImageList* GetImages() const { return images_; }
+  void SetImages(TImageList* images);
+
+  TTreeNodes* const Items{&nodes_};
+  // None when nothing is selected. Setting it runs no event.
+  Property<&TTreeView::GetSelected, &TTreeView::SetSelected> Selected{this};
+  Property<&TTreeView::GetImages, &TTreeView::SetImages> Images{this};
+
+  QTreeWidget* Tree() const { return tree_; }
+
+ private:
+  TTreeNodes nodes_;
+  QTreeWidget* tree_;
+  TImageList* images_ = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,116 @@
+// Forms: the top-level windows. A window of a program derives from TForm, creates its controls
+// in its constructor and binds their events to its handlers; the application creates the
+// forms in the program's order (TApplication::CreateForm).
+//
+// Width and Height are those of the client area: the window manager draws the frame outside
+// it, so ClientWidth equals Width on this platform.
+#pragma once
+
+#include <functional>
+
+#include "controls.h"
+
+class QEventLoop;
+
+namespace ui {
+
+enum TFormBorderStyle { bsSizeable, bsSingle, bsDialog };
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = unsigned;
+enum TPosition { poDesigned, poScreenCenter, poDesktopCenter, poMainFormCenter };
+enum TCloseAction { caNone, caHide };
+
+// Modal results.
+inline constexpr int mrNone = 0;
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+
+using TCloseEvent = std::function<void(TCloseAction& action)>;
+
+class TForm;
+
+// The least size of a sizeable form.
+class TSizeConstraints {
+ public:
+  explicit TSizeConstraints(TForm* form) : form_(form) {}
+  TSizeConstraints(const TSizeConstraints&) = delete;
+  TSizeConstraints& operator=(const TSizeConstraints&) = delete;
+  int GetMinWidth() const { return minWidth_; }
+  void SetMinWidth(int width);
+  int GetMinHeight() const { return minHeight_; }
+  void SetMinHeight(int height);
+  Property<&TSizeConstraints::GetMinWidth, &TSizeConstraints::SetMinWidth> MinWidth{this};
+  Property<&TSizeConstraints::GetMinHeight, &TSizeConstraints::SetMinHeight> MinHeight{this};
+
+ private:
+  TForm* form_;
+  int minWidth_ = 0;
+  int minHeight_ = 0;
+};
+
+class TForm : public TControl {
+ public:
+  TForm();
+  ~TForm() override;
+
+  rtl::AnsiString GetCaption() const;
+  void SetCaption(const rtl::AnsiString& caption);
+  TFormBorderStyle GetBorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle style);
+  TBorderIcons GetBorderIcons() const { return borderIcons_; }
+  void SetBorderIcons(TBorderIcons icons);
+  TPosition GetPosition() const { return position_; }
+  void SetPosition(TPosition position) { position_ = position; }
+  int GetModalResult() const { return modalResult_; }
+  void SetModalResult(int result);
+  void SetVisible(bool visible) override;
+
+  Property<&TForm::GetCaption, &TForm::SetCaption> Caption{this};
+  Property<&TForm::GetBorderStyle, &TForm::SetBorderStyle> BorderStyle{this};
+  Property<&TForm::GetBorderIcons, &TForm::SetBorderIcons> BorderIcons{this};
+  Property<&TForm::GetPosition, &TForm::SetPosition> Position{this};
+  Property<&TControl::GetWidth, &TControl::SetWidth> ClientWidth{this};
+  Property<&TControl::GetHeight, &TControl::SetHeight> ClientHeight{this};
+  // Setting a result other than mrNone ends ShowModal (after OnClose agrees).
+  Property<&TForm::GetModalResult, &TForm::SetModalResult> ModalResult{this};
+  TSizeConstraints* const Constraints{&constraints_};
+
+  // Shows the form, disables the others and runs a nested loop until ModalResult is set, the
+  // form is closed or hidden, or the application terminates. Returns ModalResult (mrCancel
+  // when closed or hidden without one).
+  int ShowModal();
+  // As the close box: OnClose decides; an accepted close hides the form, ends its modal loop,
+  // and for the main form ends the program.
+  void Close();
+  bool Modal() const { return modalLoop_ != nullptr; }
+  // Keeps the window off the taskbar (a hint to the window manager, where there is one).
+  void HideTaskbarButton();
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnActivate;
+  TCloseEvent OnClose;
+  TNotifyEvent OnDestroy;
+
+ protected:
+  bool HandleEvent(QObject* target, QEvent* event) override;
+  void ApplyBounds(int left, int top, int width, int height) override;
+
+ private:
+  friend class TSizeConstraints;
+  void ApplySizeLimits();
+  void Centre();
+  void UpdateWindowFlags();
+  bool PressDefaultButton();
+  // Runs OnClose; true when the close is accepted.
+  bool CloseAccepted();
+
+  TSizeConstraints constraints_;
+  TFormBorderStyle borderStyle_ = bsSizeable;
+  TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+  TPosition position_ = poDesigned;
+  int modalResult_ = mrNone;
+  QEventLoop* modalLoop_ = nullptr;
+};
+
+}  // namespace ui

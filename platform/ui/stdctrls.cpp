@@ -1,0 +1,450 @@
+#include "stdctrls.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+
+#include <vector>
+
+#include "dispatcher.h"
+#include "qtext.h"
+
+namespace ui {
+
+// ---- TLabel ----
+
+TLabel::TLabel(TControl* parent)
+    : TControl(parent, new QLabel), label_(static_cast<QLabel*>(Widget())) {
+  label_->setTextFormat(Qt::PlainText);
+  label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  FitText();
+}
+
+rtl::AnsiString TLabel::GetCaption() const { return FromQString(label_->text()); }
+
+void TLabel::SetCaption(const rtl::AnsiString& caption) {
+  label_->setText(ToQString(caption));
+  FitText();
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+  autoSize_ = autoSize;
+  FitText();
+}
+
+bool TLabel::GetWordWrap() const { return label_->wordWrap(); }
+
+void TLabel::SetWordWrap(bool wrap) {
+  label_->setWordWrap(wrap);
+  FitText();
+}
+
+void TLabel::SetAlignment(TAlignment alignment) {
+  alignment_ = alignment;
+  Qt::Alignment horizontal = alignment == taCenter       ? Qt::AlignHCenter
+                             : alignment == taRightJustify ? Qt::AlignRight
+                                                           : Qt::AlignLeft;
+  label_->setAlignment(horizontal | Qt::AlignTop);
+}
+
+// Measured from the font itself: the label's own size hint still holds the old font while a
+// font change is being delivered.
+void TLabel::FitText() {
+  if (!autoSize_) return;
+  QFontMetrics metrics(label_->font());
+  if (label_->wordWrap()) {
+    QRect bounds = metrics.boundingRect(QRect(0, 0, label_->width(), 1 << 20),
+                                        Qt::TextWordWrap, label_->text());
+    label_->resize(label_->width(), bounds.height());
+    return;
+  }
+  const QStringList lines = label_->text().split(QChar('\n'));
+  int width = 0;
+  for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+  label_->resize(width, metrics.height() + metrics.lineSpacing() * int(lines.size() - 1));
+}
+
+bool TLabel::HandleEvent(QObject* target, QEvent* event) {
+  if (target == label_) {
+    if (event->type() == QEvent::FontChange) FitText();
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        label_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+      Fire(OnClick);
+  }
+  return TControl::HandleEvent(target, event);
+}
+
+// ---- TEdit ----
+
+TEdit::TEdit(TControl* parent)
+    : TControl(parent, new QLineEdit), edit_(static_cast<QLineEdit*>(Widget())) {
+  QObject::connect(edit_, &QLineEdit::textChanged, Context(), [this] { Fire(OnChange); });
+}
+
+rtl::AnsiString TEdit::GetText() const { return FromQString(edit_->text()); }
+void TEdit::SetText(const rtl::AnsiString& text) { edit_->setText(ToQString(text)); }
+
+void TEdit::SetPasswordChar(char c) {
+  passwordChar_ = c;
+  edit_->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+int TEdit::GetMaxLength() const {
+  return edit_->maxLength() == 32767 ? 0 : edit_->maxLength();
+}
+
+void TEdit::SetMaxLength(int length) { edit_->setMaxLength(length > 0 ? length : 32767); }
+bool TEdit::GetReadOnly() const { return edit_->isReadOnly(); }
+void TEdit::SetReadOnly(bool readOnly) { edit_->setReadOnly(readOnly); }
+void TEdit::SelectAll() { edit_->selectAll(); }
+
+// ---- TButton ----
+
+TButton::TButton(TControl* parent)
+    : TControl(parent, new QPushButton), button_(static_cast<QPushButton*>(Widget())) {
+  button_->setAutoDefault(false);
+  QObject::connect(button_, &QPushButton::clicked, Context(), [this] { Fire(OnClick); });
+}
+
+rtl::AnsiString TButton::GetCaption() const { return FromQString(button_->text()); }
+void TButton::SetCaption(const rtl::AnsiString& caption) { button_->setText(ToQString(caption)); }
+bool TButton::GetDefault() const { return button_->isDefault(); }
+void TButton::SetDefault(bool isDefault) { button_->setDefault(isDefault); }
+void TButton::Click() { Fire(OnClick); }
+
+// ---- TCheckBox ----
+
+TCheckBox::TCheckBox(TControl* parent)
+    : TControl(parent, new QCheckBox), box_(static_cast<QCheckBox*>(Widget())) {
+  QObject::connect(box_, &QCheckBox::toggled, Context(), [this] { Fire(OnClick); });
+}
+
+rtl::AnsiString TCheckBox::GetCaption() const { return FromQString(box_->text()); }
+void TCheckBox::SetCaption(const rtl::AnsiString& caption) { box_->setText(ToQString(caption)); }
+bool TCheckBox::GetChecked() const { return box_->isChecked(); }
+void TCheckBox::SetChecked(bool checked) { box_->setChecked(checked); }
+
+// ---- TMemo ----
+
+namespace {
+
+QString ToQtLines(const rtl::AnsiString& text) {
+  QString q = ToQString(text);
+  q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  q.replace(QChar('\r'), QChar('\n'));
+  return q;
+}
+
+}  // namespace
+
+class TMemo::MemoLines : public TStrings {
+ public:
+  explicit MemoLines(QPlainTextEdit* edit) : edit_(edit) {}
+
+  int GetCount() const override { return int(Lines().size()); }
+  rtl::AnsiString Get(int index) const override {
+    CheckIndex(index);
+    return Lines()[std::size_t(index)];
+  }
+  void Put(int index, const rtl::AnsiString& text) override {
+    CheckIndex(index);
+    auto lines = Lines();
+    lines[std::size_t(index)] = text;
+    Store(lines);
+  }
+  int GetObject(int index) const override {
+    CheckIndex(index);
+    return 0;  // memo lines carry no objects
+  }
+  void PutObject(int index, int) override { CheckIndex(index); }
+  void InsertObject(int index, const rtl::AnsiString& text, int) override {
+    CheckInsertIndex(index);
+    auto lines = Lines();
+    lines.insert(lines.begin() + index, text);
+    Store(lines);
+  }
+  void Delete(int index) override {
+    CheckIndex(index);
+    auto lines = Lines();
+    lines.erase(lines.begin() + index);
+    Store(lines);
+  }
+  void Clear() override { edit_->clear(); }
+
+ private:
+  std::vector<rtl::AnsiString> Lines() const {
+    std::vector<rtl::AnsiString> lines;
+    QString text = edit_->toPlainText();
+    if (text.isEmpty()) return lines;
+    for (const QString& line : text.split(QChar('\n'))) lines.push_back(FromQString(line));
+    if (lines.back().empty()) lines.pop_back();  // a last line end is no line of its own
+    return lines;
+  }
+  void Store(const std::vector<rtl::AnsiString>& lines) {
+    rtl::AnsiString text;
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+    edit_->setPlainText(ToQString(text));
+  }
+
+  QPlainTextEdit* edit_;
+};
+
+TMemo::TMemo(TControl* parent)
+    : TControl(parent, new QPlainTextEdit),
+      lines_(std::make_unique<MemoLines>(static_cast<QPlainTextEdit*>(Widget()))),
+      Lines(lines_.get()),
+      edit_(static_cast<QPlainTextEdit*>(Widget())) {
+  Watch(edit_->viewport());
+  SetScrollBars(ssNone);
+  QObject::connect(edit_, &QPlainTextEdit::textChanged, Context(), [this] { Fire(OnChange); });
+}
+
+TMemo::~TMemo() = default;
+
+rtl::AnsiString TMemo::GetText() const {
+  QString text = edit_->toPlainText();
+  text.replace(QChar('\n'), QStringLiteral("\r\n"));
+  return FromQString(text);
+}
+
+void TMemo::SetText(const rtl::AnsiString& text) { edit_->setPlainText(ToQtLines(text)); }
+bool TMemo::GetReadOnly() const { return edit_->isReadOnly(); }
+void TMemo::SetReadOnly(bool readOnly) { edit_->setReadOnly(readOnly); }
+
+void TMemo::SetScrollBars(TScrollStyle style) {
+  scrollBars_ = style;
+  bool vertical = style == ssVertical || style == ssBoth;
+  bool horizontal = style == ssHorizontal || style == ssBoth;
+  edit_->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  edit_->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn
+                                                 : Qt::ScrollBarAlwaysOff);
+}
+
+bool TMemo::GetWordWrap() const {
+  return edit_->lineWrapMode() == QPlainTextEdit::WidgetWidth;
+}
+
+void TMemo::SetWordWrap(bool wrap) {
+  edit_->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+// ---- TCustomListBox ----
+
+class TCustomListBox::ChangeGuard {
+ public:
+  explicit ChangeGuard(TCustomListBox& box) : box_(box) { ++box_.changing_; }
+  ~ChangeGuard() { --box_.changing_; }
+  ChangeGuard(const ChangeGuard&) = delete;
+  ChangeGuard& operator=(const ChangeGuard&) = delete;
+
+ private:
+  TCustomListBox& box_;
+};
+
+class TCustomListBox::ListItems : public TStrings {
+ public:
+  ListItems(TCustomListBox& box, bool checkable) : box_(box), checkable_(checkable) {}
+
+  int GetCount() const override { return box_.list_->count(); }
+  rtl::AnsiString Get(int index) const override { return FromQString(At(index)->text()); }
+  void Put(int index, const rtl::AnsiString& text) override {
+    ChangeGuard guard(box_);
+    At(index)->setText(ToQString(text));
+  }
+  int GetObject(int index) const override {
+    return At(index)->data(Qt::UserRole).toInt();
+  }
+  void PutObject(int index, int object) override {
+    ChangeGuard guard(box_);
+    At(index)->setData(Qt::UserRole, object);
+  }
+  void InsertObject(int index, const rtl::AnsiString& text, int object) override {
+    CheckInsertIndex(index);
+    ChangeGuard guard(box_);
+    auto* item = new QListWidgetItem(ToQString(text));
+    item->setData(Qt::UserRole, object);
+    if (checkable_) {
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(Qt::Unchecked);
+    }
+    box_.list_->insertItem(index, item);
+  }
+  void Delete(int index) override {
+    CheckIndex(index);
+    ChangeGuard guard(box_);
+    delete box_.list_->takeItem(index);
+  }
+  void Clear() override {
+    ChangeGuard guard(box_);
+    box_.list_->clear();
+  }
+
+  QListWidgetItem* At(int index) const {
+    CheckIndex(index);
+    return box_.list_->item(index);
+  }
+
+ private:
+  TCustomListBox& box_;
+  bool checkable_;
+};
+
+class TCustomListBox::Delegate : public QStyledItemDelegate {
+ public:
+  explicit Delegate(TCustomListBox& box) : QStyledItemDelegate(box.list_), box_(box) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    if (box_.style_ != lbOwnerDrawFixed || !box_.OnDrawItem) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    painter->save();
+    painter->setFont(option.font);
+    TCanvas canvas(*painter);
+    bool selected = option.state & QStyle::State_Selected;
+    TOwnerDrawState state = (selected ? odSelected : 0u) |
+                            (option.state & QStyle::State_HasFocus ? odFocused : 0u);
+    canvas.Brush.Color = selected ? clHighlight : box_.Color();
+    canvas.Font.Color = selected ? clHighlightText : box_.Font->Color();
+    canvas.Font.Style = box_.Font->Style();
+    const QRect& r = option.rect;
+    TRect rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    Fire(box_.OnDrawItem, index.row(), canvas, rect, state);
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (box_.style_ == lbOwnerDrawFixed) size.setHeight(box_.itemHeight_);
+    return size;
+  }
+
+ private:
+  TCustomListBox& box_;
+};
+
+TCustomListBox::TCustomListBox(TControl* parent, bool checkable)
+    : TControl(parent, new QListWidget),
+      items_(std::make_unique<ListItems>(*this, checkable)),
+      Items(items_.get()),
+      list_(static_cast<QListWidget*>(Widget())) {
+  list_->setItemDelegate(new Delegate(*this));
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  Watch(list_->viewport());
+  QObject::connect(list_, &QListWidget::currentRowChanged, Context(), [this] {
+    if (!Changing() && !mouseDown_) Fire(OnClick);
+  });
+  QObject::connect(list_, &QListWidget::itemClicked, Context(), [this] {
+    if (Changing()) return;
+    mouseDown_ = false;
+    Fire(OnClick);
+  });
+}
+
+TCustomListBox::~TCustomListBox() = default;
+
+QListWidgetItem* TCustomListBox::ItemAt(int index) const { return items_->At(index); }
+
+int TCustomListBox::GetItemIndex() const { return list_->currentRow(); }
+
+void TCustomListBox::SetItemIndex(int index) {
+  ChangeGuard guard(*this);
+  if (index < 0 || index >= list_->count()) {
+    list_->setCurrentItem(nullptr);
+    list_->clearSelection();
+  } else {
+    list_->setCurrentRow(index);
+  }
+}
+
+void TCustomListBox::SetStyle(TListBoxStyle style) {
+  style_ = style;
+  list_->setUniformItemSizes(style == lbOwnerDrawFixed);
+  list_->doItemsLayout();
+  list_->viewport()->update();
+}
+
+void TCustomListBox::SetItemHeight(int height) {
+  itemHeight_ = height;
+  list_->doItemsLayout();
+  list_->viewport()->update();
+}
+
+bool TCustomListBox::HandleEvent(QObject* target, QEvent* event) {
+  // A mouse pick is reported once, on release (itemClicked); key moves as they happen.
+  if (event->type() == QEvent::MouseButtonPress && target == list_->viewport()) mouseDown_ = true;
+  if (event->type() == QEvent::KeyPress) mouseDown_ = false;
+  return TControl::HandleEvent(target, event);
+}
+
+// ---- TCheckListBox ----
+
+TCheckListBox::TCheckListBox(TControl* parent) : TCustomListBox(parent, true) {
+  QObject::connect(List(), &QListWidget::itemChanged, Context(), [this] {
+    if (!Changing()) Fire(OnClickCheck);
+  });
+}
+
+bool TCheckListBox::GetChecked(int index) const {
+  return ItemAt(index)->checkState() == Qt::Checked;
+}
+
+void TCheckListBox::SetChecked(int index, bool checked) {
+  QListWidgetItem* item = ItemAt(index);
+  ChangeGuard guard(*this);
+  item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+// ---- TGroupBox ----
+
+TGroupBox::TGroupBox(TControl* parent)
+    : TControl(parent, new QGroupBox), box_(static_cast<QGroupBox*>(Widget())) {}
+
+rtl::AnsiString TGroupBox::GetCaption() const { return FromQString(box_->title()); }
+void TGroupBox::SetCaption(const rtl::AnsiString& caption) { box_->setTitle(ToQString(caption)); }
+
+// ---- TPanel ----
+
+TPanel::TPanel(TControl* parent)
+    : TControl(parent, new QFrame), frame_(static_cast<QFrame*>(Widget())) {
+  UpdateFrame();
+}
+
+void TPanel::SetBevelOuter(TBevelCut bevel) {
+  bevelOuter_ = bevel;
+  UpdateFrame();
+}
+
+void TPanel::SetBevelInner(TBevelCut bevel) {
+  bevelInner_ = bevel;
+  UpdateFrame();
+}
+
+void TPanel::SetBorderWidth(int width) {
+  borderWidth_ = width;
+  UpdateFrame();
+}
+
+void TPanel::UpdateFrame() {
+  TBevelCut shown = bevelOuter_ != bvNone ? bevelOuter_ : bevelInner_;
+  if (shown == bvNone) {
+    frame_->setFrameStyle(QFrame::NoFrame);
+    return;
+  }
+  frame_->setFrameStyle(QFrame::Panel | (shown == bvLowered ? QFrame::Sunken : QFrame::Raised));
+  int bevels = (bevelOuter_ != bvNone) + (bevelInner_ != bvNone);
+  frame_->setLineWidth(bevels + borderWidth_);
+}
+
+}  // namespace ui

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "ui/extctrls.h"
+#include "ui/forms.h"
+#include "ui/stdctrls.h"
+#include "ui/testing/scripted_dialogs.h"
+#include "ui/testing/test_application.h"
+
+namespace {
+
+using ui::testing::TestApplication;
+
+// Types text as key presses; QTest's own helper takes ASCII only.
+void Type(QWidget* widget, const QString& text) {
+  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), {});
+}
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    ui::testing::InstallScriptedDialogs();
+    form_.SetBounds(0, 0, 400, 300);
+    form_.Show();
+  }
+  ui::TForm form_;
+};
+
+TEST_F(ControlsTest, LabelWidthFollowsTextAndFontAtOnceAndShowsMarkupAsText) {
+  auto* label = form_.Add<ui::TLabel>();
+  label->Caption = "Ф.И.О"_a;
+  const int plain = label->Width;
+  EXPECT_EQ(plain, QFontMetrics(label->Widget()->font()).horizontalAdvance(QString::fromUtf8("Ф.И.О")));
+
+  label->Caption = "Фамилия, имя и отчество"_a;
+  const int longer = label->Width;
+  EXPECT_GT(longer, plain);
+
+  label->Font->Style = ui::fsBold;
+  EXPECT_GT(label->Width(), longer);
+
+  label->Font->Style = 0;
+  label->Caption = "<b>x</b>"_a;
+  EXPECT_EQ(label->Width(), QFontMetrics(label->Widget()->font()).horizontalAdvance("<b>x</b>"));
+
+  label->AutoSize = false;
+  label->Width = 10;
+  label->Caption = "Гораздо более длинная подпись"_a;
+  EXPECT_EQ(label->Width(), 10);
+}
+
+TEST_F(ControlsTest, LabelFollowsTheFontOfItsForm) {
+  auto* label = form_.Add<ui::TLabel>();
+  label->Caption = "Группа"_a;
+  const int before = label->Width;
+  form_.Font->Size = label->Font->Size * 2;
+  EXPECT_GT(label->Width(), before);
+}
+
+TEST_F(ControlsTest, KeyPressMayDropOrReplaceTypedCharacters) {
+  auto* fio = form_.Add<ui::TEdit>();
+  fio->OnKeyPress = [](char& key) {
+    if (key >= '0' && key <= '9') key = 0;
+    if (key == '_') key = ' ';
+  };
+  fio->SetFocus();
+  Type(fio->Widget(), QString::fromUtf8("Иван1ов_2"));
+  EXPECT_EQ(fio->Text(), "Иванов "_a);
+
+  fio->Text = "Петров 3"_a;  // text set by code is not filtered
+  EXPECT_EQ(fio->Text(), "Петров 3"_a);
+}
+
+TEST_F(ControlsTest, EditKeepsItsLimitAndHidesAPassword) {
+  auto* edit = form_.Add<ui::TEdit>();
+  auto* line = static_cast<QLineEdit*>(edit->Widget());
+  edit->MaxLength = 4;
+  QTest::keyClicks(line, "abcdef");
+  EXPECT_EQ(edit->Text(), "abcd");
+  EXPECT_EQ(line->echoMode(), QLineEdit::Normal);
+  edit->PasswordChar = '*';
+  EXPECT_EQ(line->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(edit->Text(), "abcd");
+}
+
+TEST_F(ControlsTest, EditChangeRunsForTypedAndSetText) {
+  auto* edit = form_.Add<ui::TEdit>();
+  int changes = 0;
+  edit->OnChange = [&] { ++changes; };
+  QTest::keyClicks(edit->Widget(), "ab");
+  edit->Text = "x"_a;
+  EXPECT_EQ(changes, 3);
+}
+
+TEST_F(ControlsTest, ButtonClickFromCodeRunsOnClickEvenWhenHidden) {
+  auto* load = form_.Add<ui::TButton>();
+  load->Visible = false;
+  int clicks = 0;
+  load->OnClick = [&] { ++clicks; };
+  load->Click();
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ControlsTest, CheckBoxRunsOnClickForEveryChange) {
+  auto* yes = form_.Add<ui::TCheckBox>();
+  yes->SetBounds(10, 10, 200, 20);
+  yes->Caption = "С инструкцией ознакомлен (а)"_a;
+  std::vector<bool> seen;
+  yes->OnClick = [&] { seen.push_back(yes->Checked); };
+  QTest::mouseClick(yes->Widget(), Qt::LeftButton);
+  yes->Checked = false;
+  yes->Checked = false;  // no change, no event
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ControlsTest, MemoLinesAndTextUseCrLfAndStayPlain) {
+  auto* memo = form_.Add<ui::TMemo>();
+  memo->ReadOnly = true;
+  memo->ScrollBars = ui::ssVertical;
+  memo->Text = "<b>Первая</b>\r\nВторая\r\n"_a;
+  ASSERT_EQ(memo->Lines->Count(), 2);
+  EXPECT_EQ(memo->Lines->Strings[0](), "<b>Первая</b>"_a);
+  memo->Lines->Add("Третья"_a);
+  EXPECT_EQ(memo->Text(), "<b>Первая</b>\r\nВторая\r\nТретья"_a);
+  EXPECT_EQ(static_cast<QPlainTextEdit*>(memo->Widget())->toPlainText(),
+            QString::fromUtf8("<b>Первая</b>\nВторая\nТретья"));
+  memo->Clear();
+  EXPECT_EQ(memo->Lines->Count(), 0);
+}
+
+TEST_F(ControlsTest, ImagePlacesItsPictureAndReportsPressesInItsCoordinates) {
+  QImage wide(200, 100, QImage::Format_RGB32);
+  wide.fill(Qt::blue);
+  auto* img = form_.Add<ui::TImage>();
+  img->SetBounds(10, 10, 100, 100);
+  img->Picture = ui::TBitmap(wide);
+
+  struct Case {
+    bool stretch, proportional, center;
+    ui::TRect expected;
+  };
+  const Case cases[] = {
+      {false, false, false, {0, 0, 200, 100}},  // as it is, cut by the control
+      {true, false, false, {0, 0, 100, 100}},
+      {true, true, false, {0, 0, 100, 50}},
+      {false, true, true, {0, 25, 100, 75}},    // too large: shrunk even without Stretch
+      {false, false, true, {-50, 0, 150, 100}},
+  };
+  for (const Case& c : cases) {
+    img->Stretch = c.stretch;
+    img->Proportional = c.proportional;
+    img->Center = c.center;
+    ui::TRect r = img->DestRect();
+    EXPECT_EQ(r.Left, c.expected.Left);
+    EXPECT_EQ(r.Top, c.expected.Top);
+    EXPECT_EQ(r.Right, c.expected.Right);
+    EXPECT_EQ(r.Bottom, c.expected.Bottom);
+  }
+
+  img->AutoSize = true;
+  EXPECT_EQ(img->Width(), 200);
+  EXPECT_EQ(img->Height(), 100);
+
+  int x = -1, y = -1;
+  img->OnMouseDown = [&](ui::TMouseButton, ui::TShiftState, int px, int py) {
+    x = px;
+    y = py;
+  };
+  QTest::mousePress(img->Widget(), Qt::LeftButton, {}, QPoint(120, 45));
+  EXPECT_EQ(x, 120);
+  EXPECT_EQ(y, 45);
+
+  img->Picture = ui::TBitmap();
+  EXPECT_TRUE(img->Picture().Empty());
+}
+
+}  // namespace
