@@ -6,6 +6,7 @@
 #include "zandril/api.h"
 /* Each module's header joins here as the module is built. */
 #include "zandril/surface.h"
+#include "zandril/draw.h"
 #include "zandril/vector.h"
 #include "zandril/face.h"
 #include "zandril/image.h"

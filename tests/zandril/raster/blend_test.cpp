@@ -4,6 +4,7 @@
 
 #include "../core/error_lines.h"
 #include "raster.h"
+#include "reference.h"
 
 namespace {
 
@@ -145,25 +146,6 @@ TEST(Strip, FailsOnlyWhenTheMapCannotBeAllocated) {
   EXPECT_EQ(empty.s.strip, nullptr);
 }
 
-// The per-pixel formulas, one pixel at a time, as the scalar form of the blit and the fill.
-void ReferenceBlendStep(uint8_t* d, uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
-  d[0] = uint8_t(((255 - a) * d[0] + a * b) >> 8);
-  d[1] = uint8_t(((255 - a) * d[1] + a * g) >> 8);
-  d[2] = uint8_t(((255 - a) * d[2] + a * r) >> 8);
-  d[3] = uint8_t(((d[3] * (255 - a)) >> 8) + a);
-}
-
-void ReferenceOver(uint8_t* d, const uint8_t* s, uint32_t pen) {
-  const uint32_t pa = pen >> 24, pb = pen & 0xFF, pg = (pen >> 8) & 0xFF, pr = (pen >> 16) & 0xFF;
-  if (pa == 0) return;
-  if (pen == 0xFFFFFFFF)
-    ReferenceBlendStep(d, s[0], s[1], s[2], s[3]);
-  else if (pb == 255 && pg == 255 && pr == 255)
-    ReferenceBlendStep(d, s[0], s[1], s[2], (s[3] * pa) >> 8);
-  else
-    ReferenceBlendStep(d, (s[0] * pb) >> 8, (s[1] * pg) >> 8, (s[2] * pr) >> 8, (s[3] * pa) >> 8);
-}
-
 void ReferenceBlit(Surface& dst, Surface& src, int32_t x0, int32_t w, int32_t h, uint32_t pen) {
   for (int32_t r = 0; r < h; ++r) {
     for (int32_t i = 0; i < w; ++i) {
@@ -172,7 +154,7 @@ void ReferenceBlit(Surface& dst, Surface& src, int32_t x0, int32_t w, int32_t h,
         i += n;
         if (i >= w) break;
       }
-      ReferenceOver(dst.At(x0 + i, r), src.At(i, r), pen);
+      reference::Over(dst.At(x0 + i, r), src.At(i, r), pen);
     }
   }
 }
@@ -226,7 +208,7 @@ TEST(FastPaths, FillMatchesTheScalarFormulasBitForBit) {
           if (pen >> 24 == 255)
             expected.SetWord(x, y, pen);
           else
-            ReferenceBlendStep(expected.At(x, y), pen & 0xFF, (pen >> 8) & 0xFF, (pen >> 16) & 0xFF, pen >> 24);
+            reference::BlendStep(expected.At(x, y), pen & 0xFF, (pen >> 8) & 0xFF, (pen >> 16) & 0xFF, pen >> 24);
         }
       }
       ASSERT_EQ(std::memcmp(s.s.pixels, expected.s.pixels, size_t(w + 2) * 2 * 4), 0) << std::hex << pen;

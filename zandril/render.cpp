@@ -1,0 +1,100 @@
+#include <cmath>
+#include <utility>
+
+#include "blend.h"
+#include "report.h"
+#include "zandril/draw.h"
+
+namespace {
+
+// Points off the surface are drawn here, so that every point takes the same path.
+uint32_t safe_px_addr = 0;
+
+// Beyond this a float step of 1 no longer moves a coordinate reliably, so a longer walk
+// could not end; no surface is this wide.
+constexpr float kLineLimit = 8388608.0f;  // 2^23
+
+struct Pen {
+  surface_t* surface;
+  uint32_t b, g, r;
+
+  void Plot(float fx, float fy, float coverage) const {
+    const double x = fx, y = fy;
+    uint8_t* p = x >= 0 && y >= 0 && x < surface->width && y < surface->height
+                     ? zandril::PixelAt(surface, static_cast<int64_t>(x), static_cast<int64_t>(y))
+                     : reinterpret_cast<uint8_t*>(&safe_px_addr);
+    zandril::BlendStep(p, b, g, r, static_cast<uint32_t>(coverage * 255));
+  }
+};
+
+}  // namespace
+
+// Integer parts are taken by rounding down, so a point left of or above the surface keeps its
+// coverage within 0 ... 255 and lands off the surface.
+ZANDRIL_API int32_t sf_line(surface_t* surface, float x1, float y1, float x2, float y2, uint32_t color) {
+  if (surface->bpp != 4) return 0;
+  for (const float v : {x1, y1, x2, y2})
+    if (!(std::fabs(v) <= kLineLimit)) return 0;
+  const Pen pen = {surface, color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
+  if (x1 > x2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const float dx = x2 - x1, dy = y2 - y1;
+  if (dx != 0 && std::trunc(dy / dx) == 0) {
+    const float m = dy / dx;
+    // Points past the right edge draw nothing, so the walk stops there.
+    for (float x = x1, y = y1; x <= x2 && x < static_cast<float>(surface->width); x += 1, y += m) {
+      const float iy = std::floor(y), f = y - iy;
+      pen.Plot(x, iy, 1 - f);
+      pen.Plot(x, std::floor(y + 1), f);
+    }
+    return 1;
+  }
+  if (y1 > y2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const float k = dy != 0 ? dx / dy : 0;
+  for (float x = x1, y = y1; y <= y2 && y < static_cast<float>(surface->height); y += 1, x += k) {
+    const float ix = std::floor(x), f = x - ix;
+    pen.Plot(ix, y, 1 - f);
+    pen.Plot(std::floor(x + 1), y, f);
+  }
+  return 1;
+}
+
+ZANDRIL_API int32_t sf_render_ring(surface_t* mask, float radius, float thickness) {
+  const double side = std::trunc(2 * static_cast<double>(radius) + 2);
+  // A radius without a value or beyond the 32-bit range asks for a mask that cannot exist.
+  const int32_t size = side >= 0 && side <= INT32_MAX ? static_cast<int32_t>(side) : -1;
+  if (!sf_create(mask, size, size, 1)) {
+    Z_FAIL("");
+    Z_EXIT();
+    return 0;
+  }
+  const float inner = thickness > 0 ? radius - thickness : -2.0f;
+  const int64_t centre = size / 2;
+  for (int64_t y = 0; y < size; ++y) {
+    for (int64_t x = 0; x < size; ++x) {
+      const auto d = static_cast<float>(std::sqrt(static_cast<double>((x - centre) * (x - centre) +
+                                                                      (y - centre) * (y - centre))));
+      if (d < inner || d > radius) continue;
+      uint8_t& byte = mask->pixels[y * size + x];
+      float e;
+      if (d <= inner + 1) {
+        e = d - inner;
+      } else if (d < radius - 1) {
+        byte = 255;
+        continue;
+      } else {
+        e = radius - d;
+      }
+      const auto c = static_cast<float>(1 - (-e - 0.005));
+      byte = static_cast<uint8_t>(static_cast<int32_t>(c * 255) & 0xFF);
+    }
+  }
+  sf_smooth(mask);
+  sf_strip(mask);
+  return 1;
+}
