@@ -1,14 +1,13 @@
 #include "test_application.h"
 
-#include <memory>
-
 namespace ui::testing {
 
 TApplication& TestApplication() {
   static int argc = 1;
   static char name[] = "quivora-test";
   static char* argv[] = {name, nullptr};
-  static auto application = std::make_unique<TApplication>(argc, argv);
+  // Never destroyed: at exit Qt's own globals go before static destructors would reach it.
+  static TApplication* application = new TApplication(argc, argv);
   return *application;
 }
 
