@@ -109,14 +109,43 @@ const glyph_t* ChooseGlyph(face_t* f, uint32_t code) {
   return nullptr;
 }
 
+// Kerning of the pairs a face has met, so that measuring and drawing the same text ask FreeType
+// once per pair. Direct-mapped by the two code units; hung on the FreeType face's client slot and
+// freed with it. A face without it (its allocation failed) asks FreeType every time.
+struct KerningCache {
+  struct Entry {
+    uint32_t pair;  // previous << 16 | code; 0 is no pair, since a zero unit ends every string
+    int32_t pixels;
+  };
+  static constexpr int kBits = 12;
+  Entry entries[1 << kBits];
+};
+
+void FreeKerningCache(void* object) { std::free(static_cast<FT_Face>(object)->generic.data); }
+
+KerningCache* KerningCacheOf(FT_Face face) {
+  if (!face->generic.data) {
+    face->generic.data = std::calloc(1, sizeof(KerningCache));
+    face->generic.finalizer = FreeKerningCache;
+  }
+  return static_cast<KerningCache*>(face->generic.data);
+}
+
 int32_t Kerning(const face_t* f, char16_t previous, char16_t code) {
   if (!FT_HAS_KERNING(f->face)) return 0;
+  const uint32_t pair = static_cast<uint32_t>(previous) << 16 | code;
+  KerningCache* cache = KerningCacheOf(f->face);
+  KerningCache::Entry* entry =
+      cache ? &cache->entries[(pair * 2654435761u) >> (32 - KerningCache::kBits)] : nullptr;
+  if (entry && entry->pair == pair) return entry->pixels;
   FT_Vector kerning{};
   if (FT_Get_Kerning(f->face, FT_Get_Char_Index(f->face, previous),
                      FT_Get_Char_Index(f->face, code), FT_KERNING_DEFAULT, &kerning) != 0) {
-    return 0;
+    kerning.x = 0;
   }
-  return static_cast<int32_t>(kerning.x / 64);
+  const auto pixels = static_cast<int32_t>(kerning.x / 64);
+  if (entry) *entry = {pair, pixels};
+  return pixels;
 }
 
 int32_t GlyphWidth(const glyph_t* g) { return std::max(g->advance_x, g->surface.width); }

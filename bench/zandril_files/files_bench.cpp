@@ -1,0 +1,379 @@
+// Image files and text drawing of the library, each beside its reference; the ratios of library
+// to reference time are printed after the runs. Measure in a Release build, on a quiet machine
+// or with --benchmark_repetitions=N (the ratios then compare medians).
+#include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <png.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "zandril/face.h"
+#include "zandril/image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSide = 1024;
+const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kPoints = 12;
+const char16_t kSentence[] = u"Съешь же ещё этих мягких французских булок, да выпей же чаю.";
+
+fs::path bench_dir;
+std::string png_path, bmp_path;
+surface_t picture{};  // kSide x kSide, 4 bytes per pixel
+
+// A picture with smooth areas and edges, compressing about as well as a photograph with text.
+void MakePicture() {
+  sf_create(&picture, kSide, kSide, 4);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      uint8_t* p = picture.pixels + (static_cast<size_t>(y) * kSide + x) * 4;
+      const uint32_t noise = (static_cast<uint32_t>(x) * 2654435761u ^ y * 40503u) >> 28;
+      p[0] = static_cast<uint8_t>(x / 4 + noise);
+      p[1] = static_cast<uint8_t>(y / 4 + noise);
+      p[2] = static_cast<uint8_t>(((x / 64 + y / 64) % 2) * 200 + noise);
+      p[3] = static_cast<uint8_t>(255 - (x * y) % 64);
+    }
+  }
+}
+
+// The reference writer: libpng called directly with the settings the library uses.
+bool StorePngDirectly(const surface_t& s, const char* path) {
+  FILE* file = std::fopen(path, "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_bytep> rows(static_cast<size_t>(s.height));
+  bool ok = false;
+  if (!setjmp(png_jmpbuf(png))) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, s.width, s.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    for (int r = 0; r < s.height; ++r) rows[r] = s.pixels + static_cast<size_t>(r) * s.width * 4;
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+  return ok;
+}
+
+// The reference reader: libpng called directly into one buffer of rows.
+bool LoadPngDirectly(const char* path, std::vector<uint8_t>& pixels) {
+  FILE* file = std::fopen(path, "rb");
+  if (!file) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_bytep> rows;
+  bool ok = false;
+  if (!setjmp(png_jmpbuf(png))) {
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_set_bgr(png);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const size_t row_bytes = png_get_rowbytes(png, info);
+    pixels.resize(row_bytes * height);
+    rows.resize(height);
+    for (png_uint_32 r = 0; r < height; ++r) rows[r] = pixels.data() + r * row_bytes;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    ok = true;
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return ok;
+}
+
+void PngLoadZandril(benchmark::State& state) {
+  for (auto _ : state) {
+    surface_t s{};
+    if (!sf_image_png_read(&s, png_path.c_str())) state.SkipWithError("png read failed");
+    benchmark::DoNotOptimize(s.pixels);
+    sf_release(&s);
+  }
+}
+
+void PngLoadLibpng(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<uint8_t> pixels;
+    if (!LoadPngDirectly(png_path.c_str(), pixels)) state.SkipWithError("png read failed");
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+
+void PngStoreZandril(benchmark::State& state) {
+  const std::string path = (bench_dir / "store-zandril.png").string();
+  for (auto _ : state) {
+    if (!sf_image_png_store(&picture, path.c_str())) state.SkipWithError("png store failed");
+  }
+}
+
+void PngStoreLibpng(benchmark::State& state) {
+  const std::string path = (bench_dir / "store-libpng.png").string();
+  for (auto _ : state) {
+    if (!StorePngDirectly(picture, path.c_str())) state.SkipWithError("png store failed");
+  }
+}
+
+void BmpLoadZandril(benchmark::State& state) {
+  for (auto _ : state) {
+    surface_t s{};
+    if (!sf_image_bmp_load(&s, bmp_path.c_str())) state.SkipWithError("bmp load failed");
+    benchmark::DoNotOptimize(s.pixels);
+    sf_release(&s);
+  }
+}
+
+// The same bytes read whole into a fresh buffer.
+void BmpLoadRaw(benchmark::State& state) {
+  const size_t size = fs::file_size(bmp_path);
+  for (auto _ : state) {
+    std::vector<uint8_t> bytes(size);
+    FILE* file = std::fopen(bmp_path.c_str(), "rb");
+    if (!file || std::fread(bytes.data(), 1, size, file) != size) state.SkipWithError("read");
+    if (file) std::fclose(file);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+
+void BmpStoreZandril(benchmark::State& state) {
+  const std::string path = (bench_dir / "store-zandril.bmp").string();
+  for (auto _ : state) {
+    if (!sf_image_bmp_store(&picture, path.c_str())) state.SkipWithError("bmp store failed");
+  }
+}
+
+// The same number of bytes written whole.
+void BmpStoreRaw(benchmark::State& state) {
+  const std::string path = (bench_dir / "store-raw.bmp").string();
+  const size_t size = 54 + static_cast<size_t>(kSide) * kSide * 4;
+  std::vector<uint8_t> bytes(size);
+  std::memcpy(bytes.data() + 54, picture.pixels, size - 54);
+  for (auto _ : state) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file || std::fwrite(bytes.data(), 1, size, file) != size) state.SkipWithError("write");
+    if (file) std::fclose(file);
+  }
+}
+
+struct Canvas {
+  Canvas() {
+    sf_create(&s, 640, 40, 4);
+    s.color = 0xFF102030;
+  }
+  ~Canvas() { sf_release(&s); }
+  surface_t s{};
+};
+
+void StringZandril(benchmark::State& state) {
+  face_t* face = nullptr;
+  if (!sf_face_create(&face, kFont, kPoints)) {
+    state.SkipWithError("no font");
+    return;
+  }
+  Canvas canvas;
+  sf_face_string(face, &canvas.s, kSentence, 0, 4, 8);  // warms the cache
+  for (auto _ : state) {
+    sf_face_string(face, &canvas.s, kSentence, 0, 4, 8);
+    benchmark::ClobberMemory();
+  }
+  sf_face_release(&face);
+}
+
+// The reference: the sentence's FreeType bitmaps and pen positions (kerning included) taken
+// once, then a plain loop that clips and blends their coverage in the pen colour.
+void StringRawBlit(benchmark::State& state) {
+  FT_Library library;
+  FT_Face face;
+  if (FT_Init_FreeType(&library) || FT_New_Face(library, kFont, 0, &face)) {
+    state.SkipWithError("no font");
+    return;
+  }
+  FT_Set_Char_Size(face, kPoints * 64, kPoints * 64, 96, 96);
+  const FT_Size_Metrics& metrics = face->size->metrics;
+  const int baseline = static_cast<int>((metrics.descender + metrics.height) / 64);
+  struct Bitmap {
+    int x, y, width, rows;
+    std::vector<uint8_t> coverage;
+  };
+  std::vector<Bitmap> glyphs;
+  int pen = 4;
+  FT_UInt previous = 0;
+  for (const char16_t* c = kSentence; *c; ++c) {
+    const FT_UInt index = FT_Get_Char_Index(face, *c);
+    if (previous) {
+      FT_Vector kerning;
+      FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &kerning);
+      pen += static_cast<int>(kerning.x / 64);
+    }
+    previous = index;
+    FT_Load_Char(face, *c, FT_LOAD_RENDER);
+    const FT_Bitmap& b = face->glyph->bitmap;
+    Bitmap g{pen + face->glyph->bitmap_left,
+             8 + baseline - face->glyph->bitmap_top,
+             static_cast<int>(b.width),
+             static_cast<int>(b.rows),
+             {}};
+    for (unsigned r = 0; r < b.rows; ++r) {
+      g.coverage.insert(g.coverage.end(), b.buffer + r * b.pitch, b.buffer + r * b.pitch + b.width);
+    }
+    glyphs.push_back(std::move(g));
+    pen += static_cast<int>(face->glyph->advance.x / 64);
+  }
+  Canvas canvas;
+  surface_t& s = canvas.s;
+  const uint32_t pen_colour = s.color;
+  for (auto _ : state) {
+    for (const Bitmap& g : glyphs) {
+      const int x1 = std::max(g.x, 0), x2 = std::min(g.x + g.width, s.width);
+      const int y1 = std::max(g.y, 0), y2 = std::min(g.y + g.rows, s.height);
+      for (int y = y1; y < y2; ++y) {
+        const uint8_t* m = g.coverage.data() + (y - g.y) * g.width + (x1 - g.x);
+        uint8_t* d = s.pixels + (static_cast<size_t>(y) * s.width + x1) * 4;
+        for (int x = x1; x < x2; ++x, ++m, d += 4) {
+          const uint32_t a = *m;
+          d[0] = static_cast<uint8_t>(((255 - a) * d[0] + a * (pen_colour & 0xFF)) >> 8);
+          d[1] = static_cast<uint8_t>(((255 - a) * d[1] + a * (pen_colour >> 8 & 0xFF)) >> 8);
+          d[2] = static_cast<uint8_t>(((255 - a) * d[2] + a * (pen_colour >> 16 & 0xFF)) >> 8);
+          d[3] = static_cast<uint8_t>(((d[3] * (255 - a)) >> 8) + a);
+        }
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+
+// A new face that renders the whole Cyrillic block, then is released.
+void CyrillicFaceZandril(benchmark::State& state) {
+  for (auto _ : state) {
+    face_t* face = nullptr;
+    if (!sf_face_create(&face, kFont, kPoints)) {
+      state.SkipWithError("no font");
+      break;
+    }
+    for (uint32_t code = 0x400; code < 0x500; ++code) sf_face_check(face, code);
+    sf_face_release(&face);
+  }
+}
+
+// The same with FreeType alone: open, size, render each glyph, close.
+void CyrillicFaceFreeType(benchmark::State& state) {
+  FT_Library library;
+  FT_Init_FreeType(&library);
+  for (auto _ : state) {
+    FT_Face face;
+    if (FT_New_Face(library, kFont, 0, &face)) {
+      state.SkipWithError("no font");
+      break;
+    }
+    FT_Set_Char_Size(face, kPoints * 64, kPoints * 64, 96, 96);
+    for (uint32_t code = 0x400; code < 0x500; ++code) {
+      FT_Load_Char(face, code, FT_LOAD_RENDER);
+      benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+}
+
+struct Pair {
+  const char* name;
+  void (*library)(benchmark::State&);
+  void (*reference)(benchmark::State&);
+  const char* reference_name;
+  double goal;  // 0: none set
+};
+
+const Pair kPairs[] = {
+    {"png_load", PngLoadZandril, PngLoadLibpng, "libpng", 1.05},
+    {"png_store", PngStoreZandril, PngStoreLibpng, "libpng", 1.05},
+    {"bmp_load", BmpLoadZandril, BmpLoadRaw, "raw", 0},
+    {"bmp_store", BmpStoreZandril, BmpStoreRaw, "raw", 0},
+    {"string_warm", StringZandril, StringRawBlit, "raw_blit", 1.2},
+    {"face_cyrillic_cold", CyrillicFaceZandril, CyrillicFaceFreeType, "freetype", 0},
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  // The median of repetitions when there were some, else the single run.
+  double Time(const std::string& name) const {
+    for (const std::string& key : {name + "_median", name}) {
+      const auto found = times_.find(key);
+      if (found != times_.end()) return found->second;
+    }
+    return 0;
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string pattern = (fs::temp_directory_path() / "zandril-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return 1;
+  bench_dir = pattern;
+  png_path = (bench_dir / "picture.png").string();
+  bmp_path = (bench_dir / "picture.bmp").string();
+  MakePicture();
+  if (!StorePngDirectly(picture, png_path.c_str()) ||
+      !sf_image_bmp_store(&picture, bmp_path.c_str())) {
+    return 1;
+  }
+  {
+    // The reader takes bottom-up files only: the stored height is made positive.
+    std::FILE* file = std::fopen(bmp_path.c_str(), "r+b");
+    const int32_t height = kSide;
+    if (!file || std::fseek(file, 22, SEEK_SET) != 0 || std::fwrite(&height, 4, 1, file) != 1) {
+      return 1;
+    }
+    std::fclose(file);
+  }
+
+  for (const Pair& pair : kPairs) {
+    benchmark::RegisterBenchmark((std::string(pair.name) + "/zandril").c_str(), pair.library)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string(pair.name) + "/" + pair.reference_name).c_str(),
+                                 pair.reference)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  std::printf("\nzandril time / reference time:\n");
+  for (const Pair& pair : kPairs) {
+    const double ours = reporter.Time(std::string(pair.name) + "/zandril");
+    const double reference = reporter.Time(std::string(pair.name) + "/" + pair.reference_name);
+    if (ours <= 0 || reference <= 0) continue;
+    std::printf("  %-20s %5.2fx against %s", pair.name, ours / reference, pair.reference_name);
+    if (pair.goal > 0) std::printf(" (goal <= %.2fx)", pair.goal);
+    std::printf("\n");
+  }
+  benchmark::Shutdown();
+  sf_release(&picture);
+  fs::remove_all(bench_dir);
+  return 0;
+}
