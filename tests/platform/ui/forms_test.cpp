@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
+#include "ui/testing/screenshot.h"
 #include "ui/testing/scripted_dialogs.h"
 #include "ui/testing/test_application.h"
 #include "ui/timer.h"
@@ -226,6 +232,62 @@ TEST_F(FormsTest, QtStandardButtonsReadInRussian) {
   TestApplication();
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString::fromUtf8("&Да"));
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), QString::fromUtf8("&Нет"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtDialogs, MessageBoxShowsPlainTextWithRussianButtonsAndGivesTheAnswer) {
+  ui::testing::TestApplication();
+  ui::Application->SetDialogs(ui::MakeQtDialogService());
+  QString shownText, shownTitle;
+  QStringList buttons;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    shownText = box->text();
+    shownTitle = box->windowTitle();
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    for (QAbstractButton* b : box->buttons()) buttons << b->text().remove(QChar('&'));
+    box->button(QMessageBox::Yes)->click();
+  });
+  ui::BoxAnswer answer = ui::Application->Dialogs().MessageBox(
+      nullptr, "Завершить <b>тест</b>?"_a, "Quivora"_a, ui::BoxKind::Question);
+  ui::testing::InstallScriptedDialogs();
+
+  EXPECT_EQ(answer, ui::BoxAnswer::Yes);
+  EXPECT_EQ(shownText, QString::fromUtf8("Завершить <b>тест</b>?"));
+  EXPECT_EQ(shownTitle, QStringLiteral("Quivora"));
+  buttons.sort();
+  EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("Да"), QString::fromUtf8("Нет")}));
+}
+
+TEST(Timers, TicksArriveInsideProcessMessages) {
+  ui::testing::TestApplication();
+  ui::TTimer timer;
+  int ticks = 0;
+  timer.OnTimer = [&] { ++ticks; };
+  timer.Interval = 1;
+  timer.Enabled = true;
+  while (ticks < 2) ui::Application->ProcessMessages();
+  timer.Enabled = false;
+  timer.Tick();
+  EXPECT_EQ(ticks, 2);
+}
+
+TEST(Screenshots, AFormIsSavedAsAPictureOfItsSize) {
+  ui::testing::TestApplication();
+  ui::TForm form;
+  form.SetBounds(0, 0, 240, 120);
+  auto* label = form.Add<ui::TLabel>();
+  label->SetBounds(10, 10, 0, 0);
+  label->Caption = "Тестовая оболочка"_a;
+  QTemporaryDir dir;
+  std::string path = dir.path().toStdString() + "/form.png";
+  ASSERT_TRUE(ui::testing::SaveScreenshot(form, path));
+  QImage saved(QString::fromStdString(path));
+  EXPECT_EQ(saved.size(), QSize(240, 120));
 }
 
 }  // namespace
