@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
   surface_t surface{};
   if (sf_image_bmp_load(&surface, path.c_str())) {
-    if (surface.bpp != 4 || surface.width < 1 || surface.height < 1 || !surface.pixels) std::abort();
+    if (surface.bpp != 4 || surface.width < 1 || surface.height < 1 || !surface.pixels) {
+      std::abort();
+    }
     if (!sf_image_bmp_store(&surface, "/dev/null")) std::abort();
   } else if (surface.pixels || surface.width || surface.height) {
     std::abort();
