@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "report.h"
+#include "sz8_span.h"
 
 namespace {
 
@@ -23,17 +24,25 @@ bool SameName(const arch_record_t* r, const char* name) {
   return !name || std::strncmp(r->name, name, sizeof r->name) == 0;
 }
 
-// Builds the record's key into key[64] and returns its length, or 0 when the key would not
-// read back as this record: longer than a reader accepts, an empty data name, or a data name
-// whose last character would make it read back as an opener or a closer.
-size_t Key(const arch_record_t* r, char* key) {
+// The length of the record's key, or 0 when the key would not read back as this record: longer
+// than a reader accepts, an empty data name, or a data name whose last character would make it
+// read back as an opener or a closer.
+size_t KeyLength(const arch_record_t* r) {
   const size_t length = strnlen(r->name, sizeof r->name);
-  if (length + (r->type == ARCH_DATA ? 2 : 3) > SZ8_LONGEST) return 0;
-  if (r->type == ARCH_DATA &&
+  const size_t key_length = length + (r->type == ARCH_OPENER || r->type == ARCH_CLOSER ? 3 : 2);
+  if (key_length > SZ8_LONGEST) return 0;
+  if (key_length == length + 2 &&
       (length == 0 || r->name[length - 1] == ':' || r->name[length - 1] == '.'))
     return 0;
-  const char* format = r->type == ARCH_OPENER ? "[%.*s:]" : r->type == ARCH_CLOSER ? "[%.*s.]" : "[%.*s]";
-  return static_cast<size_t>(std::snprintf(key, 64, format, static_cast<int>(length), r->name));
+  return key_length;
+}
+
+// The key of a record whose KeyLength is not 0.
+void BuildKey(const arch_record_t* r, char (&key)[64]) {
+  const char* format = r->type == ARCH_OPENER   ? "[%s:]"
+                       : r->type == ARCH_CLOSER ? "[%s.]"
+                                                : "[%s]";
+  std::snprintf(key, sizeof key, format, r->name);
 }
 
 // The bytes an entry takes in the file before its content: the padded key and the size.
@@ -106,10 +115,13 @@ ZANDRIL_API int32_t arch_load(arch_t* a, const char* path) {
     }
   }
   CopyPath(a, path);
+  uint64_t position = 0;  // kept by hand: asking the stream costs a system call per record
   for (;;) {
     char key[64];
-    const int32_t length = sz8_read(f, key);
+    size_t span;
+    const int32_t length = zandril::ReadSz8(f, key, &span);
     if (length == 0) break;
+    position += span;
     if (length < 3 || key[0] != '[' || key[length - 1] != ']') {
       Z_FAIL("");
       std::fclose(f);
@@ -126,17 +138,24 @@ ZANDRIL_API int32_t arch_load(arch_t* a, const char* path) {
         Z_EXIT();
         return 0;
       }
-      r.size = LittleEndian(size);
-      const long offset = std::ftell(f);
+      position += 4;
       // Offsets are 32 bits wide; content further in cannot be addressed.
-      if (offset < 0 || offset > static_cast<long>(UINT32_MAX)) {
-        Z_FAIL(offset < 0 ? "ftell" : "file too large");
+      if (position > UINT32_MAX) {
+        Z_FAIL("file too large");
         std::fclose(f);
         Z_EXIT();
         return 0;
       }
-      r.offset = static_cast<uint32_t>(offset);
-      std::fseek(f, static_cast<long>(r.size), SEEK_CUR);
+      r.size = LittleEndian(size);
+      r.offset = static_cast<uint32_t>(position);
+      position += r.size;
+      // The content is skipped, not kept; small content is read through the stream's buffer
+      // since every seek costs a system call.
+      char skipped[4096];
+      if (r.size <= sizeof skipped)
+        (void)!std::fread(skipped, 1, r.size, f);
+      else
+        std::fseek(f, static_cast<long>(position), SEEK_SET);
     }
     const int32_t name_length = length - (r.type == ARCH_DATA ? 2 : 3);
     std::memcpy(r.name, key + 1, static_cast<size_t>(name_length));
@@ -221,8 +240,7 @@ ZANDRIL_API int32_t arch_store(arch_t* a, const char* path) {
   uint64_t end = 0;
   for (int32_t i = 0; i < a->records->count; ++i) {
     const arch_record_t* r = Record(a, i);
-    char key[64];
-    const size_t key_length = Key(r, key);
+    const size_t key_length = KeyLength(r);
     if (key_length == 0) {
       Z_FAIL("name does not fit a key");
       Z_EXIT();
@@ -252,7 +270,7 @@ ZANDRIL_API int32_t arch_store(arch_t* a, const char* path) {
   for (int32_t i = 0; i < a->records->count; ++i) {
     const arch_record_t* r = Record(a, i);
     char key[64];
-    Key(r, key);
+    BuildKey(r, key);
     if (!sz8_write(f, key)) {
       Z_FAIL("");
       std::fclose(f);
@@ -280,8 +298,7 @@ ZANDRIL_API int32_t arch_store(arch_t* a, const char* path) {
   uint64_t position = 0;
   for (int32_t i = 0; i < a->records->count; ++i) {
     arch_record_t* r = Record(a, i);
-    char key[64];
-    position += EntryHead(r, Key(r, key));
+    position += EntryHead(r, KeyLength(r));
     if (r->type == ARCH_CLOSER) continue;
     r->offset = static_cast<uint32_t>(position);
     position += r->size;
@@ -393,8 +410,7 @@ ZANDRIL_API int32_t arch_post(arch_t* a, const char* name) {
   arch_record_t r = {};
   if (!name || std::strlen(name) > ARCH_LONGEST_NAME) return 0;
   std::strcpy(r.name, name);
-  char key[64];
-  if (Key(&r, key) == 0) return 0;
+  if (KeyLength(&r) == 0) return 0;
   arch_end(a);
   if (!vect_insert(a->records, &r, a->records->cursor, 1)) {
     Z_FAIL("");

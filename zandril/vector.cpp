@@ -68,19 +68,17 @@ ZANDRIL_API int32_t vect_size(vect_t* v, int32_t n) {
     v->count = n;
     return 1;
   }
-  // A size that cannot be represented is an allocation that cannot be made.
+  // A size that cannot be represented is an allocation that cannot be made. realloc keeps the
+  // elements as a new block and a copy would, and large blocks grow without being copied.
   uint8_t* data = nullptr;
-  if (capacity <= INT32_MAX && v->unit >= 0 &&
+  if (capacity <= INT32_MAX && v->unit > 0 &&
       static_cast<uint64_t>(capacity) * static_cast<uint64_t>(v->unit) <= PTRDIFF_MAX)
-    data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(capacity * v->unit)));
+    data = static_cast<uint8_t*>(std::realloc(v->data, static_cast<size_t>(capacity * v->unit)));
   if (!data) {
     Z_FAIL("malloc");
     Z_EXIT();
     return 0;
   }
-  const int32_t kept = n < v->count ? n : v->count;
-  if (kept > 0) std::memcpy(data, v->data, static_cast<size_t>(kept) * static_cast<size_t>(v->unit));
-  std::free(v->data);
   v->data = data;
   v->capacity = static_cast<int32_t>(capacity);
   v->count = n;
