@@ -58,13 +58,14 @@ TEST(Sz8, ReadTakesOneStringOrLeavesTheStreamWhereItWas) {
       {""s, 0, "", 0},
   };
   for (const Case& c : cases) {
-    FILE* f = FileWith(c.bytes);
+    FILE* f = FileWith("before.\0"s + c.bytes);  // the string starts in mid-stream
+    std::fseek(f, 8, SEEK_SET);
     char text[SZ8_LONGEST + 1] = "untouched";
     std::string lines = PrintedBy([&] { EXPECT_EQ(sz8_read(f, text), c.length) << c.bytes; });
     EXPECT_EQ(lines, "");
-    EXPECT_EQ(std::ftell(f), c.position) << c.bytes;
+    EXPECT_EQ(std::ftell(f), 8 + c.position) << c.bytes;
     EXPECT_EQ(std::string(text), c.length ? c.text : "untouched") << c.bytes;
-    std::rewind(f);
+    std::fseek(f, 8, SEEK_SET);
     EXPECT_EQ(sz8_read(f, nullptr), c.length) << c.bytes;
     std::fclose(f);
   }
