@@ -4,8 +4,13 @@
 #include "blend.h"
 #include "zandril/surface.h"
 
+#include <cwchar>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 using zandril::BlendStep;
@@ -13,6 +18,14 @@ using zandril::HasPixels;
 using zandril::PixelAt;
 
 namespace {
+
+#if defined(__x86_64__)
+bool HasAvx2() {
+  static const bool present = __builtin_cpu_supports("avx2");
+  return present;
+}
+
+#endif
 
 bool Inside(const surface_t* s, const rect_t& r) {
   return r.x1 >= 0 && r.y1 >= 0 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 <= s->width && r.y2 <= s->height;
@@ -61,21 +74,78 @@ void Traverse(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
 
 // How sf_blend_4b4b treats the source under the pen: as it is, alpha scaled, or every
 // channel scaled. The scale of a channel kept as it is is 256, since (v * 256) >> 8 == v.
+// The form of the row code is chosen once per call.
 struct Modulation {
   bool plain;
   uint16_t scale[4];  // b, g, r, a
+  bool avx2;
 };
 
 Modulation PenModulation(uint32_t pen) {
   const uint16_t pa = static_cast<uint16_t>(pen >> 24);
-  if (pen == 0xFFFFFFFFu) return {true, {256, 256, 256, 256}};
-  if ((pen & 0xFFFFFFu) == 0xFFFFFFu) return {false, {256, 256, 256, pa}};
-  return {false, {static_cast<uint16_t>(pen & 0xFF), static_cast<uint16_t>((pen >> 8) & 0xFF),
-                  static_cast<uint16_t>((pen >> 16) & 0xFF), pa}};
+  Modulation m = {false, {static_cast<uint16_t>(pen & 0xFF), static_cast<uint16_t>((pen >> 8) & 0xFF),
+                          static_cast<uint16_t>((pen >> 16) & 0xFF), pa},
+                  false};
+  if (pen == 0xFFFFFFFFu) m = {true, {256, 256, 256, 256}, false};
+  else if ((pen & 0xFFFFFFu) == 0xFFFFFFu) m = {false, {256, 256, 256, pa}, false};
+#if defined(__x86_64__)
+  m.avx2 = HasAvx2();
+#endif
+  return m;
 }
+
+#if defined(__x86_64__)
+// Four pixels of each 128-bit half in 16-bit lanes, the arithmetic of the SSE2 form below.
+__attribute__((target("avx2"))) __m256i Over16Avx2(__m256i dst, __m256i src, __m256i scale, bool plain) {
+  const __m256i alpha_lanes = _mm256_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
+  if (!plain) src = _mm256_srli_epi16(_mm256_mullo_epi16(src, scale), 8);
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF);
+  const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+  const __m256i colour = _mm256_andnot_si256(alpha_lanes, src);
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(dst, keep), _mm256_mullo_epi16(colour, a));
+  return _mm256_add_epi16(_mm256_srli_epi16(t, 8), _mm256_and_si256(a, alpha_lanes));
+}
+
+// Eight pixels a step; returns the number of pixels done.
+__attribute__((target("avx2"))) int32_t OverRowAvx2(uint8_t* d, const uint8_t* s, int32_t n, const Modulation& m) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i scale = _mm256_set1_epi64x(static_cast<int64_t>(uint64_t{m.scale[0]} | uint64_t{m.scale[1]} << 16 |
+                                                                uint64_t{m.scale[2]} << 32 | uint64_t{m.scale[3]} << 48));
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * i));
+    const __m256i lo = Over16Avx2(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), scale, m.plain);
+    const __m256i hi = Over16Avx2(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), scale, m.plain);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+// The translucent fill's arithmetic of BlendRow below, eight pixels a step.
+__attribute__((target("avx2"))) size_t BlendRowAvx2(uint8_t* d, size_t n, __m128i keep, __m128i add, __m128i post) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i keep2 = _mm256_broadcastsi128_si256(keep), add2 = _mm256_broadcastsi128_si256(add),
+                post2 = _mm256_broadcastsi128_si256(post);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * i));
+    const __m256i lo = _mm256_unpacklo_epi8(dv, zero), hi = _mm256_unpackhi_epi8(dv, zero);
+    const __m256i blo =
+        _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(lo, keep2), add2), 8), post2);
+    const __m256i bhi =
+        _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(hi, keep2), add2), 8), post2);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), _mm256_packus_epi16(blo, bhi));
+  }
+  return i;
+}
+#endif
 
 void OverRow(uint8_t* d, const uint8_t* s, int32_t n, const Modulation& m) {
   int32_t i = 0;
+#if defined(__x86_64__)
+  if (m.avx2) i = OverRowAvx2(d, s, n, m);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi16(255);
@@ -113,7 +183,7 @@ void OverRow(uint8_t* d, const uint8_t* s, int32_t n, const Modulation& m) {
 }
 
 // Pen colour with a constant alpha a, 0 < a < 255.
-void BlendRow(uint8_t* d, size_t n, uint32_t pen, uint32_t a) {
+void BlendRow(uint8_t* d, size_t n, uint32_t pen, uint32_t a, [[maybe_unused]] bool avx2) {
   const uint32_t b = pen & 0xFF;
   const uint32_t g = (pen >> 8) & 0xFF;
   const uint32_t r = (pen >> 16) & 0xFF;
@@ -129,6 +199,9 @@ void BlendRow(uint8_t* d, size_t n, uint32_t pen, uint32_t a) {
   auto blend = [&](__m128i v) {
     return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, keep), add), 8), post);
   };
+#if defined(__x86_64__)
+  if (avx2) i = BlendRowAvx2(d, n, keep, add, post);
+#endif
   for (; i + 4 <= n; i += 4) {
     const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
     const __m128i lo = blend(_mm_unpacklo_epi8(dv, zero));
@@ -139,12 +212,10 @@ void BlendRow(uint8_t* d, size_t n, uint32_t pen, uint32_t a) {
   for (; i < n; ++i) BlendStep(d + 4 * i, b, g, r, a);
 }
 
+// The C library's wide-character fill is a vectorised store of 32-bit words.
 void StoreRow(uint8_t* d, size_t n, uint32_t pen) {
-  if ((pen & 0xFF) * 0x01010101u == pen) {
-    std::memset(d, static_cast<int>(pen & 0xFF), 4 * n);
-    return;
-  }
-  for (size_t i = 0; i < n; ++i) std::memcpy(d + 4 * i, &pen, 4);
+  static_assert(sizeof(wchar_t) == 4);
+  std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(pen), n);
 }
 
 }  // namespace
@@ -232,6 +303,11 @@ ZANDRIL_API int32_t sf_fill(surface_t* surface, const rect_t* r) {
   const uint32_t pen = surface->color;
   const uint32_t a = pen >> 24;
   if (a == 0) return 0;
+#if defined(__x86_64__)
+  const bool avx2 = HasAvx2();
+#else
+  const bool avx2 = false;
+#endif
   const size_t w = static_cast<size_t>(area.x2 - area.x1);
   // Rows that span the whole surface are one block.
   const bool whole_rows = w == static_cast<size_t>(surface->width);
@@ -242,7 +318,7 @@ ZANDRIL_API int32_t sf_fill(surface_t* surface, const rect_t* r) {
     if (a == 255) {
       StoreRow(d, n, pen);
     } else {
-      BlendRow(d, n, pen, a);
+      BlendRow(d, n, pen, a, avx2);
     }
   }
   return 1;

@@ -2,6 +2,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "blend.h"
 #include "report.h"
 #include "zandril/draw.h"
@@ -24,6 +28,44 @@ uint8_t ClampWeighted(double r) {
 // channel sees exactly the sums of a channel-by-channel walk.
 constexpr int kGroup = 4;
 
+// Sums weight * value over the taps i0 ... i1 - 1 of rows j0 ... j1 - 1, p being the pixel under
+// the first of them.
+template <int32_t channels>
+void Accumulate(double* acc, const float* k, int64_t kw, const uint8_t* p, int64_t i0, int64_t i1, int64_t j0,
+                int64_t j1, int32_t bpp, int32_t width) {
+  const size_t stride = static_cast<size_t>(width) * static_cast<size_t>(bpp);
+#if defined(__SSE2__)
+  if constexpr (channels == 4) {
+    // Two channels per register, each lane the same multiply and add as the scalar form.
+    const __m128i zero = _mm_setzero_si128();
+    __m128d acc01 = _mm_setzero_pd(), acc23 = _mm_setzero_pd();
+    for (int64_t j = j0; j < j1; ++j, p += stride) {
+      const float* row = k + j * kw;
+      const uint8_t* q = p;
+      for (int64_t i = i0; i < i1; ++i, q += bpp) {
+        int32_t bytes;
+        std::memcpy(&bytes, q, 4);
+        const __m128i v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+        const __m128d weight = _mm_set1_pd(row[i]);
+        acc01 = _mm_add_pd(acc01, _mm_mul_pd(weight, _mm_cvtepi32_pd(v)));
+        acc23 = _mm_add_pd(acc23, _mm_mul_pd(weight, _mm_cvtepi32_pd(_mm_shuffle_epi32(v, 0xEE))));
+      }
+    }
+    _mm_storeu_pd(acc, acc01);
+    _mm_storeu_pd(acc + 2, acc23);
+    return;
+  }
+#endif
+  for (int64_t j = j0; j < j1; ++j, p += stride) {
+    const float* row = k + j * kw;
+    const uint8_t* q = p;
+    for (int64_t i = i0; i < i1; ++i, q += bpp) {
+      const double weight = row[i];
+      for (int32_t c = 0; c < channels; ++c) acc[c] += weight * q[c];
+    }
+  }
+}
+
 template <int32_t channels>
 void ConvolveGroup(surface_t* surface, const surface_t* copy, const float* k, int32_t kw, int32_t kh, double total,
                    int32_t c0) {
@@ -35,14 +77,8 @@ void ConvolveGroup(surface_t* surface, const surface_t* copy, const float* k, in
     for (int64_t x = 0; x < w; ++x) {
       const int64_t i0 = std::max<int64_t>(0, left - x), i1 = std::min<int64_t>(kw, w - x + left);
       double acc[kGroup] = {0, 0, 0, 0};
-      for (int64_t j = j0; j < j1 && i0 < i1; ++j) {
-        const float* row = k + j * kw;
-        const uint8_t* p = PixelAt(copy, x - left + i0, y - up + j) + c0;
-        for (int64_t i = i0; i < i1; ++i, p += bpp) {
-          const double weight = row[i];
-          for (int32_t c = 0; c < channels; ++c) acc[c] += weight * p[c];
-        }
-      }
+      if (i0 < i1) Accumulate<channels>(acc, k, kw, PixelAt(copy, x - left + i0, y - up + j0) + c0, i0, i1, j0, j1,
+                                        bpp, copy->width);
       // The weight that falls off the surface, summed in the same row order.
       double out = 0;
       if (j0 > 0 || j1 < kh || i0 > 0 || i1 < kw) {

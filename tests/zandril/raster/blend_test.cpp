@@ -197,21 +197,24 @@ TEST(FastPaths, FillMatchesTheScalarFormulasBitForBit) {
   std::mt19937 rng(11);
   for (const uint32_t pen : {0x80FF0000u, 0x01FFFFFFu, 0xFE123456u, 0xFF123456u, 0xFFFFFFFFu}) {
     for (int32_t w = 1; w <= 19; ++w) {
-      Surface s(w + 2, 2, 4), expected(w + 2, 2, 4);
-      Randomise(s, rng);
-      std::memcpy(expected.s.pixels, s.s.pixels, size_t(w + 2) * 2 * 4);
-      s.s.color = pen;
-      const rect_t r = {1, 0, w + 1, 2};
-      ASSERT_EQ(sf_fill(&s.s, &r), 1);
-      for (int32_t y = 0; y < 2; ++y) {
-        for (int32_t x = 1; x <= w; ++x) {
-          if (pen >> 24 == 255)
-            expected.SetWord(x, y, pen);
-          else
-            reference::BlendStep(expected.At(x, y), pen & 0xFF, (pen >> 8) & 0xFF, (pen >> 16) & 0xFF, pen >> 24);
+      for (const bool whole : {false, true}) {  // whole rows make one block
+        Surface s(w + 2, 2, 4), expected(w + 2, 2, 4);
+        Randomise(s, rng);
+        std::memcpy(expected.s.pixels, s.s.pixels, size_t(w + 2) * 2 * 4);
+        s.s.color = pen;
+        const rect_t inner = {1, 0, w + 1, 2};
+        ASSERT_EQ(sf_fill(&s.s, whole ? nullptr : &inner), 1);
+        for (int32_t y = 0; y < 2; ++y) {
+          for (int32_t x = whole ? 0 : 1; x < (whole ? w + 2 : w + 1); ++x) {
+            if (pen >> 24 == 255)
+              expected.SetWord(x, y, pen);
+            else
+              reference::BlendStep(expected.At(x, y), pen & 0xFF, (pen >> 8) & 0xFF, (pen >> 16) & 0xFF, pen >> 24);
+          }
         }
+        ASSERT_EQ(std::memcmp(s.s.pixels, expected.s.pixels, size_t(w + 2) * 2 * 4), 0)
+            << std::hex << pen << std::dec << " width " << w << " whole " << whole;
       }
-      ASSERT_EQ(std::memcmp(s.s.pixels, expected.s.pixels, size_t(w + 2) * 2 * 4), 0) << std::hex << pen;
     }
   }
 }
