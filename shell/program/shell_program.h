@@ -1,0 +1,69 @@
+// The test shell as one object: it sets the title, creates every window in the program's fixed
+// order, owns them until the process ends, and is how the windows reach each other and the
+// program's globals.
+//
+//   ui::TApplication application(argc, argv);
+//   shell::ShellProgram program(application);
+//   return program.Run();
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "program/test_hand_over.h"
+#include "rtl/files.h"
+#include "rtl/process.h"
+#include "rtl/text.h"
+#include "run/test_source.h"
+#include "ui/application.h"
+#include "ui/graphics.h"
+
+namespace shell {
+
+class TForm1;
+class TForm5;
+class TForm11;
+
+// The application title, also the caption of the shell's message boxes.
+inline rtl::AnsiString ShellTitle() { return "Quivora"_a; }
+
+// What the program takes from the process it runs in. Tests give a folder of their own and
+// catch the end of the program instead of ending the test process.
+struct ShellProcess {
+  rtl::AnsiString AppDir = rtl::AppDir();
+  std::function<void(int code)> EndAtOnce = [](int code) { rtl::HaltNow(code); };
+};
+
+class ShellProgram {
+ public:
+  explicit ShellProgram(ui::TApplication& application, ShellProcess process = {});
+  ~ShellProgram();
+  ShellProgram(const ShellProgram&) = delete;
+  ShellProgram& operator=(const ShellProgram&) = delete;
+
+  // Shows the test list and runs the message loop until the program ends.
+  int Run() { return Application.Run(); }
+  // Ends the program at once: no further window event, the shut-down steps, exit code 0.
+  void EndAtOnce() { process_.EndAtOnce(0); }
+
+  ui::TApplication& Application;
+
+  // ---- Program globals
+  // The folder of the program file, without a trailing separator.
+  rtl::AnsiString AppDir;
+  // The test's "Color", read when the run starts; black until then.
+  ui::TColor TextColor = ui::clBlack;
+  // Where the run reads the open test from.
+  std::unique_ptr<run::TestSource> TestSource;
+  TestHandOver HandOver;
+
+  // ---- The windows, in the order they are created
+  std::unique_ptr<TForm1> Form1;
+  std::unique_ptr<TForm5> Form5;
+  std::unique_ptr<TForm11> Form11;
+
+ private:
+  ShellProcess process_;
+};
+
+}  // namespace shell

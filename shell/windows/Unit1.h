@@ -1,0 +1,80 @@
+// The test list, the shell's main window: the start-up checks, the tree of the tests under
+// "Base" and the opening of the chosen test.
+#pragma once
+
+#include <cstdint>
+
+#include "rtl/text.h"
+#include "ui/comctrls.h"
+#include "ui/extctrls.h"
+#include "ui/forms.h"
+#include "ui/stdctrls.h"
+
+namespace shell {
+
+class ShellProgram;
+
+class TForm1 : public ui::TForm {
+ public:
+  // The data of a test node; folder nodes carry none.
+  static constexpr std::intptr_t kTestNodeMarker = 359;
+  // Pictures of ImageList1.
+  static constexpr int kFolderPicture = 0;
+  static constexpr int kTestPicture = 1;
+
+  explicit TForm1(ShellProgram& program);
+
+  ui::TPanel* Panel1;
+  ui::TLabel* Label1;
+  ui::TLabel* Label2;
+  ui::TGroupBox* GroupBox1;
+  ui::TImageList* ImageList1;
+  ui::TTreeView* TreeView1;
+  ui::TButton* Button2;  // "О программе"
+  ui::TButton* Button3;  // "Настройки"
+  ui::TButton* Button1;  // "Далее->"
+
+  // The folder that holds "Base" and "Files", fixed at start.
+  rtl::AnsiString BaseDir;
+  // The chosen test: its node's text, its folder node's text (empty directly in "Base") and
+  // the path of its file.
+  rtl::AnsiString TestName;
+  rtl::AnsiString FolderName;
+  rtl::AnsiString TestPath;
+  rtl::AnsiString StartPassword;  // its [Questions] "PassTest"
+  int HtmlMode = 0;               // its [Questions] "HTML"
+
+  void FormCreate();
+  void FormActivate();
+  void Button1Click();
+  void TreeView1DblClick();
+  void Button2Click();
+  void Button3Click();
+
+  // Lists folder into the tree: every folder becomes the first top-level node and is listed in
+  // turn, every ".qv" file the last child of parent (or the last top-level node). False when
+  // the folder cannot be listed or holds any other file, which ends the program.
+  bool FillTestTree(const rtl::AnsiString& folder, ui::TTreeNode* parent);
+  // tail := the text after the last c (at most 255 characters) and text := the part before it;
+  // without c, tail := the whole text and text := "".
+  static void SplitAtLastChar(char c, rtl::AnsiString& text, rtl::AnsiString& tail);
+  // The layout of the personal-data window's two rows once their captions are set, the group
+  // row first: an edit whose label reaches it (label width > edit left - 11) moves to
+  // left = label width + 15, width = width - label width + 50; then both edits take the left
+  // edge and the width of the one further right.
+  static void LayOutPersonalDataEdits(ui::TLabel& pole1, ui::TEdit& fio, ui::TLabel& pole2,
+                                      ui::TEdit& group);
+
+ private:
+  void NoTestFound();
+  void NoTestChosen();
+  bool HasTestNode() const;
+  void OpenSelectedTest();
+  void ReadTest();
+  void PrepareInstruction(const rtl::AnsiString& ins);
+  void ReadServerAddress();
+
+  ShellProgram& program_;
+};
+
+}  // namespace shell

@@ -1,0 +1,16 @@
+# Writes OUTPUT, a source that holds the bytes of every picture of PICTURES ("Name=file" pairs
+# under FOLDER) as shell::pictures::k<Name>, declared in pictures.h.
+set(source "// Generated from ${FOLDER} at build time.\n#include \"windows/pictures.h\"\n\nnamespace shell::pictures {\n")
+foreach(pair IN LISTS PICTURES)
+  string(REPLACE "=" ";" parts "${pair}")
+  list(GET parts 0 name)
+  list(GET parts 1 file)
+  file(READ "${FOLDER}/${file}" hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "(..)" "\\\\x\\1" escaped "${hex}")
+  string(APPEND source "namespace { constexpr char k${name}Bytes[] = \"${escaped}\"; }\n")
+  string(APPEND source "const std::string_view k${name}(k${name}Bytes, ${size});\n")
+endforeach()
+string(APPEND source "\n}  // namespace shell::pictures\n")
+file(WRITE "${OUTPUT}" "${source}")

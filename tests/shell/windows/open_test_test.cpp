@@ -1,0 +1,261 @@
+// Opening the chosen test: the path built from the tree, the keys read with their "previous"
+// defaults, what is prepared for the personal-data and instruction windows, and the failures.
+#include <QTest>
+#include <QTreeWidget>
+
+#include "run/test_source.h"
+#include "shell_fixture.h"
+#include "ui/forms.h"
+#include "ui/testing/test_application.h"
+#include "windows/Unit1.h"
+
+namespace shell::testing {
+namespace {
+
+using NextWindow = TestHandOver::NextWindow;
+
+class OpenTest : public ShellTest {
+ protected:
+  // Selects the node of path and presses "Далее->".
+  void Open(std::string_view path) {
+    ui::TTreeNode* node = Node(path);
+    ASSERT_NE(node, nullptr) << path;
+    program->Form1->TreeView1->Selected = node;
+    program->HandOver.Shown = NextWindow::None;
+    QTest::mouseClick(program->Form1->Button1->Widget(), Qt::LeftButton);
+  }
+  void ExpectNoTestChosenBox() {
+    ASSERT_EQ(dialogs->Boxes().size(), 1u);
+    const auto& box = dialogs->Boxes()[0];
+    EXPECT_EQ(box.owner, program->Form1.get());
+    EXPECT_EQ(box.caption, "Quivora"_a);
+    EXPECT_EQ(box.text, "Внимание! Вы не выбрали тест!"_a);
+    EXPECT_EQ(box.kind, ui::BoxKind::Warning);
+  }
+};
+
+TEST_F(OpenTest, BuildsThePathFromTheFolderAndTheTestNode) {
+  WriteTest("Base/Алгебра/Дроби.qv");
+  WriteTest("Base/Итоговый.qv");
+  Start();
+  TForm1& list = *program->Form1;
+
+  struct Case {
+    const char* node;
+    const char* folderName;
+    const char* testName;
+    const char* path;
+  } cases[] = {
+      {"Алгебра/Дроби", "Алгебра", "Дроби", "Base/Алгебра/Дроби.qv"},
+      {"Итоговый", "", "Итоговый", "Base/Итоговый.qv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    Open(c.node);
+    EXPECT_EQ(list.FolderName, rtl::FromUtf8(c.folderName));
+    EXPECT_EQ(list.TestName, rtl::FromUtf8(c.testName));
+    EXPECT_EQ(list.TestPath, AnsiPath(c.path));
+    auto* source = dynamic_cast<run::TestFileSource*>(program->TestSource.get());
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->TestPath(), list.TestPath);
+    EXPECT_EQ(program->HandOver.Shown, NextWindow::PersonalData);
+  }
+  EXPECT_TRUE(dialogs->Boxes().empty());
+}
+
+TEST_F(OpenTest, MissingKeysKeepWhatThePreviousTestLeft) {
+  WriteTest("Base/A/first.qv", {{"PassTest", "тайна"}, {"HTML", "1"}, {"Font", "Arial"},
+                                {"FontSize", "14"}, {"Bold", "1"}, {"Italic", "1"},
+                                {"UnderLine", "1"}, {"Fio", "Фамилия и имя"}, {"Group", "Класс"}});
+  WriteTest("Base/A/second.qv");
+  WriteTest("Base/A/third.qv", {{"PassTest", ""}, {"HTML", "0"}, {"Font", ""}, {"Bold", "0"}});
+  Start();
+  TForm1& list = *program->Form1;
+  const TestHandOver& next = program->HandOver;
+
+  Open("A/first");
+  Open("A/second");
+  EXPECT_EQ(list.StartPassword, "тайна"_a);
+  EXPECT_EQ(next.Shown, NextWindow::StartPassword);
+  EXPECT_EQ(list.HtmlMode, 1);
+  EXPECT_EQ(next.TextFontName, "Arial"_a);
+  EXPECT_EQ(next.TextFontSize, 14);
+  EXPECT_TRUE(next.TextBold && next.TextItalic && next.TextUnderline);
+  // The captions are replaced only by a test that names them.
+  EXPECT_EQ(next.pole1Caption, "Фамилия и имя"_a);
+  EXPECT_EQ(next.pole2Caption, "Класс"_a);
+
+  // A key present with an empty value is no missing key.
+  Open("A/third");
+  EXPECT_EQ(list.StartPassword, ""_a);
+  EXPECT_EQ(next.Shown, NextWindow::PersonalData);
+  EXPECT_EQ(list.HtmlMode, 0);
+  EXPECT_EQ(next.TextFontName, ""_a);
+  EXPECT_FALSE(next.TextBold);
+  EXPECT_TRUE(next.TextItalic);
+  EXPECT_EQ(next.TextFontSize, 14);
+  EXPECT_TRUE(dialogs->Boxes().empty());
+}
+
+TEST_F(OpenTest, FirstTestWithoutKeysGetsTheInitialValues) {
+  WriteTest("Base/A/plain.qv");
+  Start();
+  Open("A/plain");
+  const TestHandOver& next = program->HandOver;
+  EXPECT_EQ(program->Form1->StartPassword, ""_a);
+  EXPECT_EQ(program->Form1->HtmlMode, 0);
+  EXPECT_EQ(next.pole1Caption, "Ф.И.О"_a);
+  EXPECT_EQ(next.pole2Caption, "Группа"_a);
+  EXPECT_TRUE(next.Button1Visible);
+  EXPECT_FALSE(next.Button3Visible);
+  EXPECT_EQ(next.Ins.Text, ""_a);
+  EXPECT_EQ(next.Shown, NextWindow::PersonalData);
+}
+
+TEST_F(OpenTest, PreparesThePlainInstruction) {
+  WriteTest("Base/A/first.qv", {{"Ins", "#Прочтите#все##вопросы"}, {"Font", "Arial"},
+                                {"FontSize", "12"}, {"Bold", "1"}});
+  WriteTest("Base/A/second.qv", {{"Ins", "Ещё"}, {"Font", ""}, {"Bold", "0"}, {"Italic", "1"}});
+  Start();
+  const TestHandOver& next = program->HandOver;
+
+  Open("A/first");
+  EXPECT_EQ(next.Ins.Text, "Прочтите\r\nвсе\r\nвопросы\r\n"_a);
+  EXPECT_EQ(next.Ins.FontName, "Arial"_a);
+  EXPECT_EQ(next.Ins.FontSize, 12);
+  EXPECT_EQ(next.Ins.FontColor, ui::clBlack);
+  EXPECT_EQ(next.Ins.FontStyle, ui::fsBold);
+  EXPECT_FALSE(next.Button1Visible);
+  EXPECT_TRUE(next.Button3Visible);
+  EXPECT_TRUE(next.Ins.Visible);
+  EXPECT_FALSE(next.InsHtmlVisible);
+
+  // Without a font name the memo keeps its font; styles only ever add to it.
+  Open("A/second");
+  EXPECT_EQ(next.Ins.Text, "Ещё\r\n"_a);
+  EXPECT_EQ(next.Ins.FontName, "Arial"_a);
+  EXPECT_EQ(next.Ins.FontStyle, ui::fsBold | ui::fsItalic);
+}
+
+TEST_F(OpenTest, HtmlInstructionGoesIntoTheBrowser) {
+  WriteTest("Base/A/html.qv", {{"HTML", "1"}, {"Ins", "<p>Один</p>#<p>Два</p>"}});
+  Start();
+  Open("A/html");
+  const TestHandOver& next = program->HandOver;
+  EXPECT_TRUE(next.InsHtmlVisible);
+  EXPECT_FALSE(next.Ins.Visible);
+  EXPECT_EQ(next.InsHtmlDocument, "<p>Один</p>\r\n<p>Два</p>\r\n"_a);
+}
+
+TEST_F(OpenTest, ServerAddressComesFromTheSettingsAtEveryOpening) {
+  WriteTest("Base/A/t.qv");
+  Start();
+  const net::TTcpClient& client = program->HandOver.client;
+
+  Open("A/t");
+  EXPECT_EQ(client.RemoteHost, ""_a);
+  EXPECT_EQ(client.RemotePort, ""_a);
+
+  WriteSettings("[Settings]\r\nIP=192.168.5.20\r\nPort=3791\r\n");
+  Open("A/t");
+  EXPECT_EQ(client.RemoteHost, "192.168.5.20"_a);
+  EXPECT_EQ(client.RemotePort, "3791"_a);
+
+  // A missing key keeps the current value.
+  WriteSettings("[Settings]\r\nIP=server\r\n");
+  Open("A/t");
+  EXPECT_EQ(client.RemoteHost, "server"_a);
+  EXPECT_EQ(client.RemotePort, "3791"_a);
+}
+
+TEST_F(OpenTest, TestOfANestedFolderCannotBeOpened) {
+  WriteTest("Base/Алгебра/Старые/Дроби.qv");
+  Start();
+  Open("Старые/Дроби");
+  ExpectNoTestChosenBox();
+  EXPECT_EQ(program->HandOver.Shown, NextWindow::None);
+}
+
+TEST_F(OpenTest, TestRemovedSinceTheListingCannotBeOpened) {
+  WriteTest("Base/A/t.qv");
+  Start();
+  RemoveFile("Base/A/t.qv");
+  Open("A/t");
+  ExpectNoTestChosenBox();
+  EXPECT_EQ(program->HandOver.Shown, NextWindow::None);
+}
+
+TEST_F(OpenTest, NothingSelectedShowsTheBoxAndAFolderDoesNothing) {
+  WriteTest("Base/A/t.qv");
+  Start();
+  program->Form1->Button1->Click();
+  ExpectNoTestChosenBox();
+
+  Open("A");
+  EXPECT_EQ(dialogs->Boxes().size(), 1u);
+  EXPECT_EQ(program->HandOver.Shown, NextWindow::None);
+}
+
+TEST_F(OpenTest, DoubleClickOpensATestAndNotAFolder) {
+  WriteTest("Base/A/t.qv");
+  Start();
+  TForm1& list = *program->Form1;
+  list.Show();
+  list.TreeView1->Tree()->expandAll();
+  auto doubleClick = [&](std::string_view path) {
+    ui::TTreeNode* node = Node(path);
+    list.TreeView1->Selected = node;
+    QRect at = list.TreeView1->Tree()->visualItemRect(node->QtItem());
+    QTest::mouseDClick(list.TreeView1->Tree()->viewport(), Qt::LeftButton, {}, at.center());
+  };
+
+  doubleClick("A");
+  EXPECT_EQ(program->HandOver.Shown, NextWindow::None);
+  doubleClick("A/t");
+  EXPECT_EQ(program->HandOver.Shown, NextWindow::PersonalData);
+  EXPECT_EQ(list.TestName, "t"_a);
+  EXPECT_TRUE(dialogs->Boxes().empty());
+}
+
+// The personal-data window's rows after the captions are set.
+TEST(LayOutPersonalDataEditsTest, MovesAnEditItsLabelReachesAndLinesUpBoth) {
+  ui::testing::TestApplication();
+  struct Case {
+    const char* name;
+    const char* fioCaption;
+    const char* groupCaption;
+  } cases[] = {
+      {"ShortCaptions", "Ф.И.О", "Группа"},
+      {"LongName", "Фамилия, имя и отчество полностью", "Группа"},
+      {"LongGroup", "Ф.И.О", "Номер учебной группы и подгруппы"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::TForm form;
+    auto* pole1 = form.Add<ui::TLabel>();
+    auto* pole2 = form.Add<ui::TLabel>();
+    auto* fio = form.Add<ui::TEdit>();
+    auto* group = form.Add<ui::TEdit>();
+    pole1->Font->Style = ui::fsBold;
+    pole2->Font->Style = ui::fsBold;
+    pole1->Caption = rtl::FromUtf8(c.fioCaption);
+    pole2->Caption = rtl::FromUtf8(c.groupCaption);
+    fio->SetBounds(80, 20, 300, 21);
+    group->SetBounds(80, 50, 300, 21);
+    const int nameWidth = pole1->Width, groupWidth = pole2->Width;
+
+    TForm1::LayOutPersonalDataEdits(*pole1, *fio, *pole2, *group);
+
+    const int widest = std::max(nameWidth, groupWidth);
+    const bool moved = widest > 80 - 11;
+    EXPECT_EQ(fio->Left(), moved ? widest + 15 : 80);
+    EXPECT_EQ(fio->Width(), moved ? 300 - widest + 50 : 300);
+    EXPECT_EQ(group->Left(), fio->Left());
+    EXPECT_EQ(group->Width(), fio->Width());
+    EXPECT_EQ(fio->Top(), 20);
+    EXPECT_EQ(group->Top(), 50);
+  }
+}
+
+}  // namespace
+}  // namespace shell::testing

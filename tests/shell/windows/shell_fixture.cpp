@@ -1,0 +1,101 @@
+#include "shell_fixture.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "formats/crypt_mem_ini_file.h"
+#include "formats/test_file_model.h"
+#include "ui/testing/test_application.h"
+#include "windows/Unit1.h"
+
+namespace shell::testing {
+
+namespace fs = std::filesystem;
+
+void ShellTest::SetUp() {
+  ui::testing::TestApplication();
+  dialogs = &ui::testing::InstallScriptedDialogs();
+  temp_ = std::make_unique<rtl::PrivateTempFolder>("shell-windows-test");
+  appDir = rtl::SafeJoin(temp_->Path(), "app");
+  fs::create_directory(rtl::SystemPath(appDir));
+  // A lock folder of this test alone, so that every test's program is the first copy.
+  const std::string run = rtl::SystemPath(rtl::SafeJoin(temp_->Path(), "run"));
+  fs::create_directory(run);
+  ::chmod(run.c_str(), 0700);
+  ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+}
+
+void ShellTest::TearDown() {
+  program.reset();
+  ::unsetenv("XDG_RUNTIME_DIR");
+  temp_.reset();
+}
+
+std::string ShellTest::DiskPath(const std::string& relative) const {
+  return rtl::SystemPath(appDir) + "/" + relative;
+}
+
+rtl::AnsiString ShellTest::AnsiPath(const std::string& relative) const {
+  return rtl::FromUtf8(DiskPath(relative));
+}
+
+void ShellTest::MakeFolder(const std::string& relative) { fs::create_directories(DiskPath(relative)); }
+
+void ShellTest::WriteTest(const std::string& relative, Keys keys) {
+  fs::create_directories(fs::path(DiskPath(relative)).parent_path());
+  formats::TCryptMemIniFile test;
+  for (const auto& [key, value] : keys)
+    test.WriteString(formats::testfile::kQuestions, key, rtl::FromUtf8(value));
+  test.WriteString(rtl::FromUtf8("Вопрос 1"), formats::testfile::kVopros, rtl::FromUtf8("Сколько?"));
+  test.SaveToFile(AnsiPath(relative));
+}
+
+void ShellTest::WriteFile(const std::string& relative, std::string_view bytes) {
+  fs::create_directories(fs::path(DiskPath(relative)).parent_path());
+  std::ofstream(DiskPath(relative), std::ios::binary) << bytes;
+}
+
+std::string ShellTest::ReadFile(const std::string& relative) const {
+  std::ifstream in(DiskPath(relative), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void ShellTest::RemoveFile(const std::string& relative) { fs::remove(DiskPath(relative)); }
+
+void ShellTest::WriteSettings(std::string_view utf8Lines) {
+  WriteFile("settings.ini", rtl::FromUtf8(utf8Lines));
+}
+
+void ShellTest::Start() {
+  ShellProcess process;
+  process.AppDir = appDir;
+  process.EndAtOnce = [this](int code) {
+    endCode = code;
+    boxesAtEnd = dialogs->Boxes().size();
+  };
+  program = std::make_unique<ShellProgram>(*ui::Application, std::move(process));
+}
+
+ui::TTreeNode* ShellTest::Node(std::string_view path) const {
+  ui::TTreeNodes& nodes = *program->Form1->TreeView1->Items;
+  ui::TTreeNode* found = nullptr;
+  for (const rtl::AnsiString& text : rtl::Split(rtl::FromUtf8(path), '/')) {
+    ui::TTreeNode* next = nullptr;
+    const int count = found ? found->Count() : nodes.Count();
+    for (int i = 0; i < count && !next; ++i) {
+      ui::TTreeNode* candidate = found ? found->Item[i]() : nodes.Item[i]();
+      if (found || !candidate->Parent()) {
+        if (candidate->Text() == text) next = candidate;
+      }
+    }
+    if (!next) return nullptr;
+    found = next;
+  }
+  return found;
+}
+
+}  // namespace shell::testing
