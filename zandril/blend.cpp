@@ -287,10 +287,11 @@ ZANDRIL_API void sf_blend_4b3b(surface_t* dst, rect_t drect, const surface_t* sr
 }
 
 ZANDRIL_API void sf_blend_copy(surface_t* dst, rect_t drect, const surface_t* src, rect_t srect) {
+  // memmove: a surface may be blitted onto itself, the runs of one row overlapping.
   if (dst->bpp != src->bpp || !CanBlend(dst, drect, src, srect)) return;
   const size_t unit = static_cast<size_t>(dst->bpp);
   Traverse(dst, drect, src, srect,
-           [&](uint8_t* d, const uint8_t* s, int32_t n) { std::memcpy(d, s, unit * static_cast<size_t>(n)); });
+           [&](uint8_t* d, const uint8_t* s, int32_t n) { std::memmove(d, s, unit * static_cast<size_t>(n)); });
 }
 
 ZANDRIL_API int32_t sf_fill(surface_t* surface, const rect_t* r) {
