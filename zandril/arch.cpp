@@ -129,7 +129,8 @@ ZANDRIL_API int32_t arch_load(arch_t* a, const char* path) {
       return 0;
     }
     arch_record_t r = {};
-    r.type = key[length - 2] == ':' ? ARCH_OPENER : key[length - 2] == '.' ? ARCH_CLOSER : ARCH_DATA;
+    const char mark = key[length - 2];
+    r.type = mark == ':' ? ARCH_OPENER : mark == '.' ? ARCH_CLOSER : ARCH_DATA;
     if (r.type != ARCH_CLOSER) {
       uint8_t size[4];
       if (std::fread(size, 1, 4, f) != 4) {

@@ -24,9 +24,9 @@ class Pair {
   template <class F>
   void Reference(F&& f) { reference_ += Time(f); }
   void Report(benchmark::State& state) const {
-    state.counters["zandril_us"] = benchmark::Counter(ours_ / 1e3, benchmark::Counter::kAvgIterations);
-    state.counters["reference_us"] =
-        benchmark::Counter(reference_ / 1e3, benchmark::Counter::kAvgIterations);
+    using benchmark::Counter;
+    state.counters["zandril_us"] = Counter(ours_ / 1e3, Counter::kAvgIterations);
+    state.counters["reference_us"] = Counter(reference_ / 1e3, Counter::kAvgIterations);
     state.counters["ratio"] = reference_ > 0 ? ours_ / reference_ : 0;
   }
 

@@ -49,8 +49,9 @@ std::string Records(const arch_t* a) {
 class Arch : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zandril_arch_" + std::to_string(getpid()) + "_" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    const char* test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = fs::temp_directory_path() /
+           ("zandril_arch_" + std::to_string(getpid()) + "_" + test);
     fs::create_directories(dir_);
     ASSERT_EQ(arch_create(&a_), 1);
   }
@@ -96,7 +97,12 @@ TEST_F(Arch, NewArchiveIsEmpty) {
 
 TEST_F(Arch, LoadReadsKeysAndSizesAndStopsCleanly) {
   const std::string load_lines = "arch.cpp:N:\t\tarch_load: \narch.cpp:N:\tarch_load.\n";
-  struct Case { const char* what; std::string bytes; int result; std::string records, lines; } cases[] = {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int result;
+    std::string records, lines;
+  } cases[] = {
       {"empty file", "", 1, "", ""},
       {"one data record", Data("a", "xyz"), 1, "0 a 3\n", ""},
       {"group with content", Opener("g", "hi") + Data("x", "12") + Closer("g") + Data("y", ""), 1,
@@ -477,7 +483,8 @@ TEST_F(Arch, ModifiedFlag) {
 
 TEST_F(Arch, DumpPrintsTheTree) {
   const std::string path =
-      Write("in.arch", Opener("g") + Data("d", "12") + Opener("h", "x") + Closer("h") + Closer("g"));
+      Write("in.arch",
+            Opener("g") + Data("d", "12") + Opener("h", "x") + Closer("h") + Closer("g"));
   ASSERT_EQ(arch_load(a_, path.c_str()), 1);
   EXPECT_EQ(PrintedBy([&] { arch_dump(a_); }),
             "[g:] (size: 0)\n [d] (size: 2)\n [h:] (size: 1)\n [h.]\n[g.]\n");

@@ -9,7 +9,8 @@ namespace {
 constexpr float kHalfPi = 1.57079632679f;
 
 void ExpectMatrix(const mm44_t& m, const float (&expected)[16], const char* what) {
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(m.m[i], expected[i], 1e-6f) << what << ", m[" << i << "]";
+  for (int i = 0; i < 16; ++i)
+    EXPECT_NEAR(m.m[i], expected[i], 1e-6f) << what << ", m[" << i << "]";
 }
 
 void ExpectVector(mv3_t v, float x, float y, float z, const char* what) {

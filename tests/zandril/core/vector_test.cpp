@@ -244,7 +244,8 @@ TEST(Vect, FailedAllocationsLeaveTheArrayAsItWas) {
   vect_step(a.v, 1 << 30);  // the next resize asks for 64 TiB
   const std::string size_lines =
       "vector.cpp:N:\t\tvect_size: malloc\nvector.cpp:N:\tvect_size.\n";
-  const std::string alloc_lines = size_lines + "vector.cpp:N:\t\tvect_alloc: \nvector.cpp:N:\tvect_alloc.\n";
+  const std::string alloc_lines =
+      size_lines + "vector.cpp:N:\t\tvect_alloc: \nvector.cpp:N:\tvect_alloc.\n";
   struct Case { const char* call; std::string lines; } cases[] = {
       {"size", size_lines},
       {"size to the largest count", size_lines},
