@@ -1,6 +1,5 @@
 #include "windows/Unit1.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "formats/crypt_mem_ini_file.h"

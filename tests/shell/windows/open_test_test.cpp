@@ -3,6 +3,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 #include "run/test_source.h"
 #include "shell_fixture.h"
 #include "ui/forms.h"

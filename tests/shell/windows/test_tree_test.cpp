@@ -1,6 +1,5 @@
 // The tree of tests: folders as top-level nodes in the reverse of the listing order, tests in
 // listing order under their folder, and the kinds of node.
-#include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
