@@ -11,7 +11,8 @@ endif()
 
 # quivora_test(NAME <name> SOURCES <files...> LIBS <libs...> [LABELS <labels...>] [TIMEOUT <s>]
 #              [ENVIRONMENT <VAR=value...>])
-# One GoogleTest program, registered as one CTest test.
+# One GoogleTest program, registered as one CTest test. Tests labelled gui run on Qt's offscreen
+# platform, with the leak suppressions for what the system's font library keeps until exit.
 function(quivora_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -24,6 +25,10 @@ function(quivora_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE QUIVORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                QUIVORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  if("gui" IN_LIST T_LABELS)
+    list(PREPEND T_ENVIRONMENT QT_QPA_PLATFORM=offscreen
+         LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/platform/ui/testing/lsan.supp)
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
                                             ENVIRONMENT "${T_ENVIRONMENT}")
