@@ -136,7 +136,7 @@ AnsiString FormatFloat(std::string_view format, long double value) {
   int integerDigits = exponent + 1;  // digits of mantissa before the point
   int keep = integerDigits + decimals;
   if (keep < 0) {
-    mantissa = "0";
+    mantissa.assign(1, '0');
     integerDigits = 1;
   } else if (keep < static_cast<int>(mantissa.size())) {
     bool up = mantissa[static_cast<std::size_t>(keep)] >= '5';

@@ -27,6 +27,13 @@ bool IsKeyLine(std::string_view line, std::string_view ident) {
   return eq != std::string_view::npos && SameText(line.substr(0, eq), ident);
 }
 
+AnsiString HeaderLine(std::string_view section) {
+  AnsiString line(1, '[');
+  line += section;
+  line += ']';
+  return line;
+}
+
 AnsiString KeyLine(std::string_view ident, std::string_view value) {
   AnsiString line(ident);
   line += '=';
@@ -38,10 +45,8 @@ AnsiString KeyLine(std::string_view ident, std::string_view value) {
 
 int TCustomIniFile::ReadInteger(std::string_view section, std::string_view ident,
                                 int def) const {
-  const AnsiString value = ReadString(section, ident, "");
-  if (value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X'))
-    return StrToIntDef("$" + value.substr(2), def);
-  return StrToIntDef(value, def);
+  // StrToInt already reads "0x" as hexadecimal.
+  return StrToIntDef(ReadString(section, ident, ""), def);
 }
 
 void TCustomIniFile::WriteInteger(std::string_view section, std::string_view ident, int value) {
@@ -152,7 +157,7 @@ void TMemIniFile::SetStrings(const TStringList& lines) {
 void TMemIniFile::GetStrings(TStringList& lines) const {
   lines.Clear();
   for (const auto& s : sections_) {
-    lines.Add("[" + s.name + "]");
+    lines.Add(HeaderLine(s.name));
     for (const auto& line : s.lines) lines.Add(line);
     lines.Add("");
   }
@@ -256,7 +261,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident,
   int header = file.FindSection(section);
   if (header < 0) {
     header = static_cast<int>(file.lines.size());
-    file.Insert(header, "[" + AnsiString(section) + "]");
+    file.Insert(header, HeaderLine(section));
   }
   if (const int key = file.FindKey(header, ident); key >= 0) {
     file.lines[key].text = KeyLine(ident, value);

@@ -2,7 +2,12 @@
 
 #include "windows/Unit1.h"
 #include "windows/Unit11.h"
+#include "windows/Unit12.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+#include "windows/Unit4.h"
 #include "windows/Unit5.h"
+#include "windows/Unit9.h"
 
 namespace shell {
 
@@ -11,8 +16,13 @@ ShellProgram::ShellProgram(ui::TApplication& application, ShellProcess process)
   Application.Title = ShellTitle();
   // The fixed order; the first window is the main window, and only it is shown at first.
   Form1 = Application.CreateForm<TForm1>(*this);
+  Form2 = Application.CreateForm<TForm2>(*this);
+  Form3 = Application.CreateForm<TForm3>(*this);
+  Form4 = Application.CreateForm<TForm4>(*this);
   Form5 = Application.CreateForm<TForm5>(*this);
+  Form9 = Application.CreateForm<TForm9>(*this);
   Form11 = Application.CreateForm<TForm11>(*this);
+  Form12 = Application.CreateForm<TForm12>(*this);
 }
 
 ShellProgram::~ShellProgram() = default;

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-#include "program/test_hand_over.h"
 #include "rtl/files.h"
 #include "rtl/process.h"
 #include "rtl/text.h"
@@ -21,8 +20,13 @@
 namespace shell {
 
 class TForm1;
+class TForm2;
+class TForm3;
+class TForm4;
 class TForm5;
+class TForm9;
 class TForm11;
+class TForm12;
 
 // The application title, also the caption of the shell's message boxes.
 inline rtl::AnsiString ShellTitle() { return "Quivora"_a; }
@@ -55,12 +59,16 @@ class ShellProgram {
   ui::TColor TextColor = ui::clBlack;
   // Where the run reads the open test from.
   std::unique_ptr<run::TestSource> TestSource;
-  TestHandOver HandOver;
 
   // ---- The windows, in the order they are created
   std::unique_ptr<TForm1> Form1;
+  std::unique_ptr<TForm2> Form2;
+  std::unique_ptr<TForm3> Form3;
+  std::unique_ptr<TForm4> Form4;
   std::unique_ptr<TForm5> Form5;
+  std::unique_ptr<TForm9> Form9;
   std::unique_ptr<TForm11> Form11;
+  std::unique_ptr<TForm12> Form12;
 
  private:
   ShellProcess process_;

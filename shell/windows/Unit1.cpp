@@ -11,7 +11,10 @@
 #include "rtl/process.h"
 #include "ui/bitmap.h"
 #include "windows/Unit11.h"
+#include "windows/Unit12.h"
+#include "windows/Unit2.h"
 #include "windows/Unit5.h"
+#include "windows/Unit9.h"
 #include "windows/pictures.h"
 #include "windows/shell_settings.h"
 
@@ -174,7 +177,7 @@ void TForm1::OpenSelectedTest() {
 
     ReadTest();
     ReadServerAddress();
-    program_.HandOver.ShowNextWindow(!StartPassword.empty());
+    ShowNextWindow();
   });
   if (!opened) NoTestChosen();
 }
@@ -184,7 +187,7 @@ void TForm1::ReadTest() {
   formats::TCryptMemIniFile test;
   program_.TestSource->Load(test);
 
-  TestHandOver& next = program_.HandOver;
+  TForm2& next = *program_.Form2;
   StartPassword = test.ReadString(kQuestions, kPassTest, StartPassword);
   HtmlMode = test.ReadInteger(kQuestions, kHtml, HtmlMode);
   const rtl::AnsiString fio = test.ReadString(kQuestions, kFio, "");
@@ -197,41 +200,54 @@ void TForm1::ReadTest() {
   next.TextUnderline = test.ReadBool(kQuestions, kUnderLine, next.TextUnderline);
 
   if (!ins.empty()) PrepareInstruction(ins);
-  if (!fio.empty()) next.pole1Caption = fio;
-  if (!group.empty()) next.pole2Caption = group;
-  // The personal-data window lays out its two rows with LayOutPersonalDataEdits here.
+  if (!fio.empty()) next.pole1->Caption = fio;
+  if (!group.empty()) next.pole2->Caption = group;
+  LayOutPersonalDataEdits(*next.pole1, *next.fio, *next.pole2, *next.group);
 }
 
 void TForm1::PrepareInstruction(const rtl::AnsiString& ins) {
-  TestHandOver& next = program_.HandOver;
-  TestHandOver::Memo& memo = next.Ins;
+  TForm2& next = *program_.Form2;
+  TForm12& instruction = *program_.Form12;
+  ui::TFont& font = *instruction.Ins->Font;
   if (!next.TextFontName.empty()) {
-    memo.FontName = next.TextFontName;
-    memo.FontColor = ui::clBlack;
-    memo.FontSize = next.TextFontSize;
+    font.Name = next.TextFontName;
+    font.Color = ui::clBlack;
+    font.Size = next.TextFontSize;
   }
   // The styles only ever add to the memo's font.
-  if (next.TextBold) memo.FontStyle |= ui::fsBold;
-  if (next.TextItalic) memo.FontStyle |= ui::fsItalic;
-  if (next.TextUnderline) memo.FontStyle |= ui::fsUnderline;
+  ui::TFontStyles style = font.Style;
+  if (next.TextBold) style |= ui::fsBold;
+  if (next.TextItalic) style |= ui::fsItalic;
+  if (next.TextUnderline) style |= ui::fsUnderline;
+  font.Style = style;
   // The run can start only once the instruction has been read.
-  next.Button1Visible = false;
-  next.Button3Visible = true;
-  memo.Text = InstructionLines(ins);
+  next.Button1->Hide();
+  next.Button3->Show();
+  instruction.Ins->Text = InstructionLines(ins);
   if (HtmlMode == 1) {
-    next.InsHtmlVisible = true;
-    memo.Visible = false;
-    next.InsHtmlDocument = memo.Text;
+    instruction.InsHtml->Show();
+    instruction.Ins->Hide();
+    instruction.Load->Click();
   }
 }
 
 void TForm1::ReadServerAddress() {
-  net::TTcpClient& client = program_.HandOver.client;
+  net::TTcpClient& client = program_.Form2->client;
   rtl::DropErrors([&] {
     rtl::TIniFile file(settings::FileIn(program_.AppDir));
     client.RemoteHost = file.ReadString(settings::kSection, settings::kIp, client.RemoteHost);
     client.RemotePort = file.ReadString(settings::kSection, settings::kPort, client.RemotePort);
   });
+}
+
+void TForm1::ShowNextWindow() {
+  if (!StartPassword.empty()) {
+    program_.Form9->pass->Clear();
+    program_.Form9->ShowModal();
+    return;
+  }
+  Hide();
+  program_.Form2->Show();
 }
 
 void TForm1::LayOutPersonalDataEdits(ui::TLabel& pole1, ui::TEdit& fio, ui::TLabel& pole2,

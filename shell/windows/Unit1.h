@@ -73,6 +73,8 @@ class TForm1 : public ui::TForm {
   void ReadTest();
   void PrepareInstruction(const rtl::AnsiString& ins);
   void ReadServerAddress();
+  // The start password over the list, or the personal data in the list's place.
+  void ShowNextWindow();
 
   ShellProgram& program_;
 };

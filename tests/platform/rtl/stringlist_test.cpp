@@ -70,7 +70,7 @@ TEST(StringList, EditingKeepsObjectsWithTheirLines) {
   EXPECT_EQ(list.Objects(2), 1);
   EXPECT_EQ(list.Objects(3), 0);
   list.Objects(3) = 9;
-  list[3] = "z";
+  list[3] = std::string("z");
   EXPECT_EQ(list[3], "z");
   EXPECT_EQ(list.Objects(3), 9);
 }

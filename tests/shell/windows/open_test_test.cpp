@@ -10,11 +10,15 @@
 #include "ui/forms.h"
 #include "ui/testing/test_application.h"
 #include "windows/Unit1.h"
+#include "windows/Unit12.h"
+#include "windows/Unit2.h"
+#include "windows/Unit9.h"
 
 namespace shell::testing {
 namespace {
 
-using NextWindow = TestHandOver::NextWindow;
+// The window that opening a test showed.
+enum class NextWindow { None, StartPassword, PersonalData };
 
 class OpenTest : public ShellTest {
  protected:
@@ -23,9 +27,18 @@ class OpenTest : public ShellTest {
     ui::TTreeNode* node = Node(path);
     ASSERT_NE(node, nullptr) << path;
     program->Form1->TreeView1->Selected = node;
-    program->HandOver.Shown = NextWindow::None;
+    program->Form2->Hide();
+    modalsBefore_ = dialogs->ModalForms().size();
     QTest::mouseClick(program->Form1->Button1->Widget(), Qt::LeftButton);
   }
+  // The start-password window is shown modally (and closed at once by the scripted dialogs).
+  NextWindow Shown() const {
+    const auto& modals = dialogs->ModalForms();
+    if (modals.size() > modalsBefore_ && modals.back() == program->Form9.get())
+      return NextWindow::StartPassword;
+    return program->Form2->Visible() ? NextWindow::PersonalData : NextWindow::None;
+  }
+  std::size_t modalsBefore_ = 0;
   void ExpectNoTestChosenBox() {
     ASSERT_EQ(dialogs->Boxes().size(), 1u);
     const auto& box = dialogs->Boxes()[0];
@@ -60,7 +73,7 @@ TEST_F(OpenTest, BuildsThePathFromTheFolderAndTheTestNode) {
     auto* source = dynamic_cast<run::TestFileSource*>(program->TestSource.get());
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->TestPath(), list.TestPath);
-    EXPECT_EQ(program->HandOver.Shown, NextWindow::PersonalData);
+    EXPECT_EQ(Shown(), NextWindow::PersonalData);
   }
   EXPECT_TRUE(dialogs->Boxes().empty());
 }
@@ -73,24 +86,24 @@ TEST_F(OpenTest, MissingKeysKeepWhatThePreviousTestLeft) {
   WriteTest("Base/A/third.qv", {{"PassTest", ""}, {"HTML", "0"}, {"Font", ""}, {"Bold", "0"}});
   Start();
   TForm1& list = *program->Form1;
-  const TestHandOver& next = program->HandOver;
+  const TForm2& next = *program->Form2;
 
   Open("A/first");
   Open("A/second");
   EXPECT_EQ(list.StartPassword, "тайна"_a);
-  EXPECT_EQ(next.Shown, NextWindow::StartPassword);
+  EXPECT_EQ(Shown(), NextWindow::StartPassword);
   EXPECT_EQ(list.HtmlMode, 1);
   EXPECT_EQ(next.TextFontName, "Arial"_a);
   EXPECT_EQ(next.TextFontSize, 14);
   EXPECT_TRUE(next.TextBold && next.TextItalic && next.TextUnderline);
   // The captions are replaced only by a test that names them.
-  EXPECT_EQ(next.pole1Caption, "Фамилия и имя"_a);
-  EXPECT_EQ(next.pole2Caption, "Класс"_a);
+  EXPECT_EQ(next.pole1->Caption(), "Фамилия и имя"_a);
+  EXPECT_EQ(next.pole2->Caption(), "Класс"_a);
 
   // A key present with an empty value is no missing key.
   Open("A/third");
   EXPECT_EQ(list.StartPassword, ""_a);
-  EXPECT_EQ(next.Shown, NextWindow::PersonalData);
+  EXPECT_EQ(Shown(), NextWindow::PersonalData);
   EXPECT_EQ(list.HtmlMode, 0);
   EXPECT_EQ(next.TextFontName, ""_a);
   EXPECT_FALSE(next.TextBold);
@@ -103,15 +116,16 @@ TEST_F(OpenTest, FirstTestWithoutKeysGetsTheInitialValues) {
   WriteTest("Base/A/plain.qv");
   Start();
   Open("A/plain");
-  const TestHandOver& next = program->HandOver;
+  const TForm2& next = *program->Form2;
+  const TForm12& instruction = *program->Form12;
   EXPECT_EQ(program->Form1->StartPassword, ""_a);
   EXPECT_EQ(program->Form1->HtmlMode, 0);
-  EXPECT_EQ(next.pole1Caption, "Ф.И.О"_a);
-  EXPECT_EQ(next.pole2Caption, "Группа"_a);
-  EXPECT_TRUE(next.Button1Visible);
-  EXPECT_FALSE(next.Button3Visible);
-  EXPECT_EQ(next.Ins.Text, ""_a);
-  EXPECT_EQ(next.Shown, NextWindow::PersonalData);
+  EXPECT_EQ(next.pole1->Caption(), "Ф.И.О"_a);
+  EXPECT_EQ(next.pole2->Caption(), "Группа"_a);
+  EXPECT_TRUE(next.Button1->Visible());
+  EXPECT_FALSE(next.Button3->Visible());
+  EXPECT_EQ(instruction.Ins->Text(), ""_a);
+  EXPECT_EQ(Shown(), NextWindow::PersonalData);
 }
 
 TEST_F(OpenTest, PreparesThePlainInstruction) {
@@ -119,40 +133,45 @@ TEST_F(OpenTest, PreparesThePlainInstruction) {
                                 {"FontSize", "12"}, {"Bold", "1"}});
   WriteTest("Base/A/second.qv", {{"Ins", "Ещё"}, {"Font", ""}, {"Bold", "0"}, {"Italic", "1"}});
   Start();
-  const TestHandOver& next = program->HandOver;
+  const TForm2& next = *program->Form2;
+  const TForm12& instruction = *program->Form12;
 
   Open("A/first");
-  EXPECT_EQ(next.Ins.Text, "Прочтите\r\nвсе\r\nвопросы\r\n"_a);
-  EXPECT_EQ(next.Ins.FontName, "Arial"_a);
-  EXPECT_EQ(next.Ins.FontSize, 12);
-  EXPECT_EQ(next.Ins.FontColor, ui::clBlack);
-  EXPECT_EQ(next.Ins.FontStyle, ui::fsBold);
-  EXPECT_FALSE(next.Button1Visible);
-  EXPECT_TRUE(next.Button3Visible);
-  EXPECT_TRUE(next.Ins.Visible);
-  EXPECT_FALSE(next.InsHtmlVisible);
+  EXPECT_EQ(instruction.Ins->Text(), "Прочтите\r\nвсе\r\nвопросы\r\n"_a);
+  EXPECT_EQ(instruction.Ins->Font->Name(), "Arial"_a);
+  EXPECT_EQ(instruction.Ins->Font->Size(), 12);
+  EXPECT_EQ(instruction.Ins->Font->Color(), ui::clBlack);
+  EXPECT_EQ(instruction.Ins->Font->Style(), ui::fsBold);
+  EXPECT_FALSE(next.Button1->Visible());
+  EXPECT_TRUE(next.Button3->Visible());
+  EXPECT_TRUE(instruction.Ins->Visible());
+  EXPECT_FALSE(instruction.InsHtml->Visible());
 
   // Without a font name the memo keeps its font; styles only ever add to it.
   Open("A/second");
-  EXPECT_EQ(next.Ins.Text, "Ещё\r\n"_a);
-  EXPECT_EQ(next.Ins.FontName, "Arial"_a);
-  EXPECT_EQ(next.Ins.FontStyle, ui::fsBold | ui::fsItalic);
+  EXPECT_EQ(instruction.Ins->Text(), "Ещё\r\n"_a);
+  EXPECT_EQ(instruction.Ins->Font->Name(), "Arial"_a);
+  EXPECT_EQ(instruction.Ins->Font->Style(), ui::fsBold | ui::fsItalic);
 }
 
 TEST_F(OpenTest, HtmlInstructionGoesIntoTheBrowser) {
   WriteTest("Base/A/html.qv", {{"HTML", "1"}, {"Ins", "<p>Один</p>#<p>Два</p>"}});
   Start();
   Open("A/html");
-  const TestHandOver& next = program->HandOver;
-  EXPECT_TRUE(next.InsHtmlVisible);
-  EXPECT_FALSE(next.Ins.Visible);
-  EXPECT_EQ(next.InsHtmlDocument, "<p>Один</p>\r\n<p>Два</p>\r\n"_a);
+  const TForm12& instruction = *program->Form12;
+  EXPECT_TRUE(instruction.InsHtml->Visible());
+  EXPECT_FALSE(instruction.Ins->Visible());
+  EXPECT_EQ(instruction.Ins->Text(), "<p>Один</p>\r\n<p>Два</p>\r\n"_a);
+  // The hidden Load button wrote the memo's text into the browser as HTML.
+  const rtl::AnsiString shown = instruction.InsHtml->DocumentText();
+  EXPECT_TRUE(rtl::Contains(shown, "Один"_a) && rtl::Contains(shown, "Два"_a));
+  EXPECT_FALSE(rtl::Contains(shown, "<p>"));
 }
 
 TEST_F(OpenTest, ServerAddressComesFromTheSettingsAtEveryOpening) {
   WriteTest("Base/A/t.qv");
   Start();
-  const net::TTcpClient& client = program->HandOver.client;
+  const net::TTcpClient& client = program->Form2->client;
 
   Open("A/t");
   EXPECT_EQ(client.RemoteHost, ""_a);
@@ -175,7 +194,7 @@ TEST_F(OpenTest, TestOfANestedFolderCannotBeOpened) {
   Start();
   Open("Старые/Дроби");
   ExpectNoTestChosenBox();
-  EXPECT_EQ(program->HandOver.Shown, NextWindow::None);
+  EXPECT_EQ(Shown(), NextWindow::None);
 }
 
 TEST_F(OpenTest, TestRemovedSinceTheListingCannotBeOpened) {
@@ -184,7 +203,7 @@ TEST_F(OpenTest, TestRemovedSinceTheListingCannotBeOpened) {
   RemoveFile("Base/A/t.qv");
   Open("A/t");
   ExpectNoTestChosenBox();
-  EXPECT_EQ(program->HandOver.Shown, NextWindow::None);
+  EXPECT_EQ(Shown(), NextWindow::None);
 }
 
 TEST_F(OpenTest, NothingSelectedShowsTheBoxAndAFolderDoesNothing) {
@@ -195,7 +214,7 @@ TEST_F(OpenTest, NothingSelectedShowsTheBoxAndAFolderDoesNothing) {
 
   Open("A");
   EXPECT_EQ(dialogs->Boxes().size(), 1u);
-  EXPECT_EQ(program->HandOver.Shown, NextWindow::None);
+  EXPECT_EQ(Shown(), NextWindow::None);
 }
 
 TEST_F(OpenTest, DoubleClickOpensATestAndNotAFolder) {
@@ -212,9 +231,9 @@ TEST_F(OpenTest, DoubleClickOpensATestAndNotAFolder) {
   };
 
   doubleClick("A");
-  EXPECT_EQ(program->HandOver.Shown, NextWindow::None);
+  EXPECT_EQ(Shown(), NextWindow::None);
   doubleClick("A/t");
-  EXPECT_EQ(program->HandOver.Shown, NextWindow::PersonalData);
+  EXPECT_EQ(Shown(), NextWindow::PersonalData);
   EXPECT_EQ(list.TestName, "t"_a);
   EXPECT_TRUE(dialogs->Boxes().empty());
 }

@@ -1,0 +1,20 @@
+// The option text window: one option of a choice or multi-scale question, whole.
+#pragma once
+
+#include "rtl/text.h"
+#include "ui/forms.h"
+#include "ui/stdctrls.h"
+
+namespace shell {
+
+class TForm15 : public ui::TForm {
+ public:
+  TForm15();
+
+  ui::TMemo* Variant;
+
+  // Shows text in Variant, modally.
+  void ShowText(const rtl::AnsiString& text);
+};
+
+}  // namespace shell

@@ -1,0 +1,162 @@
+// The testing window: one question at a time, with its counter, its text (plain or HTML), its
+// media area and the answer panel of its type. The run's state lives here, in fields and in
+// hidden lists that hold lines only.
+//
+// Unit3.cpp builds the window; Unit3_display.cpp puts a question on the screen. The panels'
+// own handlers and the scoring of "Далее->" join in sources of their own.
+#pragma once
+
+#include <vector>
+
+#include "formats/crypt_mem_ini_file.h"
+#include "rtl/stringlist.h"
+#include "rtl/text.h"
+#include "ui/extctrls.h"
+#include "ui/gallery.h"
+#include "ui/forms.h"
+#include "ui/stdctrls.h"
+#include "ui/timer.h"
+#include "ui/webbrowser.h"
+
+namespace shell {
+
+class ShellProgram;
+
+class TForm3 : public ui::TForm {
+ public:
+  explicit TForm3(ShellProgram& program);
+
+  // ---- Top strip and question strip
+  ui::TPanel* TopPanel;
+  ui::TLabel* LNumber;
+  ui::TPanel* QuestionPanel;
+  ui::TGroupBox* QuestionGroup;
+  ui::TMemo* vopros;
+  ui::TWebBrowser* VoprosHTML;
+  ui::TGroupBox* ImagePanel;
+
+  // ---- Answer area: eight panels in the same place, at most one visible
+  ui::TPanel* AnswerArea;
+  ui::TGroupBox* vybor;
+  ui::TCheckListBox* Varianty;
+  ui::TGroupBox* keyboard;
+  ui::TEdit* otvet;
+  ui::TPanel* posl;
+  ui::TGroupBox* PoslGroup;
+  ui::TListBox* list;
+  ui::TButton* up;
+  ui::TButton* down;
+  ui::TGroupBox* soot;
+  ui::TListBox* vlist;
+  ui::TPanel* opr;
+  ui::TGroupBox* OprGroup;
+  ui::TListBox* OprList;
+  ui::TLabel* OprLabel;
+  ui::TEdit* TextEnd;
+  ui::TGroupBox* GalleryPanel;
+  ui::TImageEnMView* Gallery;
+  ui::TGroupBox* OblastPanel;
+  ui::TImage* Img;
+  ui::TGroupBox* MTestPanel;
+  ui::TCheckListBox* MV;
+
+  // ---- Comment strip and bottom bar
+  ui::TGroupBox* CommentGroup;
+  ui::TEdit* Comment;
+  ui::TPanel* BottomBar;
+  ui::TLabel* Label3;
+  ui::TLabel* ttt;
+  ui::TButton* ExitButton;
+  ui::TButton* Back;
+  ui::TButton* Next;
+  ui::TButton* Load;  // hidden: writes vopros into VoprosHTML
+
+  ui::TTimer* Timer;   // the whole test's countdown
+  ui::TTimer* Timerv;  // the shown question's countdown
+
+  // ---- Hidden lists
+  rtl::TStringList voprosy;  // section names of the run's questions, in run order
+  rtl::TStringList trueans;  // right option numbers of the shown question
+  rtl::TStringList TrueImgOtvets;  // right picture numbers of the shown question
+  rtl::TStringList userans;  // ticked option numbers, in the order ticked
+  rtl::TStringList ImgOtvets;  // chosen picture numbers
+  rtl::TStringList Vtrue, Strue, VUser, Suser, Slist;  // matching: key and given rows
+  rtl::TStringList Shkaly, SB, VB, SB_Last;  // scales: names, values, work, snapshots
+  rtl::TStringList themelist, TBalls, NewTestList;  // the run's themes and their points
+
+  // ---- Run state
+  int CurIndex = 0;
+  int AnswerType = 0;
+  rtl::AnsiString TypedAnswer;
+  rtl::AnsiString TestVersion;
+  rtl::AnsiString RawQuestionText;
+  bool QuestionTimerOn = false;
+  int QuestionSecondsLeft = 0;
+  int AreaLeft = 0, AreaTop = 0, AreaRight = 0, AreaBottom = 0;
+  bool PointChosen = false;
+  int ClickX = 0, ClickY = 0;
+  rtl::AnsiString TypeTest;
+  bool ShowRightWrong = false;  // "ON": right or wrong after every answer
+  int RightTotal = 0, WrongTotal = 0, PointsTotal = 0, PercentTotal = 0;
+  int RightPicks = 0, WrongPicks = 0, PsySum = 0;
+  rtl::AnsiString ExitPassword;
+  rtl::AnsiString Kolvo;
+
+  // Mail settings of the run.
+  bool SendOn = false;
+  rtl::AnsiString Smtp, MailPort, MailName, MailPassword, MailTo, SenderAddress;
+
+  // ---- Display
+  // Shows the question at CurIndex; restoreScales brings back the scale values of a
+  // multi-scale question when going back. Never raises: a failing step ends the display there.
+  void ShowQuestion(bool restoreScales);
+  // After "Далее->" has scored a question that is not the last.
+  void ShowNextQuestion();
+  // The steps of ShowQuestion before the media, over an open test; throw where they fail. The
+  // start of a run passes its own store and asks for the extras of the first question.
+  void FillQuestion(const formats::TCryptMemIniFile& test, bool restoreScales, bool runStart);
+  // The media area for the shown question's "Media".
+  void ShowQuestionMedia();
+  // Writes text as the whole document of browser; local images come from the media folder.
+  void LoadHtmlIntoBrowser(const rtl::AnsiString& text, ui::TWebBrowser& browser);
+  // BaseDir/Files/TestName: where every media and picture name of the test points.
+  rtl::AnsiString MediaFolder() const;
+  // The full name of a media file, or empty when the name would leave the media folder.
+  rtl::AnsiString MediaFile(const rtl::AnsiString& name) const;
+  // The caption of Label3 while a question is timed.
+  static rtl::AnsiString QuestionTimeCaption();
+  void ShuffleOrderItems();
+  void ShuffleWords();
+
+  // The controls that take the test's font.
+  std::vector<ui::TControl*> TestFontControls() const;
+  // The answer panels, in the order of the answer types 0 to 7.
+  std::vector<ui::TControl*> AnswerPanels() const;
+
+  // The exit confirmation shared by the exit buttons of the run's windows.
+  void ConfirmExit(const ui::TForm& owner);
+
+  // ---- Handlers
+  void FormCreate();
+  void FormClose(ui::TCloseAction& action);
+  void FormActivate();
+  void BackClick();
+  void LoadClick();
+  void ExitButtonClick();
+
+ private:
+  void SendQuestionMessage(char tag);
+  // What the display reads before the panel is filled.
+  struct QuestionKeys {
+    rtl::AnsiString numberOtvet;
+    rtl::AnsiString media;
+    rtl::AnsiString img;
+  };
+  void FillAnswerPanel(const formats::TCryptMemIniFile& test, const rtl::AnsiString& section,
+                       bool restoreScales, const QuestionKeys& keys);
+  void ShowOnlyPanel(ui::TControl* panel);
+
+  ShellProgram& program_;
+};
+
+}  // namespace shell

@@ -1,0 +1,263 @@
+// Question display: the panel and the filling of each answer type, the counter and the live
+// messages across Next and Back, version-"3" texts, the options of a multi-scale question, the
+// keys that carry over from the question before, HTML texts, and the displays that end early.
+#include <algorithm>
+
+#include "run_fixture.h"
+#include "ui/testing/screenshot.h"
+#include "windows/Unit1.h"
+#include "windows/Unit12.h"
+
+namespace shell::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines Sorted(Lines lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// One question of every answer type, in type order. The gallery names one picture that
+// exists, one that does not and one outside the media folder, which exists there.
+constexpr std::string_view kEveryType =
+    "[Questions]\n"
+    "[Выбор]\nVopros=Выберите\nTypeOtvet=0\nNumberOtvet=3\n1=альфа\n2=бета\n3=гамма\n"
+    "TrueOtvet=1, 3\n"
+    "[Ввод]\nVopros=Введите\nTypeOtvet=1\nKeyBoard=ёлка Tree\n"
+    "[Порядок]\nVopros=Упорядочьте\nTypeOtvet=2\nNumberOtvet=4\n1=один\n2=два\n3=три\n"
+    "4=четыре\n"
+    "[Пары]\nVopros=Сопоставьте\nTypeOtvet=3\nVList=А&&Б&\nVOtvetStr=А&Б\nVSootStr=1#&2#\n"
+    "Slist=1&2&3\n"
+    "[Фраза]\nVopros=Закончите\nTypeOtvet=4\nNumberOtvet=2\n1=кот\n2=пёс\n"
+    "[Галерея]\nVopros=Найдите\nTypeOtvet=5\nNumberOtvet=3\n1=нет.png\n2=../вне.png\n"
+    "3=Флаг.PNG\nImgOtvet=x3\n"
+    "[Область]\nVopros=Кликните\nTypeOtvet=6\nImg=схема.png\nLeft=10\nTop=20\nRight=30\n"
+    "Bottom=40\n"
+    "[Шкалы]\nVopros=Что ближе?\nTypeOtvet=7\nЛюблю читать=1\ntime=5\nЛюблю спорт=2\n"
+    "h=1\n";
+
+class DisplayTest : public RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    WritePicture("флаг.png", 16, 12);
+    WritePicture("схема.png", 40, 30);
+    WriteFile("Files/вне.png", ReadFile("Files/t/флаг.png"));
+  }
+};
+
+TEST_F(DisplayTest, EachAnswerTypeShowsItsPanelFilled) {
+  OpenAndStart(kEveryType);
+  TForm3& run = form3();
+  for (int type = 0; type < 8; ++type) {
+    SCOPED_TRACE(type);
+    if (type > 0) run.ShowNextQuestion();
+    EXPECT_EQ(ShownPanel(), run.AnswerPanels()[type]);
+    EXPECT_EQ(run.AnswerType, type);
+    switch (type) {
+      case 0:
+        EXPECT_EQ(Utf8Lines(*run.Varianty->Items), (Lines{"альфа", "бета", "гамма"}));
+        EXPECT_EQ(run.Varianty->ItemIndex(), 0);
+        EXPECT_EQ(Utf8Lines(run.trueans), (Lines{"1", "3"}));
+        EXPECT_TRUE(run.TrueImgOtvets.Count() == 0);
+        break;
+      case 1:
+        EXPECT_EQ(rtl::ToUtf8(run.TypedAnswer), "ЁЛКА TREE");
+        EXPECT_EQ(run.otvet->Text(), "");
+        EXPECT_EQ(run.Varianty->Items->Count(), 0);
+        break;
+      case 2:
+        EXPECT_EQ(Sorted(Utf8Lines(*run.list->Items)), Sorted({"один", "два", "три", "четыре"}));
+        EXPECT_EQ(run.list->ItemIndex(), 0);
+        break;
+      case 3:
+        EXPECT_EQ(Utf8Lines(*run.vlist->Items), (Lines{"А", "Б"}));
+        EXPECT_EQ(Utf8Lines(run.Vtrue), (Lines{"А", "Б"}));
+        EXPECT_EQ(Utf8Lines(run.Strue), (Lines{"1#", "2#"}));
+        EXPECT_EQ(Utf8Lines(run.Slist), (Lines{"1", "2", "3"}));
+        break;
+      case 4:
+        EXPECT_EQ(Sorted(Utf8Lines(*run.OprList->Items)), Sorted({"кот", "пёс"}));
+        EXPECT_EQ(run.TextEnd->Text(), "");
+        EXPECT_EQ(run.list->Items->Count(), 0);
+        break;
+      case 5:
+        // The missing file is skipped, the one outside the folder refused; the name is found
+        // without regard to case and keeps the test's spelling.
+        ASSERT_EQ(run.Gallery->ImageCount(), 1);
+        EXPECT_EQ(rtl::ToUtf8(run.Gallery->ImageUserText[0]()), "Флаг.PNG");
+        EXPECT_TRUE(run.Gallery->Enabled());
+        EXPECT_EQ(Utf8Lines(run.TrueImgOtvets), (Lines{"3"}));
+        break;
+      case 6:
+        EXPECT_EQ(run.Img->Picture().Width(), 40);
+        EXPECT_EQ(run.Img->Picture().Height(), 30);
+        EXPECT_EQ(run.AreaLeft, 10);
+        EXPECT_EQ(run.AreaTop, 20);
+        EXPECT_EQ(run.AreaRight, 30);
+        EXPECT_EQ(run.AreaBottom, 40);
+        EXPECT_FALSE(run.PointChosen);
+        break;
+      case 7:
+        EXPECT_EQ(Utf8Lines(*run.MV->Items), (Lines{"Люблю читать", "Люблю спорт"}));
+        break;
+    }
+  }
+}
+
+TEST_F(DisplayTest, CounterAndLiveMessagesFollowNextAndBack) {
+  ListenForMessages();
+  OpenAndStart("[Questions]\nTypeTest=OPR\nNazad=yes\n"
+               "[В1]\nVopros=1\n[В2]\nVopros=2\n[В3]\nVopros=3\n",
+               "Сидоров");
+  TForm3& run = form3();
+  EXPECT_EQ(Counter(), "Вопрос № 1   из   3");
+  run.ShowNextQuestion();
+  EXPECT_EQ(Counter(), "Вопрос № 2   из   3");
+  EXPECT_EQ(QuestionLines(), (Lines{"2"}));
+  run.CommentGroup->Show();
+  run.Back->Click();
+  EXPECT_EQ(Counter(), "Вопрос № 1   из   3");
+  EXPECT_EQ(QuestionLines(), (Lines{"1"}));
+  EXPECT_FALSE(run.CommentGroup->Visible());
+  // On the first question Back shows nothing new but still reports the move.
+  run.vopros->Text = "untouched";
+  run.Back->Click();
+  EXPECT_EQ(run.CurIndex, 0);
+  EXPECT_EQ(QuestionLines(), (Lines{"untouched"}));
+  EXPECT_EQ(ReceivedMessages(),
+            (Lines{"17915Сидоров\r\n", "19315t\r\n", "num1\\3\r\n", "Сидоров+2\\3\r\n",
+                   "Сидоров-1\\3\r\n", "Сидоров-1\\3\r\n"}));
+}
+
+TEST_F(DisplayTest, VersionThreeTextsSplitAtHashAndCarryOver) {
+  OpenAndStart("[Questions]\n[Version]\nVersion=3\n"
+               "[В1]\nVopros=Первая строка##Вторая строка#\n[В2]\nNumberOtvet=1\n1=да\n");
+  EXPECT_EQ(QuestionLines(), (Lines{"Первая строка", "Вторая строка"}));
+  form3().ShowNextQuestion();
+  EXPECT_EQ(QuestionLines(), (Lines{"Первая строка", "Вторая строка"}));
+}
+
+TEST_F(DisplayTest, PlainTextsKeepTheirHashesAndDoNotCarryOver) {
+  OpenAndStart("[Questions]\n[В1]\nVopros=Один#два\n[В2]\nNumberOtvet=1\n1=да\n");
+  EXPECT_EQ(QuestionLines(), (Lines{"Один#два"}));
+  form3().ShowNextQuestion();
+  EXPECT_TRUE(QuestionLines().empty());
+}
+
+TEST_F(DisplayTest, MissingKeysCarryOverFromTheQuestionBefore) {
+  OpenAndStart("[Questions]\n"
+               "[Область]\nTypeOtvet=6\nImg=схема.png\nLeft=1\nTop=2\nRight=3\nBottom=4\n"
+               "KeyBoard=да\n"
+               "[Ещё область]\nTop=7\n"
+               "[Пары]\nTypeOtvet=3\nVList=А&Б\n"
+               "[Ещё пары]\nVOtvetStr=В\n"
+               "[Выбор]\nTypeOtvet=0\nNumberOtvet=4\n2=два\n4=четыре\n");
+  TForm3& run = form3();
+  run.ShowNextQuestion();
+  EXPECT_EQ(ShownPanel(), run.OblastPanel);
+  EXPECT_EQ((std::vector{run.AreaLeft, run.AreaTop, run.AreaRight, run.AreaBottom}),
+            (std::vector{1, 7, 3, 4}));
+  // Without an "Img" of its own the area question has no picture.
+  EXPECT_TRUE(run.Img->Picture().Empty());
+  EXPECT_EQ(rtl::ToUtf8(run.TypedAnswer), "ДА");
+
+  run.ShowNextQuestion();
+  // Each list of a matching question defaults to the one read before it.
+  EXPECT_EQ(Utf8Lines(*run.vlist->Items), (Lines{"А", "Б"}));
+  EXPECT_EQ(Utf8Lines(run.Vtrue), (Lines{"А", "Б"}));
+  EXPECT_EQ(Utf8Lines(run.Slist), (Lines{"А", "Б"}));
+  run.ShowNextQuestion();
+  EXPECT_EQ(ShownPanel(), run.soot);
+  EXPECT_TRUE(run.vlist->Items->Count() == 0);
+  EXPECT_EQ(Utf8Lines(run.Strue), (Lines{"В"}));
+  EXPECT_EQ(Utf8Lines(run.Slist), (Lines{"В"}));
+
+  run.ShowNextQuestion();
+  // A missing option repeats the one before it; the first has nothing before it.
+  EXPECT_EQ(Utf8Lines(*run.Varianty->Items), (Lines{"", "два", "два", "четыре"}));
+}
+
+TEST_F(DisplayTest, GoingBackRestoresTheScalesOfAMultiScaleQuestion) {
+  OpenAndStart("[Questions]\nNazad=yes\n[SList]\nА=\nБ=\n"
+               "[Ш1]\nTypeOtvet=7\nда=1,1\n[Ш2]\nнет=0,1\n[Ш3]\nможет=1,0\n");
+  TForm3& run = form3();
+  // What scoring leaves: one snapshot per scored multi-scale question.
+  run.SB_Last.Add("1#2#");
+  run.SB_Last.Add("3#4");
+  run.ShowNextQuestion();
+  run.ShowNextQuestion();
+  run.Back->Click();
+  EXPECT_EQ(Utf8Lines(run.SB), (Lines{"3", "4"}));
+  EXPECT_EQ(Utf8Lines(run.SB_Last), (Lines{"1#2#"}));
+  EXPECT_EQ(Utf8Lines(*run.MV->Items), (Lines{"нет"}));
+  // Going forward keeps the scales as they are.
+  run.ShowNextQuestion();
+  EXPECT_EQ(Utf8Lines(run.SB), (Lines{"3", "4"}));
+  // A missing snapshot ends the display after the options, with the scales unchanged.
+  run.Back->Click();
+  run.Back->Click();
+  EXPECT_EQ(Counter(), "Вопрос № 1   из   3");
+  EXPECT_EQ(Utf8Lines(run.SB), (Lines{"1", "2"}));
+  run.SB_Last.Clear();
+  run.ShowNextQuestion();
+  run.Back->Click();
+  EXPECT_EQ(Utf8Lines(*run.MV->Items), (Lines{"да"}));
+  EXPECT_EQ(Utf8Lines(run.SB), (Lines{"1", "2"}));
+}
+
+TEST_F(DisplayTest, FailingStepEndsTheDisplayWhereItFails) {
+  OpenAndStart("[Questions]\nGeneralTime=net\nTime=20\n"
+               "[В1]\nTypeOtvet=1\n[В2]\nVopros=Время?\nTypeOtvet=0\nTime=abc\n"
+               "[В3]\nVopros=Без вариантов\nTypeOtvet=0\n[В4]\nTime=0\nNumberOtvet=1\n1=да\n");
+  TForm3& run = form3();
+  EXPECT_TRUE(run.Timerv->Enabled());
+  run.ShowNextQuestion();
+  // Stopped at the time: the timer off, the typed-answer panel still there.
+  EXPECT_EQ(Counter(), "Вопрос № 2   из   4");
+  EXPECT_EQ(QuestionLines(), (Lines{"Время?"}));
+  EXPECT_FALSE(run.Timerv->Enabled());
+  EXPECT_EQ(ShownPanel(), run.keyboard);
+
+  run.ShowNextQuestion();
+  // No "NumberOtvet": the choice panel without options.
+  EXPECT_EQ(ShownPanel(), run.vybor);
+  EXPECT_EQ(run.Varianty->Items->Count(), 0);
+
+  run.ShowNextQuestion();
+  // "Time" 0: no countdown for this question.
+  EXPECT_FALSE(run.Timerv->Enabled());
+  EXPECT_EQ(run.Varianty->Items->Count(), 1);
+}
+
+TEST_F(DisplayTest, HtmlTextsGoIntoTheHtmlView) {
+  OpenAndStart("[Questions]\nHTML=1\n[Version]\nVersion=3\n"
+               "[В1]\nVopros=<p><b>Жирный</b> вопрос</p>#<p>вторая</p>\n[В2]\nVopros=<i>Два</i>\n");
+  TForm3& run = form3();
+  EXPECT_FALSE(run.vopros->Visible());
+  EXPECT_TRUE(run.VoprosHTML->Visible());
+  EXPECT_EQ(run.VoprosHTML->BaseFolder(), AnsiPath("Files/t"));
+  const std::string shown = rtl::ToUtf8(run.VoprosHTML->DocumentText());
+  EXPECT_NE(shown.find("Жирный вопрос"), std::string::npos);
+  EXPECT_EQ(shown.find("<b>"), std::string::npos);
+  run.ShowNextQuestion();
+  EXPECT_EQ(rtl::ToUtf8(rtl::Trim(run.VoprosHTML->DocumentText())), "Два");
+}
+
+TEST_F(DisplayTest, ScreenshotOfADemoQuestion) {
+  WriteSettings("[Settings]\r\nLanPath=" + std::string(QUIVORA_BINARY_DIR) + "/demo\r\n");
+  Start();
+  program->Form1->TreeView1->Selected = Node("География/Страны и столицы");
+  program->Form1->Button1Click();
+  program->Form12->yes->Checked = true;
+  form2().fio->Text = "Иванов Иван"_a;
+  form2().group->Text = "9Б"_a;
+  form2().Button1->Click();
+  ASSERT_TRUE(form3().Visible());
+  ui::Application->ProcessMessages();
+  EXPECT_TRUE(ui::testing::SaveScreenshot(form3(), QUIVORA_BINARY_DIR "/run_start_form3.png"));
+}
+
+}  // namespace
+}  // namespace shell::testing

@@ -1,0 +1,100 @@
+#include "run_fixture.h"
+
+#include <QImage>
+
+#include "formats/crypt_mem_ini_file.h"
+#include "images/skin_image.h"
+#include "loopback.h"
+#include "net/tcp_client.h"
+#include "windows/Unit1.h"
+
+namespace shell::testing {
+
+namespace {
+constexpr std::string_view kEndMarker = "end of the run's messages";
+}
+
+std::vector<std::string> Utf8Lines(const ui::TStrings& items) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < items.Count(); ++i) lines.push_back(rtl::ToUtf8(items.Strings[i]()));
+  return lines;
+}
+
+std::vector<std::string> Utf8Lines(const rtl::TStringList& list) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < list.Count(); ++i) lines.push_back(rtl::ToUtf8(list[i]));
+  return lines;
+}
+
+void RunTest::SetUp() {
+  ShellTest::SetUp();
+  images::StartImageLibrary();
+}
+
+void RunTest::Open(std::string_view iniUtf8) {
+  rtl::TStringList lines;
+  lines.SetText(rtl::FromUtf8(iniUtf8));
+  formats::TCryptMemIniFile test;
+  test.SetStrings(lines);
+  MakeFolder("Base/A");
+  MakeFolder("Files/t");
+  test.SaveToFile(AnsiPath("Base/A/t.qv"));
+  Start();
+  ASSERT_FALSE(endCode);
+  program->Form1->TreeView1->Selected = Node("A/t");
+  program->Form1->Button1Click();
+}
+
+void RunTest::OpenAndStart(std::string_view iniUtf8, std::string_view name,
+                           std::string_view group) {
+  Open(iniUtf8);
+  form2().fio->Text = rtl::FromUtf8(name);
+  form2().group->Text = rtl::FromUtf8(group);
+  form2().Button1->Click();
+}
+
+void RunTest::ListenForMessages() {
+  listener_ = net::test::BindLoopback(port_, 16);
+  WriteSettings("[Settings]\r\nIP=127.0.0.1\r\nPort=" + net::test::PortText(port_) + "\r\n");
+}
+
+std::vector<std::string> RunTest::ReceivedMessages() {
+  net::TTcpClient marker;
+  marker.RemoteHost = "127.0.0.1";
+  marker.RemotePort = net::test::PortText(port_);
+  marker.SendLine(kEndMarker);
+  std::vector<std::string> received;
+  for (;;) {
+    net::UniqueFd connection = net::test::AcceptOne(listener_.Get());
+    if (!connection.Valid()) break;
+    std::string line = net::test::ReadToEnd(connection.Get());
+    if (line == std::string(kEndMarker) + "\r\n") break;
+    received.push_back(rtl::ToUtf8(line));
+  }
+  return received;
+}
+
+void RunTest::WritePicture(const std::string& name, int width, int height) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  MakeFolder("Files/t");
+  ASSERT_TRUE(picture.save(QString::fromStdString(DiskPath("Files/t/" + name)), "PNG"));
+}
+
+std::string RunTest::Counter() const { return rtl::ToUtf8(form3().LNumber->Caption()); }
+
+std::vector<std::string> RunTest::QuestionLines() const {
+  return Utf8Lines(*form3().vopros->Lines);
+}
+
+ui::TControl* RunTest::ShownPanel() const {
+  ui::TControl* shown = nullptr;
+  for (ui::TControl* panel : form3().AnswerPanels()) {
+    if (!panel->Visible()) continue;
+    if (shown) return nullptr;
+    shown = panel;
+  }
+  return shown;
+}
+
+}  // namespace shell::testing

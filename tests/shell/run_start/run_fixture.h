@@ -1,0 +1,53 @@
+// What the run-start tests share: a test written from INI text, opened from the test list,
+// started from the personal-data window, and a loopback listener in the server's place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/unique_fd.h"
+#include "shell_fixture.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+#include "windows/Unit4.h"
+
+namespace shell::testing {
+
+class RunTest : public ShellTest {
+ protected:
+  void SetUp() override;
+  // Base/A/t.qv from INI text in UTF-8; the program started and the test opened from the list.
+  void Open(std::string_view iniUtf8);
+  // Open, then the name and the group entered and "Начать тестирование" pressed.
+  void OpenAndStart(std::string_view iniUtf8, std::string_view name = "Иванов",
+                    std::string_view group = "11А");
+  // settings.ini naming a loopback listener, which the next opened test sends to.
+  void ListenForMessages();
+  // Every line received so far, each as sent (CR LF included), up to a closing marker that
+  // this call sends itself.
+  std::vector<std::string> ReceivedMessages();
+
+  // A picture file in the test's media folder.
+  void WritePicture(const std::string& name, int width, int height);
+
+  TForm2& form2() const { return *program->Form2; }
+  TForm3& form3() const { return *program->Form3; }
+  TForm4& form4() const { return *program->Form4; }
+  // The caption of LNumber and the lines of vopros, in UTF-8.
+  std::string Counter() const;
+  std::vector<std::string> QuestionLines() const;
+  // The one answer panel shown; null when none or several are.
+  ui::TControl* ShownPanel() const;
+
+ private:
+  net::UniqueFd listener_;
+  std::uint16_t port_ = 0;
+};
+
+// The lines of a list, in UTF-8.
+std::vector<std::string> Utf8Lines(const ui::TStrings& items);
+std::vector<std::string> Utf8Lines(const rtl::TStringList& lines);
+
+}  // namespace shell::testing

@@ -1,0 +1,267 @@
+// The start of a run: from "Начать тестирование" to the first question on the screen, as a
+// table of test files and what the windows show afterwards; the checks of name and group; the
+// live messages of the start; and the starts that fail without a trace.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <filesystem>
+
+#include "run_fixture.h"
+#include "windows/Unit1.h"
+
+namespace shell::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Three choice questions after the given [Questions] keys, each key line ending in "\n".
+std::string ChoiceTest(std::string_view questionKeys, std::string_view firstQuestionKeys = "") {
+  return "[Questions]\n" + std::string(questionKeys) +
+         "[В1]\nVopros=Первый?\nTypeOtvet=0\nNumberOtvet=2\n1=да\n2=нет\n" +
+         std::string(firstQuestionKeys) +
+         "[В2]\nVopros=Второй?\nNumberOtvet=1\n1=да\nTime=30\n"
+         "[В3]\nVopros=Третий?\nNumberOtvet=1\n1=да\n";
+}
+
+struct StartCase {
+  const char* name;
+  std::string ini;
+  Lines header = {};
+  std::string counter = {};
+  int shownType = 0;             // the answer panel, by answer type
+  std::string fontName = {};     // of the run's controls; empty: unchanged
+  bool bold = false;
+  int testSeconds = 0;           // 0: the whole test untimed
+  int questionSeconds = 0;       // 0: the questions untimed
+  bool back = false;
+  friend void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const Lines kPlainHeader = {"Результаты тестирования по тесту: t", "", "Ф.И.О = Иванов",
+                            "Группа = 11А", ""};
+
+class RunStartTable : public RunTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(RunStartTable, ShowsTheFirstQuestionWithTheRunsSettings) {
+  const StartCase& c = GetParam();
+  OpenAndStart(c.ini);
+  TForm3& run = form3();
+
+  EXPECT_TRUE(dialogs->Boxes().empty());
+  EXPECT_FALSE(form2().Visible());
+  EXPECT_TRUE(run.Visible());
+  EXPECT_EQ(rtl::ToUtf8(run.Caption()), "Quivora - [t]");
+  EXPECT_EQ(Counter(), c.counter);
+  EXPECT_EQ(Utf8Lines(*form4().Report->Items), c.header);
+  EXPECT_EQ(Utf8Lines(form4().Hide_Report), c.header);
+  ASSERT_NE(ShownPanel(), nullptr);
+  EXPECT_EQ(ShownPanel(), run.AnswerPanels()[c.shownType]);
+  if (c.shownType <= 1) {
+    ui::TControl* answer = c.shownType == 1 ? static_cast<ui::TControl*>(run.otvet) : run.Varianty;
+    EXPECT_EQ(run.Widget()->focusWidget(), answer->Widget());
+  }
+
+  for (ui::TControl* control : run.TestFontControls()) {
+    if (c.fontName.empty()) {
+      EXPECT_NE(rtl::ToUtf8(control->Font->Name()), "DejaVu Serif");
+      EXPECT_FALSE(control->Font->Style() & ui::fsBold);
+    } else {
+      EXPECT_EQ(rtl::ToUtf8(control->Font->Name()), c.fontName);
+      EXPECT_EQ(control->Font->Size(), 13);
+      EXPECT_EQ(bool(control->Font->Style() & ui::fsBold), c.bold);
+      EXPECT_EQ(control->Font->Color(), ui::clNavy);
+    }
+  }
+  if (!c.fontName.empty()) {
+    for (ui::TControl* control : form4().TestFontControls())
+      EXPECT_EQ(rtl::ToUtf8(control->Font->Name()), c.fontName);
+  }
+
+  EXPECT_EQ(run.Timer->Enabled(), c.testSeconds > 0);
+  if (c.testSeconds > 0) {
+    EXPECT_EQ(form2().TestSecondsLeft, c.testSeconds);
+  }
+  EXPECT_EQ(run.Timerv->Enabled(), c.questionSeconds > 0);
+  EXPECT_EQ(run.QuestionTimerOn, c.questionSeconds > 0);
+  if (c.questionSeconds > 0) {
+    EXPECT_EQ(run.QuestionSecondsLeft, c.questionSeconds);
+    EXPECT_EQ(rtl::ToUtf8(run.Label3->Caption()), "Время на вопрос     =");
+  } else {
+    EXPECT_EQ(rtl::ToUtf8(run.Label3->Caption()), "Время до окончания =");
+  }
+  const bool timed = c.testSeconds > 0 || c.questionSeconds > 0;
+  EXPECT_EQ(run.ttt->Visible(), timed);
+  EXPECT_EQ(run.Label3->Visible(), timed);
+
+  // The bottom bar from the right: Next, Back when shown, Exit, 3 pixels apart.
+  EXPECT_EQ(run.Back->Visible(), c.back);
+  EXPECT_EQ(run.Next->Left + run.Next->Width + 3, run.BottomBar->Width());
+  const int exitRight = c.back ? run.Back->Left() : run.Next->Left();
+  EXPECT_EQ(run.ExitButton->Left + run.ExitButton->Width + 3, exitRight);
+  if (c.back) {
+    EXPECT_EQ(run.Back->Left + run.Back->Width + 3, run.Next->Left());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tests, RunStartTable,
+    ::testing::Values(
+        StartCase{.name = "WholeTestTimedWithFontAndBack",
+                  .ini = ChoiceTest("Fio=Фамилия\nFont=DejaVu Serif\nFontSize=13\nBold=1\n"
+                                    "Color=8388608\nGeneralTime=da\nTime=20\nNazad=yes\n"),
+                  .header = {"Результаты тестирования по тесту: t", "", "Фамилия = Иванов",
+                             "Группа = 11А", ""},
+                  .counter = "Вопрос № 1   из   3",
+                  .shownType = 0,
+                  .fontName = "DejaVu Serif",
+                  .bold = true,
+                  .testSeconds = 1200,
+                  .back = true},
+        StartCase{.name = "StylesWithoutAFontNameChangeNothing",
+                  .ini = ChoiceTest("Bold=1\nNazad=no\nGeneralTime=da\nTime=0\n"),
+                  .header = kPlainHeader,
+                  .counter = "Вопрос № 1   из   3",
+                  .shownType = 0},
+        StartCase{.name = "FirstQuestionTakesTheTestsTimeAndTypedFocus",
+                  .ini = "[Questions]\nGeneralTime=net\nTime=45\n"
+                         "[Ввод]\nVopros=Столица?\nTypeOtvet=1\nKeyBoard=Москва\n"
+                         "[Второй]\nVopros=Ещё?\nTime=10\n",
+                  .header = kPlainHeader,
+                  .counter = "Вопрос № 1   из   2",
+                  .shownType = 1,
+                  .questionSeconds = 45},
+        StartCase{.name = "FirstQuestionsOwnTimeWins",
+                  .ini = ChoiceTest("GeneralTime=net\nTime=45\n", "Time=25\n"),
+                  .header = kPlainHeader,
+                  .counter = "Вопрос № 1   из   3",
+                  .shownType = 0,
+                  .questionSeconds = 25},
+        StartCase{.name = "NoQuestionTimedWhenTheFirstHasNoLimit",
+                  .ini = ChoiceTest("GeneralTime=net\n"),
+                  .header = kPlainHeader,
+                  .counter = "Вопрос № 1   из   3",
+                  .shownType = 0},
+        StartCase{.name = "SecondReservedSectionIsAQuestion",
+                  .ini = "[Questions]\n[Themes]\nА=1\n[Вопрос]\nVopros=Один\nTypeOtvet=7\n"
+                         "[themes]\nVopros=Два\n[SList]\nШкала=\n",
+                  .header = kPlainHeader,
+                  .counter = "Вопрос № 1   из   2",
+                  .shownType = 7},
+        StartCase{.name = "LiveTestWithoutAServerStartsAllTheSame",
+                  .ini = ChoiceTest("TypeTest=OPR\n"),
+                  .header = kPlainHeader,
+                  .counter = "Вопрос № 1   из   3",
+                  .shownType = 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunTest, ScalesOfTheRunComeFromTheFirstMultiScaleQuestion) {
+  OpenAndStart("[Questions]\n[SList]\nЭкстраверсия=\nНейротизм=\n"
+               "[Шкалы]\nVopros=Что вам ближе?\nTypeOtvet=7\nЛюблю людей=1,0\n");
+  EXPECT_EQ(Utf8Lines(form3().Shkaly), (Lines{"Экстраверсия", "Нейротизм"}));
+  EXPECT_EQ(Utf8Lines(form3().SB), (Lines{"0", "0"}));
+  EXPECT_EQ(Utf8Lines(*form3().MV->Items), (Lines{"Люблю людей"}));
+}
+
+TEST_F(RunTest, LiveTestAnnouncesTakerTestAndQuestionCount) {
+  ListenForMessages();
+  OpenAndStart(ChoiceTest("TypeTest=OPR\n"), "Петров+1");
+  EXPECT_TRUE(form3().Visible());
+  EXPECT_EQ(ReceivedMessages(), (Lines{"17915Петров+1\r\n", "19315t\r\n", "num1\\3\r\n"}));
+}
+
+TEST_F(RunTest, OrdinaryTestSendsNothing) {
+  ListenForMessages();
+  OpenAndStart(ChoiceTest(""));
+  EXPECT_TRUE(form3().Visible());
+  EXPECT_TRUE(ReceivedMessages().empty());
+}
+
+TEST_F(RunTest, EmptyNameOrGroupIsRefusedByItsCaption) {
+  struct Case {
+    const char* name;
+    const char* group;
+    const char* box;
+  };
+  Open(ChoiceTest("Fio=Фамилия\n"));
+  for (const Case& c : {Case{"  \t ", "11А", "Внимание! Вы не заполнили поле \"Фамилия\"!"},
+                        Case{"Иванов", " ", "Внимание! Вы не заполнили поле \"Группа\"!"}}) {
+    SCOPED_TRACE(c.box);
+    const std::size_t before = dialogs->Boxes().size();
+    form2().fio->Text = rtl::FromUtf8(c.name);
+    form2().group->Text = rtl::FromUtf8(c.group);
+    form2().Button1->Click();
+    ASSERT_EQ(dialogs->Boxes().size(), before + 1);
+    const auto& box = dialogs->Boxes().back();
+    EXPECT_EQ(rtl::ToUtf8(box.text), c.box);
+    EXPECT_EQ(rtl::ToUtf8(box.caption), "Quivora");
+    EXPECT_EQ(box.owner, &form2());
+    EXPECT_EQ(box.kind, ui::BoxKind::Warning);
+    EXPECT_TRUE(form2().Visible());
+    EXPECT_FALSE(form3().Visible());
+    EXPECT_EQ(form4().Report->Items->Count(), 0);
+  }
+  // The check trims what it checks.
+  EXPECT_EQ(form2().fio->Text(), "Иванов"_a);
+  EXPECT_EQ(form2().group->Text(), "");
+}
+
+TEST_F(RunTest, NameFieldDropsTypedDigitsOnly) {
+  Open(ChoiceTest(""));
+  form2().Show();
+  // Typed as a keyboard gives Cyrillic letters: key events carrying their text.
+  auto type = [](ui::TEdit& edit, const char* utf8) {
+    for (QChar c : QString::fromUtf8(utf8)) {
+      const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : int(Qt::Key_unknown);
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(edit.Widget(), &press);
+    }
+  };
+  type(*form2().fio, " Ив4ан0ов");
+  EXPECT_EQ(rtl::ToUtf8(form2().fio->Text()), " Иванов");
+  type(*form2().group, "11");
+  EXPECT_EQ(rtl::ToUtf8(form2().group->Text()), "11");
+}
+
+// Each of these fails at some step of the start: nothing shows, no box, the window stays.
+struct FailedStartCase {
+  const char* name;
+  std::string ini;
+  friend void PrintTo(const FailedStartCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FailedStart : public RunTest, public ::testing::WithParamInterface<FailedStartCase> {};
+
+TEST_P(FailedStart, LeavesThePersonalDataWindow) {
+  OpenAndStart(GetParam().ini);
+  EXPECT_TRUE(dialogs->Boxes().empty());
+  EXPECT_TRUE(form2().Visible());
+  EXPECT_FALSE(form3().Visible());
+  EXPECT_EQ(form4().Report->Items->Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tests, FailedStart,
+    ::testing::Values(
+        FailedStartCase{"NumberOtvetNoInteger",
+                        "[Questions]\n[В1]\nVopros=?\nNumberOtvet=abc\n1=да\n"},
+        FailedStartCase{"TimeNoInteger", ChoiceTest("GeneralTime=da\nTime=x\n")},
+        FailedStartCase{"FirstQuestionTimeNoInteger", ChoiceTest("GeneralTime=net\n", "Time=5 s\n")},
+        FailedStartCase{"KolvoNoInteger", ChoiceTest("Kolvo=много\n")},
+        FailedStartCase{"NoQuestions", "[Questions]\nTypeTest=\n[Version]\nVersion=3\n"},
+        FailedStartCase{"ThemesDrawNothing", ChoiceTest("KolvoType=1\n")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunTest, TestFileGoneBeforeTheStartLeavesThePersonalDataWindow) {
+  Open(ChoiceTest(""));
+  std::filesystem::remove(DiskPath("Base/A/t.qv"));
+  form2().fio->Text = "Иванов"_a;
+  form2().group->Text = "11А"_a;
+  form2().Button1->Click();
+  EXPECT_TRUE(dialogs->Boxes().empty());
+  EXPECT_TRUE(form2().Visible());
+  EXPECT_FALSE(form3().Visible());
+}
+
+}  // namespace
+}  // namespace shell::testing
