@@ -3,12 +3,15 @@
 // live messages of the start; and the starts that fail without a trace.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QWidget>
 
 #include <filesystem>
 
 #include "run_fixture.h"
 #include "windows/Unit1.h"
+#include "windows/Unit12.h"
+#include "windows/Unit9.h"
 
 namespace shell::testing {
 namespace {
@@ -204,6 +207,51 @@ TEST_F(RunTest, EmptyNameOrGroupIsRefusedByItsCaption) {
   // The check trims what it checks.
   EXPECT_EQ(form2().fio->Text(), "Иванов"_a);
   EXPECT_EQ(form2().group->Text(), "");
+}
+
+TEST_F(RunTest, StartPasswordLetsThroughOnlyTheExactPassword) {
+  Open(ChoiceTest("PassTest=Тайна\n"));
+  ASSERT_EQ(dialogs->ModalForms().size(), 1u);
+  EXPECT_EQ(dialogs->ModalForms()[0], program->Form9.get());
+  TForm1& list = *program->Form1;
+  TForm9& password = *program->Form9;
+  list.Show();
+  struct Case {
+    const char* typed;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"тайна", false}, Case{"Тайна", true}}) {
+    SCOPED_TRACE(c.typed);
+    dialogs->OnNextModal([&](ui::TForm&) {
+      password.pass->Text = rtl::FromUtf8(c.typed);
+      QTest::keyClick(password.pass->Widget(), Qt::Key_Return);
+    });
+    list.Button1Click();
+    EXPECT_EQ(password.pass->Text(), rtl::FromUtf8(c.typed));
+    EXPECT_FALSE(password.Visible());
+    EXPECT_EQ(list.Visible(), !c.accepted);
+    EXPECT_EQ(form2().Visible(), c.accepted);
+  }
+  EXPECT_TRUE(dialogs->Boxes().empty());
+}
+
+TEST_F(RunTest, InstructionTickRevealsTheStartButton) {
+  Open(ChoiceTest("Ins=Прочтите#внимательно\n"));
+  TForm12& instruction = *program->Form12;
+  EXPECT_FALSE(form2().Button1->Visible());
+  EXPECT_TRUE(form2().Button3->Visible());
+  for (bool tick : {true, false}) {
+    SCOPED_TRACE(tick);
+    dialogs->OnNextModal([&](ui::TForm&) {
+      QTest::mouseClick(instruction.yes->Widget(), Qt::LeftButton);
+      instruction.closebutton->Click();
+    });
+    form2().Button3->Click();
+    EXPECT_FALSE(instruction.Visible());
+    EXPECT_EQ(instruction.yes->Checked(), tick);
+    EXPECT_EQ(form2().Button1->Visible(), tick);
+    EXPECT_EQ(form2().Button3->Visible(), !tick);
+  }
 }
 
 TEST_F(RunTest, NameFieldDropsTypedDigitsOnly) {
