@@ -14,6 +14,8 @@
 #include <fstream>
 #include <memory>
 
+#include "rtl/streams.h"
+
 namespace rtl {
 namespace {
 
@@ -199,17 +201,12 @@ void PrivateTempFolder::Remove() {
 }
 
 std::string ReadWholeFile(const AnsiString& fileName) {
-  Descriptor fd(::open(SystemPath(fileName).c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) ThrowOpenError(fileName);
-  std::string out;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EReadError("Stream read error");
-    if (n == 0) return out;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
+  // Through the file stream, which opens regular files only: a FIFO or a device in place of
+  // the file would otherwise hang the read or never end it.
+  TFileStream file(fileName, FileMode::OpenRead);
+  std::string out(static_cast<std::size_t>(file.Size()), '\0');
+  file.ReadBuffer(out.data(), static_cast<std::int64_t>(out.size()));
+  return out;
 }
 
 void ReplaceFile(const AnsiString& fileName, std::string_view bytes) {
