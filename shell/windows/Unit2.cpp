@@ -129,7 +129,8 @@ void TForm2::StartRun() {
   if (protocol.WrongLinesColored) protocol.Report->Style = ui::lbOwnerDrawFixed;
 
   const auto q = key::kQuestions;
-  protocol.WrongLineColorText = test.ReadString(q, key::kColorProtocol, protocol.WrongLineColorText);
+  protocol.WrongLineColorText =
+      test.ReadString(q, key::kColorProtocol, protocol.WrongLineColorText);
   protocol.AutoSaveFolder = test.ReadString(q, key::kAutoSavePath, protocol.AutoSaveFolder);
   TextFontSize = test.ReadInteger(q, key::kFontSize, TextFontSize);
   start_.Nazad = test.ReadString(q, key::kNazad, "");

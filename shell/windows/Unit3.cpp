@@ -154,7 +154,8 @@ TForm3::TForm3(ShellProgram& program) : program_(program) {
 
   GalleryPanel = AnswerGroup(
       AnswerArea,
-      "Галерея изображений: (Для множественного выбора зажмите клавишу Ctrl, а затем выберите изображения)"_a);
+      "Галерея изображений: (Для множественного выбора зажмите клавишу Ctrl, "
+      "а затем выберите изображения)"_a);
   Gallery = FillGroup<ui::TImageEnMView>(GalleryPanel);
   Gallery->Hint = "Двойной клик по изображению - просмотр в оригинальном размере"_a;
   Gallery->HorizBorder = 10;
