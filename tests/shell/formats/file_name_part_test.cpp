@@ -1,0 +1,37 @@
+#include "formats/file_name_part.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+TEST(CleanFileNamePart, ReplacesWhatNoFileNameMayHoldAndRefusesFolderNames) {
+  struct Case {
+    const char* what;
+    std::string name;
+    std::optional<std::string> cleaned;  // nullopt: refused
+  } cases[] = {
+      {"a Cyrillic name stays", "Иванов Пётр_Физика"_a, "Иванов Пётр_Физика"_a},
+      {"high letters of the code page stay", "\xA8\xB8\xFF\xC0", "\xA8\xB8\xFF\xC0"},
+      {"a slash", "../etc/passwd", ".._etc_passwd"},
+      {"a lone slash", "/", "_"},
+      {"a backslash is an ordinary character", "\\\\server\\tests", "\\\\server\\tests"},
+      {"NUL", std::string("a\0b", 3), "a_b"},
+      {"tab, CR and LF", "a\tb\r\nc", "a_b__c"},
+      {"the last control characters below the space", "\x1F\x01", "__"},
+      {"DEL", "a\x7F", "a_"},
+      {"the byte without a character", "a\x98", "a_"},
+      {"a dot alone", ".", std::nullopt},
+      {"two dots alone", "..", std::nullopt},
+      {"three dots", "...", "..."},
+      {"dots around a blank", ". .", ". ."},
+      {"a leading dot", ".hidden", ".hidden"},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(formats::CleanFileNamePart(c.name), c.cleaned) << c.what;
+}
+
+}  // namespace
