@@ -1,5 +1,7 @@
 #include "program/shell_program.h"
 
+#include "images/skin_image.h"
+
 #include "windows/Unit1.h"
 #include "windows/Unit11.h"
 #include "windows/Unit12.h"
@@ -14,6 +16,8 @@ namespace shell {
 ShellProgram::ShellProgram(ui::TApplication& application, ShellProcess process)
     : Application(application), AppDir(process.AppDir), process_(std::move(process)) {
   Application.Title = ShellTitle();
+  // Before any window: pictures decode only once the image library has started.
+  images::StartImageLibrary();
   // The fixed order; the first window is the main window, and only it is shown at first.
   Form1 = Application.CreateForm<TForm1>(*this);
   Form2 = Application.CreateForm<TForm2>(*this);
