@@ -23,7 +23,10 @@ std::string Shape(const ui::TTreeView& tree) {
     shape += textOf(node);
     if (node->Data() == TForm1::kTestNodeMarker) continue;
     shape += '(';
-    for (int k = 0; k < node->Count(); ++k) shape += (k ? "," : "") + textOf(node->Item[k]());
+    for (int k = 0; k < node->Count(); ++k) {
+      if (k) shape += ',';
+      shape += textOf(node->Item[k]());
+    }
     shape += ')';
   }
   return shape;
