@@ -3,8 +3,12 @@
 #include "images/skin_image.h"
 
 #include "windows/Unit1.h"
+#include "windows/Unit10.h"
 #include "windows/Unit11.h"
 #include "windows/Unit12.h"
+#include "windows/Unit13.h"
+#include "windows/Unit14.h"
+#include "windows/Unit15.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
@@ -25,8 +29,14 @@ ShellProgram::ShellProgram(ui::TApplication& application, ShellProcess process)
   Form4 = Application.CreateForm<TForm4>(*this);
   Form5 = Application.CreateForm<TForm5>(*this);
   Form9 = Application.CreateForm<TForm9>(*this);
+  Form10 = Application.CreateForm<TForm10>();
   Form11 = Application.CreateForm<TForm11>(*this);
   Form12 = Application.CreateForm<TForm12>(*this);
+  Form13 = Application.CreateForm<TForm13>();
+  Form14 = Application.CreateForm<TForm14>();
+  Form15 = Application.CreateForm<TForm15>();
+  // The answer panels open the dialogs created after the testing window.
+  Form3->BindAnswerHandlers();
 }
 
 ShellProgram::~ShellProgram() = default;

@@ -25,8 +25,12 @@ class TForm3;
 class TForm4;
 class TForm5;
 class TForm9;
+class TForm10;
 class TForm11;
 class TForm12;
+class TForm13;
+class TForm14;
+class TForm15;
 
 // The application title, also the caption of the shell's message boxes.
 inline rtl::AnsiString ShellTitle() { return "Quivora"_a; }
@@ -67,8 +71,12 @@ class ShellProgram {
   std::unique_ptr<TForm4> Form4;
   std::unique_ptr<TForm5> Form5;
   std::unique_ptr<TForm9> Form9;
+  std::unique_ptr<TForm10> Form10;
   std::unique_ptr<TForm11> Form11;
   std::unique_ptr<TForm12> Form12;
+  std::unique_ptr<TForm13> Form13;
+  std::unique_ptr<TForm14> Form14;
+  std::unique_ptr<TForm15> Form15;
 
  private:
   ShellProcess process_;

@@ -68,7 +68,6 @@ class ThemeAwards {
   // Adds points to the theme at themeIndex on behalf of question. All or nothing: an index
   // outside totals throws rtl::EListError, a total that is not an integer rtl::EConvertError.
   void Add(int question, int themeIndex, int points, rtl::TStringList& totals);
-  void Clear() { given_.clear(); }
 
  private:
   // question -> theme index -> points given.

@@ -6,11 +6,13 @@
 // own handlers and the scoring of "Далее->" join in sources of their own.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "formats/crypt_mem_ini_file.h"
 #include "rtl/stringlist.h"
 #include "rtl/text.h"
+#include "run/scoring.h"
 #include "ui/extctrls.h"
 #include "ui/gallery.h"
 #include "ui/forms.h"
@@ -157,6 +159,65 @@ class TForm3 : public ui::TForm {
   void ShowOnlyPanel(ui::TControl* panel);
 
   ShellProgram& program_;
+
+  // ==== Answering and scoring (Unit3_answer.cpp) ====
+ public:
+  rtl::TStringList YourAnswers;  // the given answers: per question its header, items and "#"
+  int QuestionPercent = 0;       // of the question last scored by the choice or gallery step
+  int QuestionPoints = 0;
+  rtl::AnsiString CurrentTheme;  // theme of the question being scored
+  int ThemeIndex = 0;            // of CurrentTheme in themelist
+  rtl::AnsiString PhraseAnswer;  // right completion, upper-cased
+  rtl::AnsiString OrderAnswer;   // right order, each item followed by "#"
+  bool MatchTimedOut = false;    // the countdown ran out on a matching question
+  bool RunFinished = false;      // the last answer is scored: the end of the run takes over
+
+  // Binds "Далее->" and the handlers of the answer panels and of their dialogs; the program
+  // calls it once every window exists.
+  void BindAnswerHandlers();
+  // "Далее->": checks, scores and moves on.
+  void Button1Click();
+  void FindThemeIndex();
+  // VB := the changes that the option of the shown multi-scale question makes.
+  void LoadScaleDeltas(const rtl::AnsiString& optionText);
+  void FinishRun();
+  void VariantyClick();
+  void VariantyDblClick();
+  void MVDblClick();
+  // Enter in an answer control acts as "Далее->".
+  void AnswerKeyDown(int& key, ui::TShiftState shift);
+  void upClick();
+  void downClick();
+  void vlistDblClick();
+  void GalleryImageSelect(int index);
+  void GalleryDblClick();
+  void ImgDblClick();
+
+ private:
+  bool AnswerAccepted();
+  void ScoreAnswer();
+  void ScoreChoices();
+  void ScoreGallery();
+  void ScoreTypedAnswer();
+  void ScorePhrase();
+  void ScoreOrdering();
+  void ScoreMatching();
+  void ScoreArea();
+  void ScoreScales();
+  rtl::AnsiString ReadBallAndTheme(const formats::TCryptMemIniFile& test);
+  void ReadTheme(const formats::TCryptMemIniFile& test);
+  void AddThemePoints(int points);
+  void AddBallToTheme(const rtl::AnsiString& ball);
+  void JudgeWhole(bool right, const rtl::AnsiString& ball,
+                  const std::function<rtl::AnsiString()>& wrongBoxText);
+  void WriteQuestionLine(bool right, int percent, const rtl::AnsiString& points);
+  void WriteSurveyLines(const rtl::AnsiString& numbers, const rtl::AnsiString& texts);
+  void RecordAnswer(const std::vector<rtl::AnsiString>& items, bool record);
+  void ShowOptionText(const ui::TCheckListBox& options);
+
+  run::ThemeAwards themeAwards_;
+  bool scoring_ = false;  // a press of "Далее->" is being handled
+  // ==== end of answering and scoring ====
 };
 
 }  // namespace shell

@@ -1,0 +1,571 @@
+// Answering a question and "Далее->": the handlers of the answer panels, the checks of an
+// answer, the scoring of every answer type with the question's report line, its answer block
+// and its theme points, and the step to the next question or to the end of the run.
+#include <functional>
+#include <vector>
+
+#include "formats/crypt_mem_ini_file.h"
+#include "formats/protocol_lines.h"
+#include "formats/test_file_model.h"
+#include "images/skin_image.h"
+#include "program/shell_program.h"
+#include "rtl/convert.h"
+#include "rtl/errors.h"
+#include "rtl/files.h"
+#include "run/scoring.h"
+#include "run/test_source.h"
+#include "ui/application.h"
+#include "windows/Unit10.h"
+#include "windows/Unit13.h"
+#include "windows/Unit14.h"
+#include "windows/Unit15.h"
+#include "windows/Unit3.h"
+#include "windows/Unit4.h"
+
+namespace shell {
+
+namespace key = formats::testfile;
+namespace protocol = formats::protocol;
+using formats::TCryptMemIniFile;
+using Type = formats::testfile::AnswerType;
+using rtl::AnsiString;
+
+namespace {
+
+std::vector<AnsiString> LinesOf(const rtl::TStringList& list) {
+  std::vector<AnsiString> lines;
+  for (int i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
+  return lines;
+}
+
+std::vector<AnsiString> LinesOf(const ui::TStrings& items) {
+  std::vector<AnsiString> lines;
+  for (int i = 0; i < items.Count(); ++i) lines.push_back(items.Get(i));
+  return lines;
+}
+
+// The line that carries the question's number takes the new text in its place; a question
+// without a line gets one at the end.
+void PutQuestionLine(ui::TStrings& lines, int question, const AnsiString& text) {
+  for (int i = 0; i < lines.Count(); ++i)
+    if (lines.GetObject(i) == question) {
+      lines.Put(i, text);
+      return;
+    }
+  lines.AddObject(text, question);
+}
+
+void PutQuestionLine(rtl::TStringList& lines, int question, const AnsiString& text) {
+  for (int i = 0; i < lines.Count(); ++i)
+    if (lines.Objects(i) == question) {
+      lines[i] = text;
+      return;
+    }
+  lines.AddObject(text, question);
+}
+
+// Upper-casing through UTF-16, as the right typed answers are kept.
+AnsiString UpperAsUtf16(std::string_view text) { return rtl::FromUtf16(rtl::UpperCaseUtf16(text)); }
+
+bool NoneChecked(const ui::TCheckListBox& options) {
+  for (int i = 0; i < options.Items->Count(); ++i)
+    if (options.Checked[i]) return false;
+  return true;
+}
+
+// Trims the edit's text, writes it back and tells whether nothing is left.
+bool EmptyWhenTrimmed(ui::TEdit& edit) {
+  edit.Text = rtl::Trim(edit.Text());
+  return edit.Text().empty();
+}
+
+void ShowRightBox() {
+  ui::Application->Dialogs().MessageDlg(run::RightAnswerBoxText(), ui::BoxKind::Information);
+}
+
+void ShowWrongBox(const AnsiString& text) {
+  ui::Application->Dialogs().MessageDlg(text, ui::BoxKind::Warning);
+}
+
+}  // namespace
+
+// ---- The panels
+
+void TForm3::BindAnswerHandlers() {
+  Next->OnClick = [this] { Button1Click(); };
+  Varianty->OnClick = [this] { VariantyClick(); };
+  Varianty->OnClickCheck = [this] { VariantyClick(); };
+  Varianty->OnDblClick = [this] { VariantyDblClick(); };
+  MV->OnDblClick = [this] { MVDblClick(); };
+  for (ui::TControl* answer : std::vector<ui::TControl*>{Varianty, otvet, TextEnd, Comment, MV})
+    answer->OnKeyDown = [this](int& key, ui::TShiftState shift) { AnswerKeyDown(key, shift); };
+  up->OnClick = [this] { upClick(); };
+  down->OnClick = [this] { downClick(); };
+  vlist->OnDblClick = [this] { vlistDblClick(); };
+  Gallery->OnImageSelect = [this](int index) { GalleryImageSelect(index); };
+  Gallery->OnDblClick = [this] { GalleryDblClick(); };
+  Img->OnDblClick = [this] { ImgDblClick(); };
+  program_.Form14->OnChoose = [this](int x, int y) {
+    ClickX = x;
+    ClickY = y;
+    PointChosen = true;
+  };
+}
+
+// Keeps userans in step with the ticks: the ticked numbers in the order they were ticked. Each
+// event changes one tick, at the current index as a rule; every option is looked at because a
+// click on a check box does not always make its option the current one. A click on a check box
+// runs this twice; the second run changes nothing.
+void TForm3::VariantyClick() {
+  rtl::DropErrors([&] {
+    for (int i = 0; i < Varianty->Items->Count(); ++i) {
+      const AnsiString number = rtl::IntToStr(i + 1);
+      const int at = userans.IndexOf(number);
+      if (Varianty->Checked[i]) {
+        if (at < 0) userans.Add(number);
+      } else if (at >= 0) {
+        userans.Delete(at);
+      }
+    }
+  });
+}
+
+void TForm3::VariantyDblClick() { ShowOptionText(*Varianty); }
+void TForm3::MVDblClick() { ShowOptionText(*MV); }
+
+void TForm3::ShowOptionText(const ui::TCheckListBox& options) {
+  rtl::DropErrors([&] {
+    const int i = options.ItemIndex;
+    if (i >= 0) program_.Form15->ShowText(options.Items->Get(i));
+  });
+}
+
+void TForm3::AnswerKeyDown(int& key, ui::TShiftState) {
+  if (key != ui::VK_RETURN) return;
+  key = 0;
+  Next->Click();
+}
+
+// The last item goes to the top and stays selected.
+void TForm3::downClick() {
+  rtl::DropErrors([&] {
+    const int count = list->Items->Count(), i = list->ItemIndex;
+    if (count == 0 || i < 0) return;
+    const int to = i < count - 1 ? i + 1 : 0;
+    list->Items->Move(i, to);
+    list->ItemIndex = to;
+  });
+}
+
+// The first item goes to the end, and then nothing is selected.
+void TForm3::upClick() {
+  rtl::DropErrors([&] {
+    const int count = list->Items->Count(), i = list->ItemIndex;
+    if (count == 0 || i < 0) return;
+    if (i > 0) {
+      list->Items->Move(i, i - 1);
+      list->ItemIndex = i - 1;
+    } else {
+      list->Items->Move(0, count - 1);
+      list->ItemIndex = -1;
+    }
+  });
+}
+
+void TForm3::vlistDblClick() {
+  rtl::DropErrors([&] {
+    const AnsiString item = vlist->Items->Get(vlist->ItemIndex);
+    program_.Form13->ShowFor(item, Slist, VUser, Suser);
+  });
+}
+
+void TForm3::GalleryImageSelect(int) {
+  rtl::DropErrors([&] {
+    if (Gallery->ImageCount() < 1) return;
+    ImgOtvets.Clear();
+    for (int index : Gallery->GetMultiSelectedImages()) ImgOtvets.Add(rtl::IntToStr(index + 1));
+  });
+}
+
+// Unguarded: what fails here reaches the default error box.
+void TForm3::GalleryDblClick() {
+  if (Gallery->ImageCount() < 1) return;
+  AnsiString name;
+  {
+    TCryptMemIniFile test;
+    program_.TestSource->Load(test);
+    name = test.ReadString(voprosy[CurIndex], rtl::IntToStr(Gallery->SelectedImage() + 1), "");
+  }
+  const AnsiString file = MediaFile(name);
+  if (file.empty() || !rtl::FileExists(file)) return;
+  program_.Form10->ShowPicture(images::TMySkinGDIPlusImage::CreateFromFile(file).GetHBitmap());
+}
+
+void TForm3::ImgDblClick() {
+  rtl::DropErrors([&] {
+    AnsiString img;
+    {
+      TCryptMemIniFile test;
+      program_.TestSource->Load(test);
+      img = test.ReadString(voprosy[CurIndex], key::kImg, "");
+    }
+    // A missing or refused file shows an empty picture.
+    program_.Form14->ShowPicture(
+        images::TMySkinGDIPlusImage::CreateFromFile(MediaFile(img)).GetHBitmap());
+  });
+}
+
+// ---- "Далее->"
+
+void TForm3::Button1Click() {
+  // The scoring lets the window handle pending input; a press that arrives then is not
+  // scored a second time.
+  if (scoring_) return;
+  scoring_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{scoring_};
+
+  if (!AnswerAccepted()) return;
+  // A failing step leaves the question shown, to be checked and scored again.
+  if (!rtl::DropErrors([&] { ScoreAnswer(); })) return;
+  if (CurIndex == voprosy.Count() - 1)
+    FinishRun();
+  else
+    ShowNextQuestion();
+}
+
+bool TForm3::AnswerAccepted() {
+  const Type type = key::AnswerTypeOf(AnswerType);
+  auto refuse = [this](const AnsiString& text) {
+    ui::Application->Dialogs().MessageBox(this, text, ShellTitle(), ui::BoxKind::Warning);
+    return false;
+  };
+  const AnsiString noChoice = "Ошибка! Вы не выбрали ни один из предложенных вариантов!"_a;
+  const AnsiString noText = "Ошибка! Вы не ввели текст ответа!"_a;
+  const bool matchingShown = type == Type::Matching && soot->Visible() && !MatchTimedOut;
+
+  if (type == Type::Area && (!PointChosen || (ClickX == 0 && ClickY == 0)))
+    return refuse("Вы не выбрали элемент на изображении!"_a);
+  if (type == Type::Gallery && ImgOtvets.Count() == 0)
+    return refuse("Ошибка! Вы не выбрали ни одного из предложенных изображений!"_a);
+  if (type == Type::Gallery && ImgOtvets.Count() == Gallery->ImageCount())
+    return refuse("Ошибка! Все изображения не могут быть верными!"_a);
+  if (type == Type::MultiScale && MV->Items->Count() > 0 && NoneChecked(*MV))
+    return refuse(noChoice);
+  if (matchingShown && VUser.Count() == 0) return refuse("Пожалуйста установите соответствия!"_a);
+  if (matchingShown && VUser.Count() < Vtrue.Count())
+    return refuse("Вы установили соответствия не для всех вариантов!"_a);
+  if ((type == Type::Choice || type == Type::Ordering ||
+       type == Type::Matching) &&
+      Varianty->Items->Count() > 0 && NoneChecked(*Varianty))
+    return refuse(noChoice);
+  // The text checks hold only while the question has no countdown of its own: a countdown
+  // that ran out sends the answer as it stands.
+  if (type == Type::Phrase && !Timerv->Enabled() && EmptyWhenTrimmed(*TextEnd))
+    return refuse(noText);
+  if (type == Type::Typed && !Timerv->Enabled() && EmptyWhenTrimmed(*otvet))
+    return refuse(noText);
+  return true;
+}
+
+void TForm3::ScoreAnswer() {
+  // The comment box stands under the last question.
+  if (CurIndex == voprosy.Count() - 2) {
+    TCryptMemIniFile test;
+    program_.TestSource->Load(test);
+    CommentGroup->Visible = test.ReadInteger(key::kQuestions, key::kComment, 0) == 1;
+  }
+  // Answering again replaces what the earlier answer gave the themes, as it replaces the line.
+  themeAwards_.TakeBack(CurIndex + 1, TBalls);
+
+  const Type type = key::AnswerTypeOf(AnswerType);
+  // The choice step has a guard of its own; the type's own step then writes the line that
+  // stands.
+  if (type != Type::Typed) rtl::DropErrors([&] { ScoreChoices(); });
+  switch (type) {
+    case Type::Typed: ScoreTypedAnswer(); break;
+    case Type::Ordering: ScoreOrdering(); break;
+    case Type::Matching: ScoreMatching(); break;
+    case Type::Phrase: ScorePhrase(); break;
+    case Type::Gallery: ScoreGallery(); break;
+    case Type::Area: ScoreArea(); break;
+    case Type::MultiScale: ScoreScales(); break;
+    case Type::Choice: break;
+  }
+}
+
+// The end of the run after its last answer: the totals, the end lines and the protocol
+// window take over from here. Until they are built, the run stops with its state as scored.
+void TForm3::FinishRun() { RunFinished = true; }
+
+// ---- Common steps
+
+AnsiString TForm3::ReadBallAndTheme(const TCryptMemIniFile& test) {
+  const AnsiString ball = test.ReadString(voprosy[CurIndex], key::kBall, "");
+  ReadTheme(test);
+  return ball;
+}
+
+void TForm3::ReadTheme(const TCryptMemIniFile& test) {
+  if (themelist.Count() == 0) return;
+  CurrentTheme = test.ReadString(voprosy[CurIndex], key::kTheme, CurrentTheme);
+  FindThemeIndex();
+}
+
+void TForm3::FindThemeIndex() {
+  for (int i = 0; i < themelist.Count(); ++i)
+    if (themelist[i] == CurrentTheme) {
+      ThemeIndex = i;
+      return;
+    }
+}
+
+void TForm3::AddThemePoints(int points) {
+  if (themelist.Count() == 0) return;
+  themeAwards_.Add(CurIndex + 1, ThemeIndex, points, TBalls);
+}
+
+// "Ball" is converted only where a run with themes adds it.
+void TForm3::AddBallToTheme(const AnsiString& ball) {
+  if (themelist.Count() > 0) AddThemePoints(rtl::StrToInt(ball));
+}
+
+void TForm3::WriteQuestionLine(bool right, int percent, const AnsiString& points) {
+  const int question = CurIndex + 1;
+  PutQuestionLine(*program_.Form4->Report->Items, question,
+                  protocol::QuestionResultLine(question, right, percent, points));
+}
+
+void TForm3::WriteSurveyLines(const AnsiString& numbers, const AnsiString& texts) {
+  const int question = CurIndex + 1;
+  PutQuestionLine(*program_.Form4->Report->Items, question,
+                  protocol::SurveyResultLine(question, numbers));
+  PutQuestionLine(program_.Form4->Hide_Report, question,
+                  protocol::SurveyResultLine(question, texts));
+}
+
+void TForm3::RecordAnswer(const std::vector<AnsiString>& items, bool record) {
+  const int question = CurIndex + 1;
+  protocol::RemoveAnswerBlock(YourAnswers, protocol::QuestionLabel(question));
+  if (record) protocol::AppendAnswerBlock(YourAnswers, question, items);
+}
+
+// Right: the full "Ball" as stored; wrong: nothing for the theme and the line of 0.
+void TForm3::JudgeWhole(bool right, const AnsiString& ball,
+                        const std::function<AnsiString()>& wrongBoxText) {
+  if (right) {
+    if (ShowRightWrong) ShowRightBox();
+    AddBallToTheme(ball);
+    WriteQuestionLine(true, 100, ball);
+    return;
+  }
+  if (ShowRightWrong) {
+    const AnsiString text = wrongBoxText();
+    if (!text.empty()) ShowWrongBox(text);
+  }
+  WriteQuestionLine(false, 0, "0");
+}
+
+// ---- The steps of the answer types
+
+void TForm3::ScoreChoices() {
+  const bool psy = TypeTest == key::kPsyTest;
+  const bool survey = TypeTest == key::kMarketingTest;
+  RightPicks = 0;
+  WrongPicks = 0;
+  PsySum = 0;
+  TCryptMemIniFile test;
+  program_.TestSource->Load(test);
+  rtl::TStringList PBalls;
+  for (AnsiString& weight : rtl::Split(test.ReadString(voprosy[CurIndex], key::kVes, ""), '#'))
+    PBalls.Add(std::move(weight));
+
+  std::vector<AnsiString> ticked;
+  for (int i = 0; i < Varianty->Items->Count(); ++i) {
+    ui::Application->ProcessMessages();
+    const bool on = Varianty->Checked[i];
+    if (on) ticked.push_back(Varianty->Items->Get(i));
+    if (psy) {
+      if (on) PsySum += rtl::StrToInt(PBalls[i]);
+    } else if (trueans.IndexOf(rtl::IntToStr(i + 1)) >= 0) {
+      if (on) ++RightPicks;
+    } else if (on) {
+      ++WrongPicks;
+    }
+  }
+  RecordAnswer(ticked, Varianty->Items->Count() > 0);
+
+  const int total = trueans.Count();
+  // A question that lists no right options scores nothing.
+  if (total == 0) {
+    QuestionPercent = 0;
+    QuestionPoints = 0;
+  } else if (!psy) {
+    QuestionPercent = run::PartialScore(RightPicks, WrongPicks, total, 100);
+  }
+  const AnsiString ball = ReadBallAndTheme(test);
+  if (!psy && total > 0)
+    QuestionPoints = run::PartialScore(RightPicks, WrongPicks, total, rtl::StrToInt(ball));
+
+  const AnsiString points = rtl::IntToStr(psy ? PsySum : QuestionPoints);
+  if (QuestionPercent == 0) {
+    if (ShowRightWrong && !survey) {
+      std::vector<AnsiString> Totvet;
+      for (int i = 0; i < trueans.Count(); ++i)
+        Totvet.push_back(Varianty->Items->Get(rtl::StrToInt(trueans[i]) - 1));
+      if (!Totvet.empty()) ShowWrongBox(run::WrongAnswerBoxText(Totvet));
+    }
+    if (psy) {
+      WriteQuestionLine(false, QuestionPercent, points);
+    } else if (survey) {
+      WriteSurveyLines(rtl::Join(LinesOf(userans), ","), rtl::Join(ticked, ","));
+    } else {
+      AddThemePoints(QuestionPoints);
+      WriteQuestionLine(false, QuestionPercent, points);
+    }
+    return;
+  }
+  if (ShowRightWrong && vybor->Visible()) ShowRightBox();
+  if (!psy) AddThemePoints(QuestionPoints);
+  WriteQuestionLine(true, QuestionPercent, points);
+}
+
+void TForm3::ScoreGallery() {
+  const bool survey = TypeTest == key::kMarketingTest;
+  RecordAnswer(LinesOf(ImgOtvets), ImgOtvets.Count() > 0);
+  RightPicks = 0;
+  WrongPicks = 0;
+  TCryptMemIniFile test;
+  program_.TestSource->Load(test);
+  const AnsiString ball = test.ReadString(voprosy[CurIndex], key::kBall, "");
+  for (int i = 0; i < ImgOtvets.Count(); ++i) {
+    if (TrueImgOtvets.IndexOf(ImgOtvets[i]) >= 0)
+      ++RightPicks;
+    else
+      ++WrongPicks;
+  }
+  const int total = TrueImgOtvets.Count();
+  // A question that lists no right pictures scores nothing.
+  if (total == 0) {
+    QuestionPercent = 0;
+    QuestionPoints = 0;
+  } else {
+    QuestionPercent = run::PartialScore(RightPicks, WrongPicks, total, 100);
+    QuestionPoints = run::PartialScore(RightPicks, WrongPicks, total, rtl::StrToInt(ball));
+  }
+  ReadTheme(test);
+
+  if (QuestionPercent == 0) {
+    if (ShowRightWrong && !survey && total > 0)
+      ShowWrongBox(run::WrongAnswerBoxText(LinesOf(TrueImgOtvets)));
+    if (survey) {
+      std::vector<AnsiString> texts;
+      for (int index : Gallery->GetMultiSelectedImages())
+        texts.push_back(Gallery->GetImageUserText(index));
+      WriteSurveyLines(rtl::Join(LinesOf(ImgOtvets), ","), rtl::Join(texts, ","));
+    } else {
+      WriteQuestionLine(false, QuestionPercent, rtl::IntToStr(QuestionPoints));
+    }
+    return;
+  }
+  // A survey's last question tells the taker too.
+  if (ShowRightWrong && (!survey || CurIndex == voprosy.Count() - 1)) ShowRightBox();
+  // The theme gains the full "Ball", also for a partly right answer.
+  AddThemePoints(rtl::StrToInt(ball));
+  WriteQuestionLine(true, QuestionPercent, rtl::IntToStr(QuestionPoints));
+}
+
+void TForm3::ScoreTypedAnswer() {
+  TCryptMemIniFile test;
+  program_.TestSource->Load(test);
+  const AnsiString ball = ReadBallAndTheme(test);
+  TypedAnswer = UpperAsUtf16(test.ReadString(voprosy[CurIndex], key::kKeyBoard, TypedAnswer));
+  // Compared as it stands: only the checks trim it, and only while no countdown runs.
+  const AnsiString given = otvet->Text;
+  const bool right = run::SameAnswerText(given, TypedAnswer);
+  if (!right && TypeTest == key::kMarketingTest) {
+    WriteSurveyLines(given, given);
+  } else {
+    JudgeWhole(right, ball, [&] {
+      return TypedAnswer.empty() ? AnsiString() : run::WrongAnswerBoxText({TypedAnswer});
+    });
+  }
+  RecordAnswer({given}, !given.empty());
+}
+
+void TForm3::ScorePhrase() {
+  TCryptMemIniFile test;
+  program_.TestSource->Load(test);
+  const AnsiString ball = ReadBallAndTheme(test);
+  PhraseAnswer = UpperAsUtf16(test.ReadString(voprosy[CurIndex], key::kTextEnd, PhraseAnswer));
+  const AnsiString given = UpperAsUtf16(TextEnd->Text());
+  JudgeWhole(run::SameAnswerText(given, PhraseAnswer), ball, [&] {
+    return PhraseAnswer.empty() ? AnsiString() : run::WrongAnswerBoxText({PhraseAnswer});
+  });
+  RecordAnswer({given}, !given.empty());
+}
+
+void TForm3::ScoreOrdering() {
+  TCryptMemIniFile test;
+  program_.TestSource->Load(test);
+  const AnsiString ball = ReadBallAndTheme(test);
+  OrderAnswer = test.ReadString(voprosy[CurIndex], key::kStr, OrderAnswer);
+  const std::vector<AnsiString> given = LinesOf(*list->Items);
+  RecordAnswer(given, true);
+  JudgeWhole(run::HashTerminated(given) == OrderAnswer, ball, [&] {
+    const std::vector<AnsiString> Totvet = rtl::Split(OrderAnswer, '#');
+    return Totvet.empty() ? AnsiString() : run::WrongAnswerBoxText(Totvet);
+  });
+}
+
+void TForm3::ScoreMatching() {
+  TCryptMemIniFile test;
+  program_.TestSource->Load(test);
+  const AnsiString ball = ReadBallAndTheme(test);
+  const bool right = run::RightMatchingRows(Vtrue, Strue, VUser, Suser) == Vtrue.Count();
+  JudgeWhole(right, ball, [&] {
+    std::vector<AnsiString> Totvet;
+    for (int i = 0; i < Vtrue.Count(); ++i)
+      Totvet.push_back(run::MatchingRowText(Vtrue[i], Strue[i]));
+    return Totvet.empty() ? AnsiString() : run::WrongAnswerBoxText(Totvet);
+  });
+  std::vector<AnsiString> rows;
+  for (int i = 0; i < VUser.Count(); ++i) rows.push_back(run::MatchingRowText(VUser[i], Suser[i]));
+  RecordAnswer(rows, VUser.Count() > 0 || CurIndex == voprosy.Count() - 1);
+}
+
+void TForm3::ScoreArea() {
+  TCryptMemIniFile test;
+  program_.TestSource->Load(test);
+  const AnsiString ball = ReadBallAndTheme(test);
+  const run::AnswerArea area{AreaLeft, AreaTop, AreaRight, AreaBottom};
+  JudgeWhole(run::PointInAnswerArea(area, ClickX, ClickY), ball,
+             [] { return run::WrongAnswerBoxText(); });
+}
+
+// The scales change whole or not at all, and the snapshot for going back is kept only with
+// the change, so that a press that fails can be made again without counting twice.
+void TForm3::ScoreScales() {
+  rtl::TStringList values = SB;
+  for (int i = 0; i < MV->Items->Count(); ++i) {
+    if (!MV->Checked[i]) continue;
+    LoadScaleDeltas(MV->Items->Get(i));
+    run::ApplyScaleDeltas(values, VB);
+  }
+  SB_Last.Add(run::ScaleSnapshot(SB));
+  SB = values;
+}
+
+void TForm3::LoadScaleDeltas(const AnsiString& optionText) {
+  VB.Clear();
+  rtl::DropErrors([&] {
+    TCryptMemIniFile test;
+    program_.TestSource->Load(test);
+    for (AnsiString& piece : rtl::Split(test.ReadString(voprosy[CurIndex], optionText, ""), ','))
+      VB.Add(std::move(piece));
+  });
+}
+
+}  // namespace shell
