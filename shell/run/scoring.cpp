@@ -56,11 +56,6 @@ rtl::AnsiString ScaleSnapshot(const rtl::TStringList& values) {
   return text;
 }
 
-void RestoreScales(rtl::TStringList& values, std::string_view snapshot) {
-  values.Clear();
-  for (rtl::AnsiString& value : rtl::Split(snapshot, '#')) values.Add(std::move(value));
-}
-
 void ApplyScaleDeltas(rtl::TStringList& values, const rtl::TStringList& deltas) {
   for (int j = 0; j < deltas.Count(); ++j) {
     const rtl::AnsiString& piece = deltas[j];

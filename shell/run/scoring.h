@@ -48,8 +48,6 @@ int RightMatchingRows(const rtl::TStringList& keyItems, const rtl::TStringList& 
 // ---- Scales of a multi-scale test
 // The values, each preceded by "#" (0, 3 and -1 give "#0#3#-1").
 rtl::AnsiString ScaleSnapshot(const rtl::TStringList& values);
-// The values of a snapshot, in order.
-void RestoreScales(rtl::TStringList& values, std::string_view snapshot);
 // Applies the changes of one option: piece j changes scale j, by minus the text after its
 // first "-" when it holds one, else by plus the piece. Throws rtl::EConvertError for a value
 // or change that is not an integer and rtl::EListError for a piece beyond the last scale;

@@ -96,12 +96,9 @@ TEST(MatchingTest, RowsAreFoundWithoutCaseAndAnswersCompareExactly) {
                rtl::EListError);
 }
 
-TEST(ScalesTest, SnapshotRoundTrip) {
+TEST(ScalesTest, SnapshotPrecedesEachValueWithHash) {
   EXPECT_EQ(ScaleSnapshot(ListOf({"0", "3", "-1"})), "#0#3#-1");
   EXPECT_EQ(ScaleSnapshot(ListOf({})), "");
-  rtl::TStringList values = ListOf({"9"});
-  RestoreScales(values, "#0#3#-1");
-  EXPECT_EQ(Lines(values), (std::vector<rtl::AnsiString>{"0", "3", "-1"}));
 }
 
 TEST(ScalesTest, DeltasChangeTheScalesInOrder) {
