@@ -181,10 +181,12 @@ TEST_F(AnsweringTest, ChoiceAnswersAreScoredByRightAndWrongTicks) {
        {"Вопрос № 1 = верно ( 50% ) [2]"}, {}, {"Вопрос № 1", "альфа", "#"}, {"2"},
        {"i Вы ответили верно!"}},
       {"all right, all ticked", "", "TrueOtvet=1 2 3 4\nBall=4\n", {3, 2, 1, 0},
-       {"Вопрос № 1 = верно ( 100% ) [4]"}, {}, {"Вопрос № 1", "альфа", "бета", "гамма", "дельта", "#"},
+       {"Вопрос № 1 = верно ( 100% ) [4]"}, {},
+       {"Вопрос № 1", "альфа", "бета", "гамма", "дельта", "#"},
        {"4"}, {"i Вы ответили верно!"}},
       {"two right of four, all ticked", "", "TrueOtvet=1,2\nBall=4\n", {0, 1, 2, 3},
-       {"Вопрос № 1 = неверно ( 0% ) [0]"}, {}, {"Вопрос № 1", "альфа", "бета", "гамма", "дельта", "#"},
+       {"Вопрос № 1 = неверно ( 0% ) [0]"}, {},
+       {"Вопрос № 1", "альфа", "бета", "гамма", "дельта", "#"},
        {"0"}, {"! Вы ответили неверно! Верный ответ:\r\n\r\nальфа\r\nбета"}},
       {"PSY: the weights of the ticks", "TypeTest=PSY\n", "Ves=2#0#5#1\n", {0, 2},
        {"Вопрос № 1 = неверно ( 0% ) [7]"}, {}, {"Вопрос № 1", "альфа", "гамма", "#"}, {"0"}, {}},
@@ -197,7 +199,8 @@ TEST_F(AnsweringTest, ChoiceAnswersAreScoredByRightAndWrongTicks) {
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.what);
     OpenAndStart(WithTheme(c.settings,
-                           Question("В1", "TypeOtvet=0\nTheme=Т\n" + std::string(kFourOptions) + c.keys) +
+                           Question("В1", "TypeOtvet=0\nTheme=Т\n" +
+                                              std::string(kFourOptions) + c.keys) +
                                Question("В2", "TypeOtvet=1\nTheme=Т\n"),
                            2));
     Tick(*run().Varianty, c.ticks);
@@ -224,7 +227,8 @@ TEST_F(AnsweringTest, PartPercentRoundsHalfToEven) {
   Tick(*run().Varianty, {0, 1, 2, 3, 4});
   Press();
   // 12.5 gives 12 and 0.125 gives 0; 62.5 gives 62 and 0.625 gives 1.
-  EXPECT_EQ(ReportLines(), (Lines{"Вопрос № 1 = верно ( 12% ) [0]", "Вопрос № 2 = верно ( 62% ) [1]"}));
+  EXPECT_EQ(ReportLines(),
+            (Lines{"Вопрос № 1 = верно ( 12% ) [0]", "Вопрос № 2 = верно ( 62% ) [1]"}));
   EXPECT_TRUE(run().RunFinished);
 }
 
@@ -232,7 +236,7 @@ TEST_F(AnsweringTest, QuestionWithoutRightAnswersScoresNothing) {
   OpenAndStart(WithTheme("",
                          Question("В1", "TypeOtvet=0\nTheme=Т\n" + std::string(kFourOptions) +
                                             "TrueOtvet=1\nBall=5\n") +
-                             Question("В2", "TypeOtvet=0\n" + std::string(kFourOptions) + "Ball=5\n"),
+                             Question("В2", "TypeOtvet=0\nBall=5\n" + std::string(kFourOptions)),
                          2));
   Tick(*run().Varianty, {0});
   Press();
@@ -291,7 +295,8 @@ TEST_F(AnsweringTest, EachAnswerTypeIsJudgedWhole) {
       {"typed, MARKETING records the answer", "TypeTest=MARKETING\n",
        "TypeOtvet=1\nKeyBoard=Москва\nBall=2\n", [](TForm3& r) { r.otvet->Text = "Париж"_a; },
        {"Вопрос № 1 = Париж"}, {"Вопрос № 1 = Париж"}, {"Вопрос № 1", "Париж", "#"}, {"0"}, {}},
-      {"phrase, recorded upper-cased", "", "TypeOtvet=4\nNumberOtvet=1\n1=кот\nTextEnd=Кот спит\nBall=1\n",
+      {"phrase, recorded upper-cased", "",
+       "TypeOtvet=4\nNumberOtvet=1\n1=кот\nTextEnd=Кот спит\nBall=1\n",
        [](TForm3& r) { r.TextEnd->Text = "кот СПИТ"_a; }, {"Вопрос № 1 = верно ( 100% ) [1]"}, {},
        {"Вопрос № 1", "КОТ СПИТ", "#"}, {"1"}, {"i Вы ответили верно!"}},
       {"ordering, right", "", ordering + "Str=один#два#три#\n", order({"один", "два", "три"}),
@@ -315,8 +320,8 @@ TEST_F(AnsweringTest, EachAnswerTypeIsJudgedWhole) {
        {"0"},
        {"! Вы ответили неверно! Верный ответ:\r\n\r\nКит = Зверь\r\nОрёл = Птица\r\n"
         "Карп = Рыба,Пресноводная"}},
-      {"area, corner of the rectangle", "", area, point(20, 20), {"Вопрос № 1 = верно ( 100% ) [4]"},
-       {}, {}, {"4"}, {"i Вы ответили верно!"}},
+      {"area, corner of the rectangle", "", area, point(20, 20),
+       {"Вопрос № 1 = верно ( 100% ) [4]"}, {}, {}, {"4"}, {"i Вы ответили верно!"}},
       {"area, just outside", "", area, point(21, 15), {"Вопрос № 1 = неверно ( 0% ) [0]"}, {}, {},
        {"0"}, {"! Вы ответили неверно!"}},
   };
@@ -343,7 +348,8 @@ TEST_F(AnsweringTest, EachAnswerTypeIsJudgedWhole) {
 TEST_F(AnsweringTest, GalleryIsScoredByTheChosenPicturesAndGivesTheThemeTheFullBall) {
   for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) WritePicture(name, 30, 30);
   const std::string gallery =
-      "TypeOtvet=5\nTheme=Т\nBall=3\nNumberOtvet=4\n1=a.png\n2=b.png\n3=c.png\n4=d.png\nImgOtvet=2,4\n";
+      "TypeOtvet=5\nTheme=Т\nBall=3\nNumberOtvet=4\n1=a.png\n2=b.png\n3=c.png\n4=d.png\n"
+      "ImgOtvet=2,4\n";
   OpenAndStart(WithTheme("", Question("Г1", gallery) + Question("Г2", gallery) +
                                  Question("В3", "TypeOtvet=1\nTheme=Т\n"),
                          3));
@@ -486,7 +492,8 @@ TEST_F(AnsweringTest, CommentBoxShowsUnderTheLastQuestionAndTheLastAnswerEndsThe
 
 TEST_F(AnsweringTest, MouseTicksKeepTheTickingOrderAndEnterActsAsNext) {
   OpenAndStart("[Questions]\n" +
-               Question("В1", "TypeOtvet=0\nBall=1\n" + std::string(kFourOptions) + "TrueOtvet=1\n") +
+               Question("В1",
+                        "TypeOtvet=0\nBall=1\n" + std::string(kFourOptions) + "TrueOtvet=1\n") +
                Question("В2", "TypeOtvet=1\nKeyBoard=да\n") + Question("В3", "TypeOtvet=1\n"));
   ClickCheckBox(*run().Varianty, 2);
   ClickCheckBox(*run().Varianty, 0);

@@ -67,13 +67,15 @@ TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
       form3().Next->Click();
     }
     EXPECT_TRUE(form3().RunFinished);
-    for (const auto& box : dialogs->Boxes()) EXPECT_TRUE(box.messageDialog) << rtl::ToUtf8(box.text);
+    for (const auto& box : dialogs->Boxes())
+      EXPECT_TRUE(box.messageDialog) << rtl::ToUtf8(box.text);
     // One line per question, each carrying its number.
     const ui::TStrings& report = *form4().Report->Items;
     ASSERT_EQ(report.Count(), 5 + count);
     for (int question = 1; question <= count; ++question) {
       EXPECT_EQ(report.GetObject(4 + question), question);
-      EXPECT_EQ(rtl::Pos("Вопрос № "_a + rtl::IntToStr(question) + " = ", report.Get(4 + question)), 1);
+      const rtl::AnsiString start = "Вопрос № "_a + rtl::IntToStr(question) + " = ";
+      EXPECT_EQ(rtl::Pos(start, report.Get(4 + question)), 1);
     }
     if (form3().TypeTest == "M") {
       EXPECT_EQ(form3().SB_Last.Count(), count);

@@ -75,7 +75,8 @@ TEST(OrderAndMatchingTextTest, HashTerminatedAndCommaForms) {
 
 TEST(MatchingTest, RowsAreFoundWithoutCaseAndAnswersCompareExactly) {
   const rtl::TStringList keyItems = ListOf({"Кит"_a, "Орёл"_a, "Карп"_a});
-  const rtl::TStringList keyAnswers = ListOf({"Млекопитающее#"_a, "Птица#"_a, "Рыба#Пресноводная#"_a});
+  const rtl::TStringList keyAnswers =
+      ListOf({"Млекопитающее#"_a, "Птица#"_a, "Рыба#Пресноводная#"_a});
   struct Case {
     const char* what;
     std::vector<rtl::AnsiString> items, answers;
