@@ -11,6 +11,8 @@
 #include "ui/application.h"
 #include "windows/Unit1.h"
 #include "windows/Unit12.h"
+#include "windows/Unit13.h"
+#include "windows/Unit15.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
 
@@ -211,6 +213,8 @@ void TForm2::ApplyTestFont() {
   if (TextFontName.empty()) return;
   std::vector<ui::TControl*> controls = program_.Form3->TestFontControls();
   for (ui::TControl* control : program_.Form4->TestFontControls()) controls.push_back(control);
+  controls.push_back(program_.Form13->CheckListBox);
+  controls.push_back(program_.Form15->Variant);
   for (ui::TControl* control : controls) {
     ui::TFont& font = *control->Font;
     font.Name = TextFontName;

@@ -11,6 +11,8 @@
 #include "run_fixture.h"
 #include "windows/Unit1.h"
 #include "windows/Unit12.h"
+#include "windows/Unit13.h"
+#include "windows/Unit15.h"
 #include "windows/Unit9.h"
 
 namespace shell::testing {
@@ -77,8 +79,10 @@ TEST_P(RunStartTable, ShowsTheFirstQuestionWithTheRunsSettings) {
     }
   }
   if (!c.fontName.empty()) {
-    for (ui::TControl* control : form4().TestFontControls())
-      EXPECT_EQ(rtl::ToUtf8(control->Font->Name()), c.fontName);
+    std::vector<ui::TControl*> dialogs = form4().TestFontControls();
+    dialogs.push_back(program->Form13->CheckListBox);
+    dialogs.push_back(program->Form15->Variant);
+    for (ui::TControl* control : dialogs) EXPECT_EQ(rtl::ToUtf8(control->Font->Name()), c.fontName);
   }
 
   EXPECT_EQ(run.Timer->Enabled(), c.testSeconds > 0);
