@@ -10,8 +10,9 @@ namespace {
 // Points off the surface are drawn here, so that every point takes the same path.
 uint32_t safe_px_addr = 0;
 
-// Beyond this a float step of 1 no longer moves a coordinate reliably, so a longer walk
-// could not end; no surface is this wide.
+// Below this a float step of 1 no longer moves a coordinate reliably, so a walk starting there
+// could not reach the surface. A walk stops at the surface's far edge, so its far end may lie
+// anywhere.
 constexpr float kLineLimit = 8388608.0f;  // 2^23
 
 struct Pen {
@@ -34,14 +35,16 @@ struct Pen {
 ZANDRIL_API int32_t sf_line(surface_t* surface, float x1, float y1, float x2, float y2, uint32_t color) {
   if (surface->bpp != 4) return 0;
   for (const float v : {x1, y1, x2, y2})
-    if (!(std::fabs(v) <= kLineLimit)) return 0;
+    if (!std::isfinite(v)) return 0;
   const Pen pen = {surface, color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
   if (x1 > x2) {
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
   const float dx = x2 - x1, dy = y2 - y1;
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return 0;  // ends too far apart for a float
   if (dx != 0 && std::trunc(dy / dx) == 0) {
+    if (x1 < -kLineLimit) return 0;
     const float m = dy / dx;
     // Points past the right edge draw nothing, so the walk stops there.
     for (float x = x1, y = y1; x <= x2 && x < static_cast<float>(surface->width); x += 1, y += m) {
@@ -55,6 +58,7 @@ ZANDRIL_API int32_t sf_line(surface_t* surface, float x1, float y1, float x2, fl
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
+  if (y1 < -kLineLimit) return 0;
   const float k = dy != 0 ? dx / dy : 0;
   for (float x = x1, y = y1; y <= y2 && y < static_cast<float>(surface->height); y += 1, x += k) {
     const float ix = std::floor(x), f = x - ix;

@@ -61,17 +61,32 @@ TEST(Line, GoldenPixels) {
 }
 
 TEST(Line, RefusalsAndFarEndsStayBounded) {
-  Surface s(4, 2, 4), grey(4, 2, 1);
-  s.FillWords(kDst);
+  Surface grey(4, 2, 1);
   EXPECT_EQ(sf_line(&grey.s, 0, 0, 3, 0, kColour), 0);
-  EXPECT_EQ(sf_line(&s.s, std::nanf(""), 0, 3, 0, kColour), 0);
-  EXPECT_EQ(sf_line(&s.s, 0, 0, INFINITY, 0, kColour), 0);
-  EXPECT_EQ(sf_line(&s.s, 0, 0, 1e9f, 1, kColour), 0);
-  for (int x = 0; x < 4; ++x) EXPECT_EQ(s.Word(x, 0), kDst);
-  ASSERT_EQ(sf_line(&s.s, -5e6f, 0, 5e6f, 0, kColour), 1);
-  ASSERT_EQ(sf_line(&s.s, 1, -5e6f, 1, 5e6f, kColour), 1);
-  EXPECT_EQ(s.Word(0, 0), kFull);
-  EXPECT_EQ(s.Word(3, 0), kFull);
+  struct Case {
+    float x1, y1, x2, y2;
+    int32_t result;
+    uint32_t row0[4];  // row 0 afterwards
+  } cases[] = {
+      {std::nanf(""), 0, 3, 0, 0, {kDst, kDst, kDst, kDst}},
+      {0, 0, INFINITY, 0, 0, {kDst, kDst, kDst, kDst}},
+      // A walk that starts this far out could not end; one that ends far out stops at the edge.
+      {-1e9f, 0, 3, 0, 0, {kDst, kDst, kDst, kDst}},
+      {1, -1e9f, 1, 3, 0, {kDst, kDst, kDst, kDst}},
+      {0, 0, 1e9f, 1, 1, {kFull, kFull, kFull, kFull}},
+      {1e9f, 1, 0, 0, 1, {kFull, kFull, kFull, kFull}},
+      {1, 0, 1, 1e9f, 1, {kDst, kFull, kNone, kDst}},
+      {-5e6f, 0, 5e6f, 0, 1, {kFull, kFull, kFull, kFull}},
+      {1, -5e6f, 1, 5e6f, 1, {kDst, kFull, kNone, kDst}},
+  };
+  for (const Case& c : cases) {
+    Surface s(4, 2, 4);
+    s.FillWords(kDst);
+    EXPECT_EQ(sf_line(&s.s, c.x1, c.y1, c.x2, c.y2, kColour), c.result)
+        << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(s.Word(x, 0), c.row0[x]) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2 << " at " << x;
+  }
 }
 
 TEST(Ring, DiscGoldenAfterSmoothingWithSkipMap) {
