@@ -13,7 +13,7 @@ ui::TLabel* GradeLabel(ui::TPanel* panel, const rtl::AnsiString& caption, int to
 
 }  // namespace
 
-TForm4::TForm4(ShellProgram& program) : program_(program) {
+TForm4::TForm4(ShellProgram&) {
   Caption = "Quivora - Протокол тестирования"_a;
   Position = ui::poScreenCenter;
   Constraints->MinWidth = 507;

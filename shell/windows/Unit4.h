@@ -16,7 +16,8 @@ class ShellProgram;
 
 class TForm4 : public ui::TForm {
  public:
-  explicit TForm4(ShellProgram& program);
+  // The protocol window reaches no other window yet.
+  explicit TForm4(ShellProgram&);
 
   ui::TPanel* GradePanel;
   ui::TLabel* Label1;  // "Тестирование завершено!"
@@ -44,9 +45,6 @@ class TForm4 : public ui::TForm {
 
   void FormClose(ui::TCloseAction& action);
   void FormActivate();
-
- private:
-  ShellProgram& program_;
 };
 
 }  // namespace shell
