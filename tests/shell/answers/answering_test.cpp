@@ -64,6 +64,20 @@ class AnsweringTest : public RunTest {
     }
   }
   void Press() const { run().Next->Click(); }
+  // Presses "Далее->" on the first of two questions and checks what the press left; then starts
+  // afresh for the next case of a table.
+  template <class Case>
+  void PressAndExpect(const Case& c) {
+    Press();
+    EXPECT_EQ(run().CurIndex, 1);
+    EXPECT_EQ(ReportLines(), c.report);
+    EXPECT_EQ(HiddenLines(), c.hidden);
+    EXPECT_EQ(Answers(), c.answers);
+    EXPECT_EQ(ThemePoints(), c.themePoints);
+    EXPECT_EQ(Boxes(), c.boxes);
+    TearDown();
+    SetUp();
+  }
   // A click on the thumbnail of picture i of the gallery.
   void ClickPicture(int i, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
     const ui::TRect r = run().Gallery->ThumbRect(i);
@@ -204,15 +218,7 @@ TEST_F(AnsweringTest, ChoiceAnswersAreScoredByRightAndWrongTicks) {
                                Question("В2", "TypeOtvet=1\nTheme=Т\n"),
                            2));
     Tick(*run().Varianty, c.ticks);
-    Press();
-    EXPECT_EQ(run().CurIndex, 1);
-    EXPECT_EQ(ReportLines(), c.report);
-    EXPECT_EQ(HiddenLines(), c.hidden);
-    EXPECT_EQ(Answers(), c.answers);
-    EXPECT_EQ(ThemePoints(), c.themePoints);
-    EXPECT_EQ(Boxes(), c.boxes);
-    TearDown();
-    SetUp();
+    PressAndExpect(c);
   }
 }
 
@@ -331,15 +337,7 @@ TEST_F(AnsweringTest, EachAnswerTypeIsJudgedWhole) {
                                            Question("В2", "TypeOtvet=1\nTheme=Т\n"),
                            2));
     c.answer(run());
-    Press();
-    EXPECT_EQ(run().CurIndex, 1);
-    EXPECT_EQ(ReportLines(), c.report);
-    EXPECT_EQ(HiddenLines(), c.hidden);
-    EXPECT_EQ(Answers(), c.answers);
-    EXPECT_EQ(ThemePoints(), c.themePoints);
-    EXPECT_EQ(Boxes(), c.boxes);
-    TearDown();
-    SetUp();
+    PressAndExpect(c);
   }
 }
 
