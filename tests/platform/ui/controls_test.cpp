@@ -8,28 +8,17 @@
 #include "ui/extctrls.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
-#include "ui/testing/scripted_dialogs.h"
-#include "ui/testing/test_application.h"
+#include "ui/testing/form_test.h"
 
 namespace {
 
-using ui::testing::TestApplication;
 
 // Types text as key presses; QTest's own helper takes ASCII only.
 void Type(QWidget* widget, const QString& text) {
   for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), {});
 }
 
-class ControlsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TestApplication();
-    ui::testing::InstallScriptedDialogs();
-    form_.SetBounds(0, 0, 400, 300);
-    form_.Show();
-  }
-  ui::TForm form_;
-};
+using ControlsTest = ui::testing::FormTest;
 
 TEST_F(ControlsTest, LabelWidthFollowsTextAndFontAtOnceAndShowsMarkupAsText) {
   auto* label = form_.Add<ui::TLabel>();

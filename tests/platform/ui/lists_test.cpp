@@ -8,23 +8,12 @@
 #include "ui/comctrls.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
-#include "ui/testing/scripted_dialogs.h"
-#include "ui/testing/test_application.h"
+#include "ui/testing/form_test.h"
 
 namespace {
 
-using ui::testing::TestApplication;
 
-class ListsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TestApplication();
-    ui::testing::InstallScriptedDialogs();
-    form_.SetBounds(0, 0, 400, 300);
-    form_.Show();
-  }
-  ui::TForm form_;
-};
+using ListsTest = ui::testing::FormTest;
 
 std::vector<rtl::AnsiString> Lines(const ui::TStrings& items) {
   std::vector<rtl::AnsiString> out;
