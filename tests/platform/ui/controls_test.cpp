@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // Types text as key presses; QTest's own helper takes ASCII only.
 void Type(QWidget* widget, const QString& text) {
   for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), {});

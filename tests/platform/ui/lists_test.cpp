@@ -12,7 +12,6 @@
 
 namespace {
 
-
 using ListsTest = ui::testing::FormTest;
 
 std::vector<rtl::AnsiString> Lines(const ui::TStrings& items) {
