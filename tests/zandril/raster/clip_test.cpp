@@ -65,7 +65,8 @@ struct BlitFixture : testing::Test {
   }
   int Drawn() {
     int n = 0;
-    for (uint8_t v : dst.Bytes()) n += v != 0;
+    for (int32_t y = 0; y < dst.s.height; ++y)
+      for (int32_t x = 0; x < dst.s.width; ++x) n += *dst.At(x, y) != 0;
     return n;
   }
   int32_t Blit(const rect_t* r, int32_t x, int32_t y) { return sf_blend(&dst.s, &src.s, r, x, y, sf_blend_copy); }
