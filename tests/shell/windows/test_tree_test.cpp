@@ -69,9 +69,12 @@ TEST_F(ShellTest, FoldersComeInReverseListingOrderAndTestsInListingOrder) {
   std::string expected;
   for (const std::string& folder : folders) {
     std::string tests;
-    for (const std::string& file : Listed(AnsiPath("Base/" + folder)))
-      tests += (tests.empty() ? "" : ",") + WithoutQv(file);
-    expected += (expected.empty() ? "" : " ") + folder + "(" + tests + ")";
+    for (const std::string& file : Listed(AnsiPath("Base/" + folder))) {
+      if (!tests.empty()) tests += ',';
+      tests += WithoutQv(file);
+    }
+    if (!expected.empty()) expected += ' ';
+    expected += folder + "(" + tests + ")";
   }
   EXPECT_EQ(Shape(*program->Form1->TreeView1), expected);
   ExpectNodeKinds(*program->Form1->TreeView1);
