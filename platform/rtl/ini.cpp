@@ -226,6 +226,16 @@ struct ProfileText {
     return true;
   }
 
+  // Calls visit(name, value) for every key line of the first section of the name, in order.
+  template <class Visit>
+  void ForEachKey(std::string_view section, Visit visit) const {
+    const int header = FindSection(section);
+    if (header < 0) return;
+    AnsiString name, value;
+    for (int i = header + 1; i < SectionEnd(header); ++i)
+      if (SplitKey(lines[i], name, value)) visit(name, value);
+  }
+
   // Index of the first line of the key inside the section, or -1.
   int FindKey(int header, std::string_view ident) const {
     AnsiString name, value;
@@ -276,12 +286,9 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident,
 
 void TIniFile::ReadSection(std::string_view section, TStringList& strings) const {
   strings.Clear();
-  const ProfileText file(FileName());
-  const int header = file.FindSection(section);
-  if (header < 0) return;
-  AnsiString name, value;
-  for (int i = header + 1; i < file.SectionEnd(header); ++i)
-    if (ProfileText::SplitKey(file.lines[i], name, value)) strings.Add(name);
+  ProfileText(FileName()).ForEachKey(section, [&](const AnsiString& name, const AnsiString&) {
+    strings.Add(name);
+  });
 }
 
 void TIniFile::ReadSections(TStringList& strings) const {
@@ -293,12 +300,9 @@ void TIniFile::ReadSections(TStringList& strings) const {
 
 void TIniFile::ReadSectionValues(std::string_view section, TStringList& strings) const {
   strings.Clear();
-  const ProfileText file(FileName());
-  const int header = file.FindSection(section);
-  if (header < 0) return;
-  AnsiString name, value;
-  for (int i = header + 1; i < file.SectionEnd(header); ++i)
-    if (ProfileText::SplitKey(file.lines[i], name, value)) strings.Add(KeyLine(name, value));
+  ProfileText(FileName()).ForEachKey(section, [&](const AnsiString& name, const AnsiString& value) {
+    strings.Add(KeyLine(name, value));
+  });
 }
 
 void TIniFile::EraseSection(std::string_view section) {
