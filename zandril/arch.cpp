@@ -39,9 +39,7 @@ size_t KeyLength(const arch_record_t* r) {
 
 // The key of a record whose KeyLength is not 0.
 void BuildKey(const arch_record_t* r, char (&key)[64]) {
-  const char* format = r->type == ARCH_OPENER   ? "[%s:]"
-                       : r->type == ARCH_CLOSER ? "[%s.]"
-                                                : "[%s]";
+  const char* format = r->type == ARCH_OPENER ? "[%s:]" : r->type == ARCH_CLOSER ? "[%s.]" : "[%s]";
   std::snprintf(key, sizeof key, format, r->name);
 }
 

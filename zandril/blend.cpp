@@ -28,14 +28,15 @@ bool HasAvx2() {
 #endif
 
 bool Inside(const surface_t* s, const rect_t& r) {
-  return r.x1 >= 0 && r.y1 >= 0 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 <= s->width && r.y2 <= s->height;
+  return r.x1 >= 0 && r.y1 >= 0 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 <= s->width &&
+         r.y2 <= s->height;
 }
 
 // Blenders are exported, so a caller may hand them anything: only matching, in-bounds
 // rectangles on surfaces with pixels are drawn.
 bool CanBlend(const surface_t* dst, const rect_t& d, const surface_t* src, const rect_t& s) {
-  return HasPixels(dst) && HasPixels(src) && Inside(dst, d) && Inside(src, s) && d.x2 - d.x1 == s.x2 - s.x1 &&
-         d.y2 - d.y1 == s.y2 - s.y1;
+  return HasPixels(dst) && HasPixels(src) && Inside(dst, d) && Inside(src, s) &&
+         d.x2 - d.x1 == s.x2 - s.x1 && d.y2 - d.y1 == s.y2 - s.y1;
 }
 
 // Walks the rectangles row by row and hands each run of pixels that the source's skip map
@@ -52,7 +53,8 @@ void Traverse(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
       row(dp, sp, w);
       continue;
     }
-    const uint8_t* map = src->strip + static_cast<size_t>(s.y1 + r) * static_cast<size_t>(src->width) + s.x1;
+    const uint8_t* map =
+        src->strip + static_cast<size_t>(s.y1 + r) * static_cast<size_t>(src->width) + s.x1;
     int32_t start = 0;
     int32_t i = 0;
     auto flush = [&](int32_t end) {
@@ -83,11 +85,14 @@ struct Modulation {
 
 Modulation PenModulation(uint32_t pen) {
   const uint16_t pa = static_cast<uint16_t>(pen >> 24);
-  Modulation m = {false, {static_cast<uint16_t>(pen & 0xFF), static_cast<uint16_t>((pen >> 8) & 0xFF),
-                          static_cast<uint16_t>((pen >> 16) & 0xFF), pa},
+  Modulation m = {false,
+                  {static_cast<uint16_t>(pen & 0xFF), static_cast<uint16_t>((pen >> 8) & 0xFF),
+                   static_cast<uint16_t>((pen >> 16) & 0xFF), pa},
                   false};
-  if (pen == 0xFFFFFFFFu) m = {true, {256, 256, 256, 256}, false};
-  else if ((pen & 0xFFFFFFu) == 0xFFFFFFu) m = {false, {256, 256, 256, pa}, false};
+  if (pen == 0xFFFFFFFFu)
+    m = {true, {256, 256, 256, 256}, false};
+  else if ((pen & 0xFFFFFFu) == 0xFFFFFFu)
+    m = {false, {256, 256, 256, pa}, false};
 #if defined(__x86_64__)
   m.avx2 = HasAvx2();
 #endif
@@ -96,7 +101,8 @@ Modulation PenModulation(uint32_t pen) {
 
 #if defined(__x86_64__)
 // Four pixels of each 128-bit half in 16-bit lanes, the arithmetic of the SSE2 form below.
-__attribute__((target("avx2"))) __m256i Over16Avx2(__m256i dst, __m256i src, __m256i scale, bool plain) {
+__attribute__((target("avx2"))) __m256i Over16Avx2(__m256i dst, __m256i src, __m256i scale,
+                                                   bool plain) {
   const __m256i alpha_lanes = _mm256_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
   if (!plain) src = _mm256_srli_epi16(_mm256_mullo_epi16(src, scale), 8);
   const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF);
@@ -107,23 +113,28 @@ __attribute__((target("avx2"))) __m256i Over16Avx2(__m256i dst, __m256i src, __m
 }
 
 // Eight pixels a step; returns the number of pixels done.
-__attribute__((target("avx2"))) int32_t OverRowAvx2(uint8_t* d, const uint8_t* s, int32_t n, const Modulation& m) {
+__attribute__((target("avx2"))) int32_t OverRowAvx2(uint8_t* d, const uint8_t* s, int32_t n,
+                                                    const Modulation& m) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i scale = _mm256_set1_epi64x(static_cast<int64_t>(uint64_t{m.scale[0]} | uint64_t{m.scale[1]} << 16 |
-                                                                uint64_t{m.scale[2]} << 32 | uint64_t{m.scale[3]} << 48));
+  const __m256i scale = _mm256_set1_epi64x(
+      static_cast<int64_t>(uint64_t{m.scale[0]} | uint64_t{m.scale[1]} << 16 |
+                           uint64_t{m.scale[2]} << 32 | uint64_t{m.scale[3]} << 48));
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * i));
-    const __m256i lo = Over16Avx2(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), scale, m.plain);
-    const __m256i hi = Over16Avx2(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), scale, m.plain);
+    const __m256i lo =
+        Over16Avx2(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), scale, m.plain);
+    const __m256i hi =
+        Over16Avx2(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), scale, m.plain);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), _mm256_packus_epi16(lo, hi));
   }
   return i;
 }
 
 // The translucent fill's arithmetic of BlendRow below, eight pixels a step.
-__attribute__((target("avx2"))) size_t BlendRowAvx2(uint8_t* d, size_t n, __m128i keep, __m128i add, __m128i post) {
+__attribute__((target("avx2"))) size_t BlendRowAvx2(uint8_t* d, size_t n, __m128i keep, __m128i add,
+                                                    __m128i post) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i keep2 = _mm256_broadcastsi128_si256(keep), add2 = _mm256_broadcastsi128_si256(add),
                 post2 = _mm256_broadcastsi128_si256(post);
@@ -131,10 +142,10 @@ __attribute__((target("avx2"))) size_t BlendRowAvx2(uint8_t* d, size_t n, __m128
   for (; i + 8 <= n; i += 8) {
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * i));
     const __m256i lo = _mm256_unpacklo_epi8(dv, zero), hi = _mm256_unpackhi_epi8(dv, zero);
-    const __m256i blo =
-        _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(lo, keep2), add2), 8), post2);
-    const __m256i bhi =
-        _mm256_add_epi16(_mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(hi, keep2), add2), 8), post2);
+    const __m256i blo = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(lo, keep2), add2), 8), post2);
+    const __m256i bhi = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(hi, keep2), add2), 8), post2);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), _mm256_packus_epi16(blo, bhi));
   }
   return i;
@@ -150,10 +161,11 @@ void OverRow(uint8_t* d, const uint8_t* s, int32_t n, const Modulation& m) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi16(255);
   const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-  const __m128i scale = _mm_set_epi16(static_cast<int16_t>(m.scale[3]), static_cast<int16_t>(m.scale[2]),
-                                      static_cast<int16_t>(m.scale[1]), static_cast<int16_t>(m.scale[0]),
-                                      static_cast<int16_t>(m.scale[3]), static_cast<int16_t>(m.scale[2]),
-                                      static_cast<int16_t>(m.scale[1]), static_cast<int16_t>(m.scale[0]));
+  const __m128i scale =
+      _mm_set_epi16(static_cast<int16_t>(m.scale[3]), static_cast<int16_t>(m.scale[2]),
+                    static_cast<int16_t>(m.scale[1]), static_cast<int16_t>(m.scale[0]),
+                    static_cast<int16_t>(m.scale[3]), static_cast<int16_t>(m.scale[2]),
+                    static_cast<int16_t>(m.scale[1]), static_cast<int16_t>(m.scale[0]));
   // Two pixels in 16-bit lanes: every product stays below 65536.
   auto over = [&](__m128i dst, __m128i src) {
     if (!m.plain) src = _mm_srli_epi16(_mm_mullo_epi16(src, scale), 8);
@@ -176,8 +188,8 @@ void OverRow(uint8_t* d, const uint8_t* s, int32_t n, const Modulation& m) {
     if (m.plain) {
       BlendStep(d + 4 * i, sp[0], sp[1], sp[2], sp[3]);
     } else {
-      BlendStep(d + 4 * i, (sp[0] * m.scale[0]) >> 8, (sp[1] * m.scale[1]) >> 8, (sp[2] * m.scale[2]) >> 8,
-                (sp[3] * m.scale[3]) >> 8);
+      BlendStep(d + 4 * i, (sp[0] * m.scale[0]) >> 8, (sp[1] * m.scale[1]) >> 8,
+                (sp[2] * m.scale[2]) >> 8, (sp[3] * m.scale[3]) >> 8);
     }
   }
 }
@@ -192,7 +204,8 @@ void BlendRow(uint8_t* d, size_t n, uint32_t pen, uint32_t a, [[maybe_unused]] b
   // d * (255 - a) + (a * colour, or 0 for alpha), >> 8, + (0, or a for alpha).
   const __m128i zero = _mm_setzero_si128();
   const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(255 - a));
-  const auto ab = static_cast<int16_t>(a * b), ag = static_cast<int16_t>(a * g), ar = static_cast<int16_t>(a * r);
+  const auto ab = static_cast<int16_t>(a * b), ag = static_cast<int16_t>(a * g),
+             ar = static_cast<int16_t>(a * r);
   const __m128i add = _mm_set_epi16(0, ar, ag, ab, 0, ar, ag, ab);
   const auto aa = static_cast<int16_t>(a);
   const __m128i post = _mm_set_epi16(aa, 0, 0, 0, aa, 0, 0, 0);
@@ -220,8 +233,8 @@ void StoreRow(uint8_t* d, size_t n, uint32_t pen) {
 
 }  // namespace
 
-ZANDRIL_API int32_t sf_blend(surface_t* dst, const surface_t* src, const rect_t* src_rect, int32_t x, int32_t y,
-                             sf_blender_t blender) {
+ZANDRIL_API int32_t sf_blend(surface_t* dst, const surface_t* src, const rect_t* src_rect,
+                             int32_t x, int32_t y, sf_blender_t blender) {
   const rect_t full = {0, 0, dst->width, dst->height};
   const rect_t sfull = {0, 0, src->width, src->height};
   const rect_t& srect = src_rect ? *src_rect : sfull;
@@ -244,10 +257,17 @@ ZANDRIL_API int32_t sf_blend(surface_t* dst, const surface_t* src, const rect_t*
   if (!blender) {
     if (dst->bpp != 4) return 0;
     switch (src->bpp) {
-      case 4: blender = sf_blend_4b4b; break;
-      case 1: blender = sf_blend_4b1b; break;
-      case 3: blender = sf_blend_4b3b; break;
-      default: return 0;
+      case 4:
+        blender = sf_blend_4b4b;
+        break;
+      case 1:
+        blender = sf_blend_4b1b;
+        break;
+      case 3:
+        blender = sf_blend_4b3b;
+        break;
+      default:
+        return 0;
     }
   }
   blender(dst, out[0], src, out[1]);
@@ -255,9 +275,12 @@ ZANDRIL_API int32_t sf_blend(surface_t* dst, const surface_t* src, const rect_t*
 }
 
 ZANDRIL_API void sf_blend_4b4b(surface_t* dst, rect_t drect, const surface_t* src, rect_t srect) {
-  if (dst->bpp != 4 || src->bpp != 4 || !CanBlend(dst, drect, src, srect) || (dst->color >> 24) == 0) return;
+  if (dst->bpp != 4 || src->bpp != 4 || !CanBlend(dst, drect, src, srect) ||
+      (dst->color >> 24) == 0)
+    return;
   const Modulation m = PenModulation(dst->color);
-  Traverse(dst, drect, src, srect, [&](uint8_t* d, const uint8_t* s, int32_t n) { OverRow(d, s, n, m); });
+  Traverse(dst, drect, src, srect,
+           [&](uint8_t* d, const uint8_t* s, int32_t n) { OverRow(d, s, n, m); });
 }
 
 ZANDRIL_API void sf_blend_4b1b(surface_t* dst, rect_t drect, const surface_t* src, rect_t srect) {
@@ -266,7 +289,8 @@ ZANDRIL_API void sf_blend_4b1b(surface_t* dst, rect_t drect, const surface_t* sr
   if (dst->bpp != 4 || src->bpp != 1 || !CanBlend(dst, drect, src, srect) || pa == 0) return;
   const uint32_t b = pen & 0xFF, g = (pen >> 8) & 0xFF, r = (pen >> 16) & 0xFF;
   Traverse(dst, drect, src, srect, [&](uint8_t* d, const uint8_t* s, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) BlendStep(d + 4 * i, b, g, r, pa == 255 ? s[i] : (s[i] * pa) >> 8);
+    for (int32_t i = 0; i < n; ++i)
+      BlendStep(d + 4 * i, b, g, r, pa == 255 ? s[i] : (s[i] * pa) >> 8);
   });
 }
 
@@ -290,8 +314,9 @@ ZANDRIL_API void sf_blend_copy(surface_t* dst, rect_t drect, const surface_t* sr
   // memmove: a surface may be blitted onto itself, the runs of one row overlapping.
   if (dst->bpp != src->bpp || !CanBlend(dst, drect, src, srect)) return;
   const size_t unit = static_cast<size_t>(dst->bpp);
-  Traverse(dst, drect, src, srect,
-           [&](uint8_t* d, const uint8_t* s, int32_t n) { std::memmove(d, s, unit * static_cast<size_t>(n)); });
+  Traverse(dst, drect, src, srect, [&](uint8_t* d, const uint8_t* s, int32_t n) {
+    std::memmove(d, s, unit * static_cast<size_t>(n));
+  });
 }
 
 ZANDRIL_API int32_t sf_fill(surface_t* surface, const rect_t* r) {

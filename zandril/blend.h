@@ -9,8 +9,9 @@
 namespace zandril {
 
 inline uint8_t* PixelAt(const surface_t* s, int64_t x, int64_t y) {
-  return s->pixels + (static_cast<size_t>(y) * static_cast<size_t>(s->width) + static_cast<size_t>(x)) *
-                         static_cast<size_t>(s->bpp);
+  return s->pixels +
+         (static_cast<size_t>(y) * static_cast<size_t>(s->width) + static_cast<size_t>(x)) *
+             static_cast<size_t>(s->bpp);
 }
 
 inline bool HasPixels(const surface_t* s) {

@@ -23,8 +23,8 @@ bool Empty(const Box& r) { return r.x2 == r.x1 || r.y2 == r.y1; }
 // Sharing at least one pixel: a rectangle of zero width or height overlaps nothing, even
 // where its edges lie inside the other.
 bool Overlap(const Box& a, const Box& b) {
-  return Valid(a) && Valid(b) && !Empty(a) && !Empty(b) && a.x2 > b.x1 && a.y2 > b.y1 && a.x1 < b.x2 &&
-         a.y1 < b.y2;
+  return Valid(a) && Valid(b) && !Empty(a) && !Empty(b) && a.x2 > b.x1 && a.y2 > b.y1 &&
+         a.x1 < b.x2 && a.y1 < b.y2;
 }
 
 bool ClipTo(const Box& a, Box& b) {
@@ -37,7 +37,9 @@ bool ClipTo(const Box& a, Box& b) {
 
 ZANDRIL_API int32_t sf_rect_valid(const rect_t* r) { return Valid(Widen(*r)); }
 
-ZANDRIL_API int32_t sf_rect_overlap(const rect_t* a, const rect_t* b) { return Overlap(Widen(*a), Widen(*b)); }
+ZANDRIL_API int32_t sf_rect_overlap(const rect_t* a, const rect_t* b) {
+  return Overlap(Widen(*a), Widen(*b));
+}
 
 ZANDRIL_API int32_t sf_rect_clip(const rect_t* a, rect_t* b) {
   Box wide = Widen(*b);
@@ -48,7 +50,8 @@ ZANDRIL_API int32_t sf_rect_clip(const rect_t* a, rect_t* b) {
 }
 
 ZANDRIL_API int32_t sf_clip(rect_t* out, const rect_t* dst_bounds, const rect_t* dst_clip,
-                            const rect_t* src_bounds, const rect_t* src_rect, int32_t x, int32_t y) {
+                            const rect_t* src_bounds, const rect_t* src_rect, int32_t x,
+                            int32_t y) {
   const Box bounds = Widen(*dst_bounds);
   const Box sbounds = Widen(*src_bounds);
   Box k = Widen(*dst_clip);

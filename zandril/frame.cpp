@@ -6,7 +6,9 @@
 
 namespace {
 
-int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 // Edges are worked out in 64 bits; a coordinate beyond the 32-bit range lies off every surface
 // just as its clamped value does.
@@ -15,8 +17,8 @@ void FillBox(surface_t* s, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   sf_fill(s, &r);
 }
 
-void BlitPiece(surface_t* dst, const surface_t* shape, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int64_t x,
-               int64_t y) {
+void BlitPiece(surface_t* dst, const surface_t* shape, int32_t x1, int32_t y1, int32_t x2,
+               int32_t y2, int64_t x, int64_t y) {
   const rect_t piece = {x1, y1, x2, y2};
   sf_blend(dst, shape, &piece, Clamp32(x), Clamp32(y), nullptr);
 }
@@ -29,7 +31,8 @@ std::pair<int64_t, int64_t> OnSurface(int64_t start, int64_t n, int64_t extent) 
 
 }  // namespace
 
-ZANDRIL_API void sf_frame(surface_t* surface, const rect_t* r, uint32_t light, uint32_t dark, int32_t thickness) {
+ZANDRIL_API void sf_frame(surface_t* surface, const rect_t* r, uint32_t light, uint32_t dark,
+                          int32_t thickness) {
   const int64_t x1 = r->x1, y1 = r->y1, x2 = r->x2, y2 = r->y2;
   // Rings from half the larger side inwards are empty.
   const int64_t t = std::min<int64_t>(thickness, std::max(x2 - x1, y2 - y1) / 2 + 2);
@@ -52,12 +55,14 @@ ZANDRIL_API void sf_shape(surface_t* dst, const surface_t* shape, const rect_t* 
   if (rows > 0) {
     const auto [first, end] = OnSurface(y1 + hh, rows, dst->height);
     for (int64_t i = first; i < end; ++i) BlitPiece(dst, shape, 0, hh, hw, hh + 1, x1, y1 + hh + i);
-    for (int64_t i = first; i < end; ++i) BlitPiece(dst, shape, hw, hh, sw, hh + 1, x2 - hw, y1 + hh + i);
+    for (int64_t i = first; i < end; ++i)
+      BlitPiece(dst, shape, hw, hh, sw, hh + 1, x2 - hw, y1 + hh + i);
   }
   if (cols > 0) {
     const auto [first, end] = OnSurface(x1 + hw, cols, dst->width);
     for (int64_t i = first; i < end; ++i) BlitPiece(dst, shape, hw, 0, hw + 1, hh, x1 + hw + i, y1);
-    for (int64_t i = first; i < end; ++i) BlitPiece(dst, shape, hw, hh, hw + 1, sh, x1 + hw + i, y2 - hh);
+    for (int64_t i = first; i < end; ++i)
+      BlitPiece(dst, shape, hw, hh, hw + 1, sh, x1 + hw + i, y2 - hh);
   }
   // The centre takes the pen at the opacity of the shape's middle pixel; a shape without one
   // leaves it transparent.

@@ -93,10 +93,9 @@ ZANDRIL_API mm44_t mm44_mulmm44(mm44_t a, mm44_t b) {
 ZANDRIL_API mv4_t mm44_mulv4(mm44_t m, mv4_t v) {
   float out[4];
   for (int r = 0; r < 4; ++r)
-    out[r] = static_cast<float>(static_cast<double>(m.m[4 * r]) * v.x +
-                                static_cast<double>(m.m[4 * r + 1]) * v.y +
-                                static_cast<double>(m.m[4 * r + 2]) * v.z +
-                                static_cast<double>(m.m[4 * r + 3]) * v.w);
+    out[r] = static_cast<float>(
+        static_cast<double>(m.m[4 * r]) * v.x + static_cast<double>(m.m[4 * r + 1]) * v.y +
+        static_cast<double>(m.m[4 * r + 2]) * v.z + static_cast<double>(m.m[4 * r + 3]) * v.w);
   return {out[0], out[1], out[2], out[3]};
 }
 

@@ -9,7 +9,9 @@ using zandril::HasPixels;
 
 namespace {
 
-size_t PixelCount(const surface_t* s) { return static_cast<size_t>(s->width) * static_cast<size_t>(s->height); }
+size_t PixelCount(const surface_t* s) {
+  return static_cast<size_t>(s->width) * static_cast<size_t>(s->height);
+}
 
 // The colour channels: 0 to 2 as far as the depth reaches.
 int32_t ColourChannels(const surface_t* s) { return std::min(s->bpp, 3); }
@@ -23,7 +25,8 @@ void MapColours(surface_t* s, const uint8_t (&table)[256], int32_t c) {
 // Runs v(i) <- (v(i) >> 1) + (v(i + 1) >> 1) along n values spaced by stride, the last one
 // halved against its missing neighbour.
 void HalveAlong(uint8_t* v, size_t n, size_t stride) {
-  for (size_t i = 0; i + 1 < n; ++i, v += stride) *v = static_cast<uint8_t>((*v >> 1) + (v[stride] >> 1));
+  for (size_t i = 0; i + 1 < n; ++i, v += stride)
+    *v = static_cast<uint8_t>((*v >> 1) + (v[stride] >> 1));
   *v = static_cast<uint8_t>(*v >> 1);
 }
 
@@ -81,7 +84,8 @@ ZANDRIL_API int32_t sf_grayscale(surface_t* surface, int32_t flag) {
 ZANDRIL_API int32_t sf_negative(surface_t* surface) {
   if (!HasPixels(surface)) return 1;
   uint8_t* p = surface->pixels;
-  for (size_t i = 0, n = PixelCount(surface) * static_cast<size_t>(surface->bpp); i < n; ++i) p[i] = 255 - p[i];
+  for (size_t i = 0, n = PixelCount(surface) * static_cast<size_t>(surface->bpp); i < n; ++i)
+    p[i] = 255 - p[i];
   return 1;
 }
 

@@ -32,7 +32,8 @@ struct Pen {
 
 // Integer parts are taken by rounding down, so a point left of or above the surface keeps its
 // coverage within 0 ... 255 and lands off the surface.
-ZANDRIL_API int32_t sf_line(surface_t* surface, float x1, float y1, float x2, float y2, uint32_t color) {
+ZANDRIL_API int32_t sf_line(surface_t* surface, float x1, float y1, float x2, float y2,
+                            uint32_t color) {
   if (surface->bpp != 4) return 0;
   for (const float v : {x1, y1, x2, y2})
     if (!std::isfinite(v)) return 0;
@@ -81,8 +82,8 @@ ZANDRIL_API int32_t sf_render_ring(surface_t* mask, float radius, float thicknes
   const int64_t centre = size / 2;
   for (int64_t y = 0; y < size; ++y) {
     for (int64_t x = 0; x < size; ++x) {
-      const auto d = static_cast<float>(std::sqrt(static_cast<double>((x - centre) * (x - centre) +
-                                                                      (y - centre) * (y - centre))));
+      const auto d = static_cast<float>(std::sqrt(
+          static_cast<double>((x - centre) * (x - centre) + (y - centre) * (y - centre))));
       if (d < inner || d > radius) continue;
       uint8_t& byte = mask->pixels[y * size + x];
       float e;

@@ -15,7 +15,8 @@ namespace {
 
 // Swaps (or, between two surfaces, exchanges through a saved copy) two runs of bytes: the
 // destination's a receives the source's b and the destination's b the source's a.
-void Exchange(const uint8_t* src_a, const uint8_t* src_b, uint8_t* dst_a, uint8_t* dst_b, size_t n) {
+void Exchange(const uint8_t* src_a, const uint8_t* src_b, uint8_t* dst_a, uint8_t* dst_b,
+              size_t n) {
   for (size_t i = 0; i < n; ++i) {
     const uint8_t saved = src_a[i];
     dst_a[i] = src_b[i];
@@ -67,7 +68,8 @@ ZANDRIL_API void sf_flip_vertical(const surface_t* src, surface_t* dst) {
   const int32_t h = dst->height;
   const size_t row = static_cast<size_t>(dst->width) * static_cast<size_t>(dst->bpp);
   for (int32_t r = 0; r < h / 2; ++r)
-    Exchange(PixelAt(src, 0, r), PixelAt(src, 0, h - 1 - r), PixelAt(dst, 0, r), PixelAt(dst, 0, h - 1 - r), row);
+    Exchange(PixelAt(src, 0, r), PixelAt(src, 0, h - 1 - r), PixelAt(dst, 0, r),
+             PixelAt(dst, 0, h - 1 - r), row);
   if (h % 2 && src != dst) std::memcpy(PixelAt(dst, 0, h / 2), PixelAt(src, 0, h / 2), row);
 }
 
@@ -77,7 +79,8 @@ ZANDRIL_API void sf_flip_horizontal(const surface_t* src, surface_t* dst) {
   const size_t unit = static_cast<size_t>(dst->bpp);
   for (int32_t y = 0; y < dst->height; ++y) {
     for (int32_t x = 0; x < w / 2; ++x)
-      Exchange(PixelAt(src, x, y), PixelAt(src, w - 1 - x, y), PixelAt(dst, x, y), PixelAt(dst, w - 1 - x, y), unit);
+      Exchange(PixelAt(src, x, y), PixelAt(src, w - 1 - x, y), PixelAt(dst, x, y),
+               PixelAt(dst, w - 1 - x, y), unit);
     if (w % 2 && src != dst) std::memcpy(PixelAt(dst, w / 2, y), PixelAt(src, w / 2, y), unit);
   }
 }
@@ -90,16 +93,18 @@ ZANDRIL_API int32_t sf_duplicate(surface_t* copy, const surface_t* src) {
   }
   if (copy->pixels && src->pixels)
     std::memcpy(copy->pixels, src->pixels,
-                static_cast<size_t>(src->width) * static_cast<size_t>(src->height) * static_cast<size_t>(src->bpp));
+                static_cast<size_t>(src->width) * static_cast<size_t>(src->height) *
+                    static_cast<size_t>(src->bpp));
   return 1;
 }
 
-ZANDRIL_API int32_t sf_enlarge(surface_t* surface, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+ZANDRIL_API int32_t sf_enlarge(surface_t* surface, int32_t left, int32_t top, int32_t right,
+                               int32_t bottom) {
   // A size outside the 32-bit range is handed on as -1, which sf_create refuses.
   auto size = [](int64_t n) { return n < 0 || n > INT32_MAX ? -1 : static_cast<int32_t>(n); };
   surface_t grown;
-  if (!sf_create(&grown, size(int64_t{surface->width} + left + right), size(int64_t{surface->height} + top + bottom),
-                 surface->bpp)) {
+  if (!sf_create(&grown, size(int64_t{surface->width} + left + right),
+                 size(int64_t{surface->height} + top + bottom), surface->bpp)) {
     Z_FAIL("");
     Z_EXIT();
     return 0;
@@ -110,7 +115,8 @@ ZANDRIL_API int32_t sf_enlarge(surface_t* surface, int32_t left, int32_t top, in
   return 1;
 }
 
-ZANDRIL_API int32_t sf_convert(surface_t* converted, const surface_t* src, int32_t bpp, sf_pixel_fn_t pixel) {
+ZANDRIL_API int32_t sf_convert(surface_t* converted, const surface_t* src, int32_t bpp,
+                               sf_pixel_fn_t pixel) {
   if (!sf_create(converted, src->width, src->height, bpp)) {
     Z_FAIL("");
     Z_EXIT();
@@ -123,7 +129,8 @@ ZANDRIL_API int32_t sf_convert(surface_t* converted, const surface_t* src, int32
 }
 
 ZANDRIL_API int32_t sf_near(const surface_t* surface, int32_t* points, int32_t x, int32_t y) {
-  static const int kSteps[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
+  static const int kSteps[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1},
+                                   {0, 1},  {1, 1},   {1, 0},  {1, -1}};
   int32_t n = 0;
   for (const auto& step : kSteps) {
     const int64_t nx = int64_t{x} + step[0];

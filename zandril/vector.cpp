@@ -201,8 +201,7 @@ ZANDRIL_API int32_t vect_insert(vect_t* v, const void* source, int32_t index, in
 }
 
 ZANDRIL_API int32_t vect_erase(vect_t* v, void* copy, int32_t index, int32_t n) {
-  if (n < 1 || index < 0 || index >= v->count ||
-      static_cast<int64_t>(index) + n - 1 >= v->count)
+  if (n < 1 || index < 0 || index >= v->count || static_cast<int64_t>(index) + n - 1 >= v->count)
     return 0;
   const size_t unit = static_cast<size_t>(v->unit);
   uint8_t* at = v->data + static_cast<size_t>(index) * unit;

@@ -20,9 +20,13 @@ using Clock = std::chrono::steady_clock;
 class Pair {
  public:
   template <class F>
-  void Ours(F&& f) { ours_ += Time(f); }
+  void Ours(F&& f) {
+    ours_ += Time(f);
+  }
   template <class F>
-  void Reference(F&& f) { reference_ += Time(f); }
+  void Reference(F&& f) {
+    reference_ += Time(f);
+  }
   void Report(benchmark::State& state) const {
     using benchmark::Counter;
     state.counters["zandril_us"] = Counter(ours_ / 1e3, Counter::kAvgIterations);

@@ -47,10 +47,10 @@ struct Pair {
     sf_create(&src, size.w, size.h, 4);
     Noise(dst, 1, false);
     Noise(src, 2, true);
-    pdst = pixman_image_create_bits(PIXMAN_a8r8g8b8, size.w, size.h, reinterpret_cast<uint32_t*>(dst.pixels),
-                                    size.w * 4);
-    psrc = pixman_image_create_bits(PIXMAN_a8r8g8b8, size.w, size.h, reinterpret_cast<uint32_t*>(src.pixels),
-                                    size.w * 4);
+    pdst = pixman_image_create_bits(PIXMAN_a8r8g8b8, size.w, size.h,
+                                    reinterpret_cast<uint32_t*>(dst.pixels), size.w * 4);
+    psrc = pixman_image_create_bits(PIXMAN_a8r8g8b8, size.w, size.h,
+                                    reinterpret_cast<uint32_t*>(src.pixels), size.w * 4);
   }
   ~Pair() {
     pixman_image_unref(pdst);
@@ -78,7 +78,10 @@ void BlendOver(benchmark::State& state, Size size) {
 
 void PixmanOver(benchmark::State& state, Size size) {
   Pair p(size);
-  Measure(state, p, [&] { pixman_image_composite32(PIXMAN_OP_OVER, p.psrc, nullptr, p.pdst, 0, 0, 0, 0, 0, 0, size.w, size.h); });
+  Measure(state, p, [&] {
+    pixman_image_composite32(PIXMAN_OP_OVER, p.psrc, nullptr, p.pdst, 0, 0, 0, 0, 0, 0, size.w,
+                             size.h);
+  });
 }
 
 void FillOpaque(benchmark::State& state, Size size) {
@@ -102,7 +105,10 @@ void PixmanSolidOver(benchmark::State& state, Size size) {
   Pair p(size);
   const pixman_color_t colour = {0x1A1A, 0x3333, 0x4C4C, 0x8080};  // premultiplied 0x80336699
   pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
-  Measure(state, p, [&] { pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, p.pdst, 0, 0, 0, 0, 0, 0, size.w, size.h); });
+  Measure(state, p, [&] {
+    pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, p.pdst, 0, 0, 0, 0, 0, 0, size.w,
+                             size.h);
+  });
   pixman_image_unref(solid);
 }
 
@@ -116,7 +122,8 @@ void RowMemcpy(benchmark::State& state, Size size) {
   Pair p(size);
   const size_t row = static_cast<size_t>(size.w) * 4;
   Measure(state, p, [&] {
-    for (int y = 0; y < size.h; ++y) std::memcpy(p.dst.pixels + y * row + 4, p.src.pixels + y * row + 4, row - 8);
+    for (int y = 0; y < size.h; ++y)
+      std::memcpy(p.dst.pixels + y * row + 4, p.src.pixels + y * row + 4, row - 8);
   });
 }
 
@@ -138,7 +145,8 @@ void NaiveKernel(benchmark::State& state, Size size) {
   surface_t k = Gaussian();
   std::vector<uint8_t> out(static_cast<size_t>(p.Bytes()));
   Measure(state, p, [&] {
-    reference::Convolve(out.data(), p.dst.pixels, size.w, size.h, 4, reinterpret_cast<const float*>(k.pixels), 5, 1);
+    reference::Convolve(out.data(), p.dst.pixels, size.w, size.h, 4,
+                        reinterpret_cast<const float*>(k.pixels), 5, 1);
   });
   sf_release(&k);
 }
@@ -160,7 +168,8 @@ const Comparison kComparisons[] = {
 };
 
 std::string Name(const char* what, Size size, const char* who) {
-  return std::string(what) + "/" + std::to_string(size.w) + "x" + std::to_string(size.h) + "/" + who;
+  return std::string(what) + "/" + std::to_string(size.w) + "x" + std::to_string(size.h) + "/" +
+         who;
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -168,7 +177,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration)
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
   }
   double Time(const std::string& name) const {
     const auto it = times_.find(name);
@@ -200,7 +210,8 @@ int main(int argc, char** argv) {
       const double ours = reporter.Time(Name(c.name, size, "zandril"));
       const double theirs = reporter.Time(Name(c.name, size, c.reference_name));
       if (ours <= 0 || theirs <= 0) continue;
-      std::printf("  %-17s %4dx%-4d %6.2fx against %s", c.name, size.w, size.h, ours / theirs, c.reference_name);
+      std::printf("  %-17s %4dx%-4d %6.2fx against %s", c.name, size.w, size.h, ours / theirs,
+                  c.reference_name);
       if (c.goal > 0) std::printf(" (goal <= %.2fx)", c.goal);
       std::printf("\n");
     }

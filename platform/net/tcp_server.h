@@ -21,7 +21,8 @@ class TTcpServer {
   // Called on a worker thread, up to kMaxWorkers at once, with the line without its line end
   // and the peer's dotted address. Exceptions it lets escape are dropped. It must hand the line
   // on and return, never wait for the thread that calls Close, which waits for it.
-  using AcceptHandler = std::function<void(const rtl::AnsiString& line, const rtl::AnsiString& peer)>;
+  using AcceptHandler =
+      std::function<void(const rtl::AnsiString& line, const rtl::AnsiString& peer)>;
 
   static constexpr int kMaxWorkers = 10;
   // A classroom starting a test at once; a shallow queue loses connections.
@@ -59,7 +60,7 @@ class TTcpServer {
   void Serve(Connection& connection);
 
   UniqueFd listener_;
-  UniqueFd wake_read_;   // readable once Close has begun; every wait of the threads polls it
+  UniqueFd wake_read_;  // readable once Close has begun; every wait of the threads polls it
   UniqueFd wake_write_;
   std::thread acceptor_;
   std::vector<std::thread> workers_;

@@ -89,7 +89,8 @@ AnsiString TimeSeparator() {
     if (c == 'T' || c == 'R') return ":";
     if (c == 'H' || c == 'I' || c == 'k' || c == 'l') {
       std::size_t end = format.find('%', i + 2);
-      if (end != std::string_view::npos && end > i + 2) return FromUtf8(format.substr(i + 2, end - i - 2));
+      if (end != std::string_view::npos && end > i + 2)
+        return FromUtf8(format.substr(i + 2, end - i - 2));
     }
     ++i;
   }

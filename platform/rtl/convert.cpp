@@ -20,7 +20,8 @@ int HexDigit(char c) {
 }
 
 // Digits from s[i] to the end, at least one; nullopt when the value exceeds limit.
-std::optional<std::uint64_t> ParseDigits(std::string_view s, std::size_t i, int base, std::uint64_t limit) {
+std::optional<std::uint64_t> ParseDigits(std::string_view s, std::size_t i, int base,
+                                         std::uint64_t limit) {
   if (i >= s.size()) return std::nullopt;
   std::uint64_t v = 0;
   for (; i < s.size(); ++i) {
@@ -45,7 +46,8 @@ std::optional<int> Decimal(std::string_view s, std::size_t i, bool negative) {
   const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
   auto v = ParseDigits(s, i, 10, limit);
   if (!v) return std::nullopt;
-  return static_cast<int>(negative ? -static_cast<std::int64_t>(*v) : static_cast<std::int64_t>(*v));
+  return static_cast<int>(negative ? -static_cast<std::int64_t>(*v)
+                                   : static_cast<std::int64_t>(*v));
 }
 
 std::optional<int> ParseInteger(std::string_view s) {
@@ -54,8 +56,10 @@ std::optional<int> ParseInteger(std::string_view s) {
   bool negative;
   i = SkipSign(s, i, negative);
   std::size_t hex = 0;
-  if (i < s.size() && s[i] == '$') hex = 1;
-  else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) hex = 2;
+  if (i < s.size() && s[i] == '$')
+    hex = 1;
+  else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X'))
+    hex = 2;
   if (hex == 0) return Decimal(s, i, negative);
   auto v = ParseDigits(s, i + hex, 16, 0xFFFFFFFFu);
   if (!v) return std::nullopt;
@@ -128,7 +132,8 @@ AnsiString FormatFloat(std::string_view format, long double value) {
   // Round the 18 significant decimal digits of extended precision, halves away from zero,
   // so that 4.145 gives 4.15 although its binary value lies a little below.
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
+  auto r =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
   std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));  // d.ddd…de±x
   std::size_t e = sci.find('e');
   std::string mantissa = sci[0] + std::string(sci.substr(2, e - 2));
@@ -161,7 +166,8 @@ AnsiString FormatFloat(std::string_view format, long double value) {
   mantissa.resize(total);
   AnsiString text = mantissa.substr(0, static_cast<std::size_t>(integerDigits));
   text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
-  if (decimals > 0) text += DecimalSeparator() + mantissa.substr(static_cast<std::size_t>(integerDigits));
+  if (decimals > 0)
+    text += DecimalSeparator() + mantissa.substr(static_cast<std::size_t>(integerDigits));
   bool zero = mantissa.find_first_not_of('0') == std::string::npos;
   return value < 0 && !zero ? "-" + text : text;
 }

@@ -20,16 +20,28 @@ class Exception : public std::exception {
 };
 
 // A text that is not a number of the expected form.
-class EConvertError : public Exception { using Exception::Exception; };
+class EConvertError : public Exception {
+  using Exception::Exception;
+};
 // An integer division by zero, raised instead of the undefined behaviour of the language.
-class EDivByZero : public Exception { using Exception::Exception; };
+class EDivByZero : public Exception {
+  using Exception::Exception;
+};
 // A list index outside 0 .. Count() - 1.
-class EListError : public Exception { using Exception::Exception; };
+class EListError : public Exception {
+  using Exception::Exception;
+};
 // A stream that gave fewer bytes than asked for, or took fewer than given.
-class EReadError : public Exception { using Exception::Exception; };
-class EWriteError : public Exception { using Exception::Exception; };
+class EReadError : public Exception {
+  using Exception::Exception;
+};
+class EWriteError : public Exception {
+  using Exception::Exception;
+};
 // A file that cannot be opened or created.
-class EFOpenError : public Exception { using Exception::Exception; };
+class EFOpenError : public Exception {
+  using Exception::Exception;
+};
 
 // Runs f and drops whatever it throws, as the handlers do whose errors end their steps
 // silently. Returns whether f ran to its end.

@@ -69,7 +69,8 @@ mode_t ModeForReplacement(const std::string& target) {
   mode_t mask = 022;
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("Umask:", 0) == 0) mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    if (line.rfind("Umask:", 0) == 0)
+      mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
   return 0666 & ~mask;
 }
 
@@ -81,7 +82,9 @@ struct RawEntry {
 EntryKind KindOf(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return EntryKind::Other;
-  return S_ISREG(st.st_mode) ? EntryKind::File : S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
+  return S_ISREG(st.st_mode)   ? EntryKind::File
+         : S_ISDIR(st.st_mode) ? EntryKind::Folder
+                               : EntryKind::Other;
 }
 
 bool ListRaw(const std::string& folder, std::vector<RawEntry>& out) {
@@ -90,10 +93,10 @@ bool ListRaw(const std::string& folder, std::vector<RawEntry>& out) {
   while (dirent* e = ::readdir(dir.get())) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    EntryKind kind = e->d_type == DT_REG   ? EntryKind::File
-                     : e->d_type == DT_DIR ? EntryKind::Folder
+    EntryKind kind = e->d_type == DT_REG                              ? EntryKind::File
+                     : e->d_type == DT_DIR                            ? EntryKind::Folder
                      : e->d_type == DT_UNKNOWN || e->d_type == DT_LNK ? KindOf(folder + "/" + name)
-                                                                       : EntryKind::Other;
+                                                                      : EntryKind::Other;
     out.push_back({std::move(name), kind});
   }
   return true;
@@ -115,7 +118,8 @@ void SweepStaleTempFolders(const std::string& root, const std::string& prefix) {
     if (pid <= 0 || *end != '-' || pid == ::getpid()) continue;
     std::string path = root + "/" + e.name;
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+      continue;
     if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
@@ -132,9 +136,13 @@ AnsiString AppDir() {
   return error ? AnsiString() : FromUtf8(exe.parent_path().string());
 }
 
-bool FileExists(const AnsiString& fileName) { return KindOf(SystemPath(fileName)) == EntryKind::File; }
+bool FileExists(const AnsiString& fileName) {
+  return KindOf(SystemPath(fileName)) == EntryKind::File;
+}
 
-bool DirectoryExists(const AnsiString& folder) { return KindOf(SystemPath(folder)) == EntryKind::Folder; }
+bool DirectoryExists(const AnsiString& folder) {
+  return KindOf(SystemPath(folder)) == EntryKind::Folder;
+}
 
 bool DeleteFile(const AnsiString& fileName) { return ::unlink(SystemPath(fileName).c_str()) == 0; }
 
@@ -148,7 +156,8 @@ std::vector<FolderEntry> ListFolder(const AnsiString& folder) {
 }
 
 AnsiString SafeJoin(std::string_view folder, std::string_view name) {
-  if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
     return {};
   AnsiString path(folder);
   if (!path.empty() && path.back() != '/') path += '/';
@@ -174,7 +183,8 @@ AnsiString FindInFolder(std::string_view folder, std::string_view name) {
 
 bool MoveFileNoReplace(const AnsiString& from, const AnsiString& to) {
   std::string source = SystemPath(from), target = SystemPath(to);
-  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // A file system without the flag: a hard link fails when the target exists.
   if (::link(source.c_str(), target.c_str()) != 0) return false;
@@ -216,7 +226,8 @@ void ReplaceFile(const AnsiString& fileName, std::string_view bytes) {
   if (raw < 0) ThrowOpenError(fileName);
   Descriptor fd(raw);
   // mkostemp alone would make the file private.
-  bool written = ::fchmod(fd.get(), ModeForReplacement(target)) == 0 && WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  bool written = ::fchmod(fd.get(), ModeForReplacement(target)) == 0 && WriteAll(fd.get(), bytes) &&
+                 ::fsync(fd.get()) == 0;
   if (!fd.Close()) written = false;
   if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
     int saved = errno;

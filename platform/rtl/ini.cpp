@@ -43,8 +43,7 @@ AnsiString KeyLine(std::string_view ident, std::string_view value) {
 
 }  // namespace
 
-int TCustomIniFile::ReadInteger(std::string_view section, std::string_view ident,
-                                int def) const {
+int TCustomIniFile::ReadInteger(std::string_view section, std::string_view ident, int def) const {
   // StrToInt already reads "0x" as hexadecimal.
   return StrToIntDef(ReadString(section, ident, ""), def);
 }
@@ -53,8 +52,7 @@ void TCustomIniFile::WriteInteger(std::string_view section, std::string_view ide
   WriteString(section, ident, IntToStr(value));
 }
 
-bool TCustomIniFile::ReadBool(std::string_view section, std::string_view ident,
-                              bool def) const {
+bool TCustomIniFile::ReadBool(std::string_view section, std::string_view ident, bool def) const {
   return ReadInteger(section, ident, def ? 1 : 0) != 0;
 }
 

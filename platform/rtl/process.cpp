@@ -122,7 +122,8 @@ bool ClaimSingleInstance(std::string_view name) {
   std::string folder = LockFolder();
   if (folder.empty()) return true;
   char file[40];
-  std::snprintf(file, sizeof file, "/quivora-%016llx.lock", static_cast<unsigned long long>(Fnv1a(name)));
+  std::snprintf(file, sizeof file, "/quivora-%016llx.lock",
+                static_cast<unsigned long long>(Fnv1a(name)));
   int fd = ::open((folder + file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return true;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -16,8 +16,11 @@ namespace {
 [[noreturn]] void ThrowReadError() { throw EReadError("Stream read error"); }
 [[noreturn]] void ThrowWriteError() { throw EWriteError("Stream write error"); }
 
-std::int64_t Target(std::int64_t offset, SeekOrigin origin, std::int64_t current, std::int64_t size) {
-  std::int64_t base = origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? current : size;
+std::int64_t Target(std::int64_t offset, SeekOrigin origin, std::int64_t current,
+                    std::int64_t size) {
+  std::int64_t base = origin == SeekOrigin::Begin     ? 0
+                      : origin == SeekOrigin::Current ? current
+                                                      : size;
   if ((offset < 0 && base + offset < 0) || (offset > 0 && base > INT64_MAX - offset))
     throw EReadError("Invalid stream position");
   return base + offset;
@@ -58,7 +61,8 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
 }
 
 std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
-  std::int64_t n = std::clamp<std::int64_t>(Size() - position_, 0, std::max<std::int64_t>(count, 0));
+  std::int64_t n =
+      std::clamp<std::int64_t>(Size() - position_, 0, std::max<std::int64_t>(count, 0));
   if (n > 0) std::memcpy(buffer, data_.data() + position_, static_cast<std::size_t>(n));
   position_ += n;
   return n;
@@ -97,21 +101,30 @@ void TMemoryStream::SaveToFile(const AnsiString& fileName) const { ReplaceFile(f
 TFileStream::TFileStream(const AnsiString& fileName, FileMode mode) : fileName_(fileName) {
   int flags = O_CLOEXEC;
   switch (mode) {
-    case FileMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
-    case FileMode::OpenRead: flags |= O_RDONLY; break;
-    case FileMode::OpenWrite: flags |= O_WRONLY; break;
-    case FileMode::OpenReadWrite: flags |= O_RDWR; break;
+    case FileMode::Create:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case FileMode::OpenRead:
+      flags |= O_RDONLY;
+      break;
+    case FileMode::OpenWrite:
+      flags |= O_WRONLY;
+      break;
+    case FileMode::OpenReadWrite:
+      flags |= O_RDWR;
+      break;
   }
   // O_NONBLOCK so that a FIFO in place of the file cannot hang the open; it is refused below.
   fd_ = ::open(SystemPath(fileName).c_str(), flags | O_NONBLOCK, 0666);
   struct stat st;
-  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || 
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) ||
                    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0)) {
     ::close(fd_);
     fd_ = -1;
     errno = EISDIR;
   }
-  if (fd_ < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + FromUtf8(std::strerror(errno)));
+  if (fd_ < 0)
+    throw EFOpenError("Cannot open file \"" + fileName + "\". " + FromUtf8(std::strerror(errno)));
 }
 
 TFileStream::~TFileStream() { ::close(fd_); }
@@ -120,7 +133,8 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
   std::int64_t done = 0;
   auto* out = static_cast<char*>(buffer);
   while (done < count) {
-    ssize_t n = ::read(fd_, out + done, static_cast<std::size_t>(std::min<std::int64_t>(count - done, 1 << 30)));
+    ssize_t n = ::read(fd_, out + done,
+                       static_cast<std::size_t>(std::min<std::int64_t>(count - done, 1 << 30)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -132,7 +146,8 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
   std::int64_t done = 0;
   const auto* in = static_cast<const char*>(buffer);
   while (done < count) {
-    ssize_t n = ::write(fd_, in + done, static_cast<std::size_t>(std::min<std::int64_t>(count - done, 1 << 30)));
+    ssize_t n = ::write(fd_, in + done,
+                        static_cast<std::size_t>(std::min<std::int64_t>(count - done, 1 << 30)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -141,7 +156,9 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, SeekOrigin origin) {
-  int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
+  int whence = origin == SeekOrigin::Begin     ? SEEK_SET
+               : origin == SeekOrigin::Current ? SEEK_CUR
+                                               : SEEK_END;
   off_t position = ::lseek(fd_, static_cast<off_t>(offset), whence);
   if (position < 0) throw EReadError("Invalid stream position");
   return position;

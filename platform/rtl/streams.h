@@ -32,7 +32,9 @@ class TStream {
   // Exactly count bytes, or EReadError / EWriteError.
   void ReadBuffer(void* buffer, std::int64_t count);
   void WriteBuffer(const void* buffer, std::int64_t count);
-  void WriteBuffer(std::string_view bytes) { WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size())); }
+  void WriteBuffer(std::string_view bytes) {
+    WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  }
 
   // Copies count bytes from the source's position; count 0 copies the whole source from its
   // start. EReadError when the source has fewer bytes.
@@ -64,9 +66,9 @@ class TMemoryStream : public TStream {
 };
 
 enum class FileMode {
-  Create,         // create or truncate, read and write
+  Create,  // create or truncate, read and write
   OpenRead,
-  OpenWrite,      // an existing file, not truncated
+  OpenWrite,  // an existing file, not truncated
   OpenReadWrite,
 };
 

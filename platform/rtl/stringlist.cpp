@@ -75,7 +75,8 @@ void TStringList::SetText(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     items_.push_back({AnsiString(text.substr(start, end - start)), 0});
     start = end + 1;
-    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
+      ++start;
   }
 }
 

@@ -11,10 +11,10 @@ constexpr std::array<unsigned char, 256> MakeUpperTable() {
   for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<unsigned char>(c - 32);
   for (int c = 0xE0; c <= 0xFF; ++c) t[c] = static_cast<unsigned char>(c - 32);
   // Letters of the high half whose capitals lie elsewhere in the code page.
-  constexpr unsigned char pairs[][2] = {
-      {0x90, 0x80}, {0x83, 0x81}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9D, 0x8D}, {0x9E, 0x8E},
-      {0x9F, 0x8F}, {0xA2, 0xA1}, {0xBC, 0xA3}, {0xB4, 0xA5}, {0xB8, 0xA8}, {0xBA, 0xAA},
-      {0xBF, 0xAF}, {0xB3, 0xB2}, {0xBE, 0xBD}};
+  constexpr unsigned char pairs[][2] = {{0x90, 0x80}, {0x83, 0x81}, {0x9A, 0x8A}, {0x9C, 0x8C},
+                                        {0x9D, 0x8D}, {0x9E, 0x8E}, {0x9F, 0x8F}, {0xA2, 0xA1},
+                                        {0xBC, 0xA3}, {0xB4, 0xA5}, {0xB8, 0xA8}, {0xBA, 0xAA},
+                                        {0xBF, 0xAF}, {0xB3, 0xB2}, {0xBE, 0xBD}};
   for (const auto& p : pairs) t[p[0]] = p[1];
   return t;
 }
@@ -59,7 +59,11 @@ AnsiString FromUtf8(std::string_view utf8) {
   std::size_t i = 0;
   while (i < utf8.size()) {
     auto b = static_cast<unsigned char>(utf8[i]);
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = b < 0x80             ? 0
+                : (b & 0xE0) == 0xC0 ? 1
+                : (b & 0xF0) == 0xE0 ? 2
+                : (b & 0xF8) == 0xF0 ? 3
+                                     : -1;
     if (extra < 0 || i + extra >= utf8.size() + (extra == 0 ? 1 : 0)) {
       out += '?';
       ++i;
@@ -90,7 +94,8 @@ AnsiString FromUtf16(std::u16string_view utf16) {
     char16_t u = utf16[i];
     if (u >= 0xD800 && u <= 0xDFFF) {
       // A surrogate pair stands for a character outside the code page.
-      if (u < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) ++i;
+      if (u < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF)
+        ++i;
       out += '?';
       continue;
     }
@@ -139,8 +144,9 @@ AnsiString AsciiLowerCase(std::string_view s) {
 }
 
 bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperChar(x) == UpperChar(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperChar(x) == UpperChar(y);
+         });
 }
 
 AnsiString Trim(std::string_view s) {
@@ -162,7 +168,8 @@ AnsiString Copy(std::string_view s, int index, int count) {
   if (index < 1) index = 1;
   if (count <= 0 || index > static_cast<int>(s.size())) return {};
   std::size_t start = static_cast<std::size_t>(index - 1);
-  return AnsiString(s.substr(start, std::min<std::size_t>(static_cast<std::size_t>(count), s.size() - start)));
+  return AnsiString(
+      s.substr(start, std::min<std::size_t>(static_cast<std::size_t>(count), s.size() - start)));
 }
 
 }  // namespace rtl
@@ -181,12 +188,11 @@ constexpr Collation MakeCollation() {
   for (int d = 0; d < 10; ++d) c.weight['0' + d] = static_cast<unsigned short>(300 + d);
   // Capitals in sort order; each small letter sorts with its capital.
   constexpr unsigned char kOrder[] = {
-      'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q', 'R',
-      'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z',
-      0xC0, 0xC1, 0xC2, 0xC3, 0xA5, 0x81, 0xC4, 0x80, 0xC5, 0xA8, 0xAA, 0xC6, 0xC7, 0xBD, 0xC8,
-      0xB2, 0xAF, 0xC9, 0xA3, 0xCA, 0x8D, 0xCB, 0x8A, 0xCC, 0xCD, 0x8C, 0xCE, 0xCF, 0xD0, 0xD1,
-      0xD2, 0x8E, 0xD3, 0xA1, 0xD4, 0xD5, 0xD6, 0xD7, 0x8F, 0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD,
-      0xDE, 0xDF};
+      'A',  'B',  'C',  'D',  'E',  'F',  'G',  'H',  'I',  'J',  'K',  'L',  'M',  'N',  'O',
+      'P',  'Q',  'R',  'S',  'T',  'U',  'V',  'W',  'X',  'Y',  'Z',  0xC0, 0xC1, 0xC2, 0xC3,
+      0xA5, 0x81, 0xC4, 0x80, 0xC5, 0xA8, 0xAA, 0xC6, 0xC7, 0xBD, 0xC8, 0xB2, 0xAF, 0xC9, 0xA3,
+      0xCA, 0x8D, 0xCB, 0x8A, 0xCC, 0xCD, 0x8C, 0xCE, 0xCF, 0xD0, 0xD1, 0xD2, 0x8E, 0xD3, 0xA1,
+      0xD4, 0xD5, 0xD6, 0xD7, 0x8F, 0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF};
   unsigned short w = 400;
   for (unsigned char capital : kOrder) {
     for (int b = 0; b < 256; ++b) {
@@ -239,7 +245,9 @@ std::vector<AnsiString> DigitRuns(std::string_view s) {
   return runs;
 }
 
-bool Contains(std::string_view s, std::string_view needle) { return s.find(needle) != std::string_view::npos; }
+bool Contains(std::string_view s, std::string_view needle) {
+  return s.find(needle) != std::string_view::npos;
+}
 
 int CollateRussian(std::string_view a, std::string_view b) {
   std::size_t n = std::min(a.size(), b.size());

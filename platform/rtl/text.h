@@ -79,11 +79,19 @@ consteval Converted ConvertLiteral(const Utf8Literal<N>& lit) {
     auto b = static_cast<unsigned char>(lit.bytes[i]);
     char32_t cp = 0;
     int extra = 0;
-    if (b < 0x80) { cp = b; }
-    else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; extra = 1; }
-    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; extra = 2; }
-    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; extra = 3; }
-    else throw "invalid UTF-8 in a literal";
+    if (b < 0x80) {
+      cp = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      cp = b & 0x1F;
+      extra = 1;
+    } else if ((b & 0xF0) == 0xE0) {
+      cp = b & 0x0F;
+      extra = 2;
+    } else if ((b & 0xF8) == 0xF0) {
+      cp = b & 0x07;
+      extra = 3;
+    } else
+      throw "invalid UTF-8 in a literal";
     for (int k = 1; k <= extra; ++k) {
       if (i + k + 1 >= N + 1) throw "truncated UTF-8 in a literal";
       cp = (cp << 6) | (static_cast<unsigned char>(lit.bytes[i + k]) & 0x3F);

@@ -85,8 +85,7 @@ TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const rtl::AnsiString& text) 
   return Adopt(item, text);
 }
 
-TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, const rtl::AnsiString& text,
-                                      int data) {
+TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, const rtl::AnsiString& text, int data) {
   TTreeNode* node = AddChild(parent, text);
   node->Data = data;
   return node;

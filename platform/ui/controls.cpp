@@ -32,22 +32,37 @@ int VirtualKey(const QKeyEvent* event) {
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
   switch (key) {
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Backspace:
+      return VK_BACK;
+    case Qt::Key_Tab:
+      return VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Delete: return VK_DELETE;
-    default: return 0;
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    case Qt::Key_Delete:
+      return VK_DELETE;
+    default:
+      return 0;
   }
 }
 
@@ -64,16 +79,22 @@ TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = 
 
 TMouseButton ButtonOf(Qt::MouseButton button) {
   switch (button) {
-    case Qt::RightButton: return mbRight;
-    case Qt::MiddleButton: return mbMiddle;
-    default: return mbLeft;
+    case Qt::RightButton:
+      return mbRight;
+    case Qt::MiddleButton:
+      return mbMiddle;
+    default:
+      return mbLeft;
   }
 }
 
 }  // namespace
 
 TControl::TControl(TControl* parent, QWidget* widget)
-    : parent_(parent), widget_(widget), font_(widget), bridge_(std::make_unique<EventBridge>(this)) {
+    : parent_(parent),
+      widget_(widget),
+      font_(widget),
+      bridge_(std::make_unique<EventBridge>(this)) {
   if (parent_) {
     widget_->setParent(parent_->ClientWidget());
     widget_->setVisible(true);  // shown with its parent
@@ -83,7 +104,7 @@ TControl::TControl(TControl* parent, QWidget* widget)
 }
 
 TControl::~TControl() {
-  owned_.clear();  // children first: each takes its widget out of ours
+  owned_.clear();   // children first: each takes its widget out of ours
   bridge_.reset();  // no event or signal reaches this object from here on
   if (parent_) std::erase(parent_->children_, this);
   delete widget_;
@@ -209,10 +230,16 @@ bool TControl::HandleEvent(QObject* target, QEvent* event) {
           if (c->align_ != alNone) continue;
           QRect r = c->widget_->geometry();
           if (c->anchors_ & akRight) {
-            if (c->anchors_ & akLeft) r.setWidth(r.width() + dx); else r.translate(dx, 0);
+            if (c->anchors_ & akLeft)
+              r.setWidth(r.width() + dx);
+            else
+              r.translate(dx, 0);
           }
           if (c->anchors_ & akBottom) {
-            if (c->anchors_ & akTop) r.setHeight(r.height() + dy); else r.translate(0, dy);
+            if (c->anchors_ & akTop)
+              r.setHeight(r.height() + dy);
+            else
+              r.translate(0, dy);
           }
           if (r != c->widget_->geometry()) c->ApplyBounds(r.x(), r.y(), r.width(), r.height());
         }

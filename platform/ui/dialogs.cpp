@@ -13,10 +13,14 @@ namespace ui {
 
 rtl::AnsiString MessageDlgCaption(BoxKind kind) {
   switch (kind) {
-    case BoxKind::Warning: return "Предупреждение"_a;
-    case BoxKind::Question: return "Подтверждение"_a;
-    case BoxKind::Error: return "Ошибка"_a;
-    case BoxKind::Information: break;
+    case BoxKind::Warning:
+      return "Предупреждение"_a;
+    case BoxKind::Question:
+      return "Подтверждение"_a;
+    case BoxKind::Error:
+      return "Ошибка"_a;
+    case BoxKind::Information:
+      break;
   }
   return "Информация"_a;
 }
@@ -25,10 +29,14 @@ namespace {
 
 QMessageBox::Icon IconOf(BoxKind kind) {
   switch (kind) {
-    case BoxKind::Warning: return QMessageBox::Warning;
-    case BoxKind::Question: return QMessageBox::Question;
-    case BoxKind::Error: return QMessageBox::Critical;
-    case BoxKind::Information: break;
+    case BoxKind::Warning:
+      return QMessageBox::Warning;
+    case BoxKind::Question:
+      return QMessageBox::Question;
+    case BoxKind::Error:
+      return QMessageBox::Critical;
+    case BoxKind::Information:
+      break;
   }
   return QMessageBox::Information;
 }
@@ -38,8 +46,7 @@ QWidget* WidgetOf(const TForm* owner) { return owner ? owner->Widget() : nullptr
 BoxAnswer ShowBox(QWidget* parent, const rtl::AnsiString& text, const rtl::AnsiString& caption,
                   BoxKind kind) {
   QMessageBox box(IconOf(kind), ToQString(caption), ToQString(text),
-                  kind == BoxKind::Question ? QMessageBox::Yes | QMessageBox::No
-                                            : QMessageBox::Ok,
+                  kind == BoxKind::Question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                   parent);
   box.setTextFormat(Qt::PlainText);
   int result = box.exec();
@@ -52,8 +59,8 @@ QStringList NameFilters(const rtl::AnsiString& filter) {
   QStringList parts = ToQString(filter).split(QChar('|'));
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-    filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QChar(';'), QChar(' ')) +
-                   QChar(')');
+    filters << parts[i] + QStringLiteral(" (") +
+                   QString(parts[i + 1]).replace(QChar(';'), QChar(' ')) + QChar(')');
   return filters;
 }
 

@@ -18,15 +18,15 @@ enum class BoxAnswer { Ok, Yes, No };
 struct SaveDialogRequest {
   const TForm* owner = nullptr;
   rtl::AnsiString title;
-  rtl::AnsiString fileName;      // proposed name
-  rtl::AnsiString filter;        // "description|pattern|description|pattern"
-  int filterIndex = 1;           // 1-based
-  rtl::AnsiString defaultExt;    // added when the chosen name has no extension
+  rtl::AnsiString fileName;    // proposed name
+  rtl::AnsiString filter;      // "description|pattern|description|pattern"
+  int filterIndex = 1;         // 1-based
+  rtl::AnsiString defaultExt;  // added when the chosen name has no extension
 };
 
 struct SaveDialogResult {
   rtl::AnsiString fileName;
-  int filterIndex = 1;           // the filter the user chose, 1-based
+  int filterIndex = 1;  // the filter the user chose, 1-based
 };
 
 class DialogService {

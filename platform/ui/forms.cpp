@@ -55,8 +55,10 @@ void TForm::SetBorderIcons(TBorderIcons icons) {
 void TForm::UpdateWindowFlags() {
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (borderIcons_ & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (borderStyle_ != bsDialog && (borderIcons_ & biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
-  if (borderStyle_ == bsSizeable && (borderIcons_ & biMaximize)) flags |= Qt::WindowMaximizeButtonHint;
+  if (borderStyle_ != bsDialog && (borderIcons_ & biMinimize))
+    flags |= Qt::WindowMinimizeButtonHint;
+  if (borderStyle_ == bsSizeable && (borderIcons_ & biMaximize))
+    flags |= Qt::WindowMaximizeButtonHint;
   bool shown = Widget()->isVisible();
   Widget()->setWindowFlags(flags);
   if (shown) Widget()->show();  // changing the flags hides a window

@@ -15,7 +15,8 @@
 namespace ui {
 
 TImageEnMView::TImageEnMView(TControl* parent)
-    : TControl(parent, new QAbstractScrollArea), area_(static_cast<QAbstractScrollArea*>(Widget())) {
+    : TControl(parent, new QAbstractScrollArea),
+      area_(static_cast<QAbstractScrollArea*>(Widget())) {
   // Always shown, so that the column count does not change with the bar's coming and going.
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -192,9 +193,8 @@ bool TImageEnMView::HandleEvent(QObject* target, QEvent* event) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint at = mouse->position().toPoint();
-      pressed_ = mouse->button() == Qt::LeftButton && area_->isEnabled()
-                     ? ImageAt(at.x(), at.y())
-                     : -1;
+      pressed_ =
+          mouse->button() == Qt::LeftButton && area_->isEnabled() ? ImageAt(at.x(), at.y()) : -1;
       break;
     }
     case QEvent::MouseButtonRelease: {

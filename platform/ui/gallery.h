@@ -64,10 +64,10 @@ class TImageEnMView : public TControl {
   Property<&TImageEnMView::GetHorizBorder, &TImageEnMView::SetHorizBorder> HorizBorder{this};
   Property<&TImageEnMView::GetVertBorder, &TImageEnMView::SetVertBorder> VertBorder{this};
   // The frame drawn around each selected thumbnail, in its gap.
-  Property<&TImageEnMView::GetSelectionWidth, &TImageEnMView::SetSelectionWidth>
-      SelectionWidth{this};
-  Property<&TImageEnMView::GetSelectionColor, &TImageEnMView::SetSelectionColor>
-      SelectionColor{this};
+  Property<&TImageEnMView::GetSelectionWidth, &TImageEnMView::SetSelectionWidth> SelectionWidth{
+      this};
+  Property<&TImageEnMView::GetSelectionColor, &TImageEnMView::SetSelectionColor> SelectionColor{
+      this};
   // The one-pixel line around every thumbnail.
   Property<&TImageEnMView::GetThumbnailsBorderColor, &TImageEnMView::SetThumbnailsBorderColor>
       ThumbnailsBorderColor{this};

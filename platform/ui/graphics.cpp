@@ -14,14 +14,22 @@ namespace {
 
 QPalette::ColorRole SystemRole(int index) {
   switch (index) {
-    case 5: return QPalette::Base;
-    case 8: return QPalette::Text;
-    case 13: return QPalette::Highlight;
-    case 14: return QPalette::HighlightedText;
-    case 15: return QPalette::Button;
-    case 18: return QPalette::ButtonText;
-    case 24: return QPalette::ToolTipBase;
-    default: return QPalette::Window;
+    case 5:
+      return QPalette::Base;
+    case 8:
+      return QPalette::Text;
+    case 13:
+      return QPalette::Highlight;
+    case 14:
+      return QPalette::HighlightedText;
+    case 15:
+      return QPalette::Button;
+    case 18:
+      return QPalette::ButtonText;
+    case 24:
+      return QPalette::ToolTipBase;
+    default:
+      return QPalette::Window;
   }
 }
 
@@ -96,8 +104,7 @@ void TFont::Assign(const TFont& other) {
 TCanvas::TCanvas(QPainter& painter) : painter_(painter) {}
 
 void TCanvas::FillRect(const TRect& rect) {
-  painter_.fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
-                    ToQColor(Brush.Color));
+  painter_.fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), ToQColor(Brush.Color));
 }
 
 void TCanvas::ApplyFont() const {

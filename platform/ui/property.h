@@ -53,9 +53,7 @@ class Property {
   // Assigning one control's property to the same property of another copies the value.
   Property& operator=(const Property& other) requires kWritable { return *this = other(); }
 
-  Property& operator+=(const Value& value) requires kWritable {
-    return *this = (*this)() + value;
-  }
+  Property& operator+=(const Value& value) requires kWritable { return *this = (*this)() + value; }
   Property& operator-=(const Value& value) requires kWritable && std::is_arithmetic_v<Value> {
     return *this = (*this)() - value;
   }

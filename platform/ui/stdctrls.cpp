@@ -50,7 +50,7 @@ void TLabel::SetWordWrap(bool wrap) {
 
 void TLabel::SetAlignment(TAlignment alignment) {
   alignment_ = alignment;
-  Qt::Alignment horizontal = alignment == taCenter       ? Qt::AlignHCenter
+  Qt::Alignment horizontal = alignment == taCenter         ? Qt::AlignHCenter
                              : alignment == taRightJustify ? Qt::AlignRight
                                                            : Qt::AlignLeft;
   label_->setAlignment(horizontal | Qt::AlignTop);
@@ -62,8 +62,8 @@ void TLabel::FitText() {
   if (!autoSize_) return;
   QFontMetrics metrics(label_->font());
   if (label_->wordWrap()) {
-    QRect bounds = metrics.boundingRect(QRect(0, 0, label_->width(), 1 << 20),
-                                        Qt::TextWordWrap, label_->text());
+    QRect bounds = metrics.boundingRect(QRect(0, 0, label_->width(), 1 << 20), Qt::TextWordWrap,
+                                        label_->text());
     label_->resize(label_->width(), bounds.height());
     return;
   }
@@ -99,9 +99,7 @@ void TEdit::SetPasswordChar(char c) {
   edit_->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-int TEdit::GetMaxLength() const {
-  return edit_->maxLength() == 32767 ? 0 : edit_->maxLength();
-}
+int TEdit::GetMaxLength() const { return edit_->maxLength() == 32767 ? 0 : edit_->maxLength(); }
 
 void TEdit::SetMaxLength(int length) { edit_->setMaxLength(length > 0 ? length : 32767); }
 bool TEdit::GetReadOnly() const { return edit_->isReadOnly(); }
@@ -226,13 +224,10 @@ void TMemo::SetScrollBars(TScrollStyle style) {
   bool vertical = style == ssVertical || style == ssBoth;
   bool horizontal = style == ssHorizontal || style == ssBoth;
   edit_->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  edit_->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn
-                                                 : Qt::ScrollBarAlwaysOff);
+  edit_->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-bool TMemo::GetWordWrap() const {
-  return edit_->lineWrapMode() == QPlainTextEdit::WidgetWidth;
-}
+bool TMemo::GetWordWrap() const { return edit_->lineWrapMode() == QPlainTextEdit::WidgetWidth; }
 
 void TMemo::SetWordWrap(bool wrap) {
   edit_->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
@@ -261,9 +256,7 @@ class TCustomListBox::ListItems : public TStrings {
     ChangeGuard guard(box_);
     At(index)->setText(ToQString(text));
   }
-  int GetObject(int index) const override {
-    return At(index)->data(Qt::UserRole).toInt();
-  }
+  int GetObject(int index) const override { return At(index)->data(Qt::UserRole).toInt(); }
   void PutObject(int index, int object) override {
     ChangeGuard guard(box_);
     At(index)->setData(Qt::UserRole, object);
@@ -313,8 +306,8 @@ class TCustomListBox::Delegate : public QStyledItemDelegate {
     painter->setFont(option.font);
     TCanvas canvas(*painter);
     bool selected = option.state & QStyle::State_Selected;
-    TOwnerDrawState state = (selected ? odSelected : 0u) |
-                            (option.state & QStyle::State_HasFocus ? odFocused : 0u);
+    TOwnerDrawState state =
+        (selected ? odSelected : 0u) | (option.state & QStyle::State_HasFocus ? odFocused : 0u);
     canvas.Brush.Color = selected ? clHighlight : box_.Color();
     canvas.Font.Color = selected ? clHighlightText : box_.Font->Color();
     canvas.Font.Style = box_.Font->Style();

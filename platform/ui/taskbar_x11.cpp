@@ -1,9 +1,9 @@
 // Keeping a window off the taskbar: the window manager's skip-taskbar state, asked for with a
 // client message to the root window. Without an X11 display (offscreen, Wayland) nothing
 // happens.
+#include <qguiapplication_platform.h>
 #include <QGuiApplication>
 #include <QWidget>
-#include <qguiapplication_platform.h>
 
 #include <X11/Xlib.h>
 

@@ -30,7 +30,8 @@ rtl::AnsiString QuestionCountMessage(int questionCount) {
   return rtl::AnsiString(kQuestionCountTag) + Position(1, questionCount);
 }
 
-rtl::AnsiString QuestionForwardMessage(std::string_view takerName, int question, int questionCount) {
+rtl::AnsiString QuestionForwardMessage(std::string_view takerName, int question,
+                                       int questionCount) {
   return Tagged(takerName, kForwardTag, Position(question, questionCount));
 }
 

@@ -8,8 +8,7 @@ rtl::AnsiString QuestionLabel(int question) { return "Вопрос № "_a + rtl
 
 rtl::AnsiString RightMark() { return " верно"_a; }
 
-rtl::AnsiString QuestionResultLine(int question, bool right, int percent,
-                                   std::string_view points) {
+rtl::AnsiString QuestionResultLine(int question, bool right, int percent, std::string_view points) {
   // The spacing is read back by the end of the run and by the viewer.
   return QuestionLabel(question) + (right ? " = верно ( "_a : " = неверно ( "_a) +
          rtl::IntToStr(percent) + "% ) [" + rtl::AnsiString(points) + "]";

@@ -16,8 +16,7 @@ rtl::AnsiString QuestionLabel(int question);
 
 // "Вопрос № 3 = верно ( 100% ) [2]" or "Вопрос № 3 = неверно ( 0% ) [0]". points stands
 // between the brackets as given (a question's "Ball" exactly as stored, or a number).
-rtl::AnsiString QuestionResultLine(int question, bool right, int percent,
-                                   std::string_view points);
+rtl::AnsiString QuestionResultLine(int question, bool right, int percent, std::string_view points);
 // What the end of the run looks for in a right line.
 rtl::AnsiString RightMark();
 // A survey's line: "Вопрос № 3 = " followed by the answers as given.

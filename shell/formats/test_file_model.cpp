@@ -3,8 +3,7 @@
 namespace formats::testfile {
 
 AnswerType AnswerTypeOf(int typeOtvet) {
-  return typeOtvet >= 0 && typeOtvet <= 7 ? static_cast<AnswerType>(typeOtvet)
-                                          : AnswerType::Choice;
+  return typeOtvet >= 0 && typeOtvet <= 7 ? static_cast<AnswerType>(typeOtvet) : AnswerType::Choice;
 }
 
 void RemoveFirstOfEach(rtl::TStringList& lines, std::span<const std::string_view> names) {

@@ -12,12 +12,12 @@
 namespace formats::testfile {
 
 // ---- Sections
-inline constexpr std::string_view kQuestions = "Questions";  // the test's settings
-inline constexpr std::string_view kVersion = "Version";      // also its one key
-inline constexpr std::string_view kThemes = "Themes";        // theme = questions to draw
-inline constexpr std::string_view kPercentRanges = "%";      // "lo-hi" = grade range text
-inline constexpr std::string_view kDiapazon = "Diapazon";    // "lo-hi" = texts joined by "#"
-inline constexpr std::string_view kSList = "SList";          // key names = scales, in order
+inline constexpr std::string_view kQuestions = "Questions";      // the test's settings
+inline constexpr std::string_view kVersion = "Version";          // also its one key
+inline constexpr std::string_view kThemes = "Themes";            // theme = questions to draw
+inline constexpr std::string_view kPercentRanges = "%";          // "lo-hi" = grade range text
+inline constexpr std::string_view kDiapazon = "Diapazon";        // "lo-hi" = texts joined by "#"
+inline constexpr std::string_view kSList = "SList";              // key names = scales, in order
 inline constexpr std::string_view kThemesColor = "ThemesColor";  // reserved, never read
 
 // Every other section is a question. Only the first section of each of these names is taken
@@ -96,9 +96,9 @@ inline constexpr std::string_view kObver = "Obver";
 // Keys that a multi-scale question never offers as options, whatever their case; the first
 // line of each is taken out of the section's key names, in this order.
 inline constexpr std::array<std::string_view, 25> kReservedQuestionKeys = {
-    kImgOtvet, kTrueOtvet, kObver, kMedia, kKeyBoard, kBall,    kTheme,   kTime, kVes,
-    kNumberOtvet, kStr, kVopros, kTypeOtvet, kImg, kVOtvetStr, kVSootStr, kVList, kSlist,
-    kTextEnd, "h", "w", kLeft, kRight, kTop, kBottom};
+    kImgOtvet,    kTrueOtvet, kObver,  kMedia,     kKeyBoard, kBall,      kTheme,    kTime,  kVes,
+    kNumberOtvet, kStr,       kVopros, kTypeOtvet, kImg,      kVOtvetStr, kVSootStr, kVList, kSlist,
+    kTextEnd,     "h",        "w",     kLeft,      kRight,    kTop,       kBottom};
 
 // ---- Values
 enum class AnswerType {

@@ -32,8 +32,10 @@ TMySkinGDIPlusImage TMySkinGDIPlusImage::CreateFromFile(const rtl::AnsiString& f
 
 TMySkinGDIPlusImage TMySkinGDIPlusImage::CreateFromStream(rtl::TStream& stream) {
   if (!started) return TMySkinGDIPlusImage(ui::TBitmap());
-  std::string bytes(std::size_t(std::max<std::int64_t>(stream.Size() - stream.Position(), 0)), '\0');
-  bytes.resize(std::size_t(std::max<std::int64_t>(stream.Read(bytes.data(), std::int64_t(bytes.size())), 0)));
+  std::string bytes(std::size_t(std::max<std::int64_t>(stream.Size() - stream.Position(), 0)),
+                    '\0');
+  bytes.resize(std::size_t(
+      std::max<std::int64_t>(stream.Read(bytes.data(), std::int64_t(bytes.size())), 0)));
   return TMySkinGDIPlusImage(ui::DecodeImage(bytes));
 }
 

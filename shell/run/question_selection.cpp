@@ -21,7 +21,8 @@ constexpr int kReduce = 0;
 constexpr int kSmallestReduction = 3;
 
 // The question's own "Theme", or nothing when it has none.
-std::optional<AnsiString> OwnTheme(const formats::TCryptMemIniFile& ini, const AnsiString& question) {
+std::optional<AnsiString> OwnTheme(const formats::TCryptMemIniFile& ini,
+                                   const AnsiString& question) {
   TStringList keys;
   ini.ReadSection(question, keys);
   if (keys.IndexOf(key::kTheme) < 0) return std::nullopt;
@@ -51,7 +52,8 @@ TStringList QuestionsLeftFor(const formats::TCryptMemIniFile& ini, const TString
 // Draws count questions of the theme; lastTheme is the theme read last in the draw, which a
 // question without a theme of its own takes.
 void DrawTheme(const formats::TCryptMemIniFile& ini, const TStringList& voprosy,
-               const AnsiString& theme, int count, AnsiString& lastTheme, TStringList& NewTestList) {
+               const AnsiString& theme, int count, AnsiString& lastTheme,
+               TStringList& NewTestList) {
   const TStringList left = QuestionsLeftFor(ini, voprosy, theme, NewTestList);
   if (count <= 0 || count > left.Count()) {
     // Drawing could never reach the count: the theme gets all it has.

@@ -276,7 +276,8 @@ void TForm1::Button3Click() {
   TForm11& form = *program_.Form11;
   rtl::DropErrors([&] {
     rtl::TIniFile file(settings::FileIn(program_.AppDir));
-    form.LanPath->Text = file.ReadString(settings::kSection, settings::kLanPath, form.LanPath->Text());
+    form.LanPath->Text =
+        file.ReadString(settings::kSection, settings::kLanPath, form.LanPath->Text());
     form.ip->Text = file.ReadString(settings::kSection, settings::kIp, form.ip->Text());
     form.Port->Text = file.ReadString(settings::kSection, settings::kPort, form.Port->Text());
   });

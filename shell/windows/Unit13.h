@@ -22,8 +22,8 @@ class TForm13 : public ui::TForm {
 
   // Opens the dialog for the left item: offered are the right-hand items, rows and answers
   // the rows answered so far and their answers ("#"-terminated), which "OK" updates.
-  void ShowFor(const rtl::AnsiString& item, const rtl::TStringList& offered,
-               rtl::TStringList& rows, rtl::TStringList& answers);
+  void ShowFor(const rtl::AnsiString& item, const rtl::TStringList& offered, rtl::TStringList& rows,
+               rtl::TStringList& answers);
 
   void Button1Click();
 

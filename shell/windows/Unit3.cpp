@@ -131,9 +131,8 @@ TForm3::TForm3(ShellProgram& program) : program_(program) {
   down->SetBounds(posl->Width - kMoveButtons + 6, kGroupTop + 36, 30, 30);
   down->Anchors = ui::akTop | ui::akRight;
 
-  soot = AnswerGroup(
-      AnswerArea,
-      "Варианты ответов: (Двойной клик для открытия окна установки соответствия)"_a);
+  soot = AnswerGroup(AnswerArea,
+                     "Варианты ответов: (Двойной клик для открытия окна установки соответствия)"_a);
   vlist = FillGroup<ui::TListBox>(soot);
 
   opr = PlainPanel(AnswerArea, ui::alClient);
@@ -152,10 +151,10 @@ TForm3::TForm3(ShellProgram& program) : program_(program) {
   TextEnd->SetBounds(kMargin, opr->Height - kPhraseStrip + 24, opr->Width - 2 * kMargin, 21);
   TextEnd->Anchors = ui::akLeft | ui::akRight | ui::akBottom;
 
-  GalleryPanel = AnswerGroup(
-      AnswerArea,
-      "Галерея изображений: (Для множественного выбора зажмите клавишу Ctrl, "
-      "а затем выберите изображения)"_a);
+  GalleryPanel =
+      AnswerGroup(AnswerArea,
+                  "Галерея изображений: (Для множественного выбора зажмите клавишу Ctrl, "
+                  "а затем выберите изображения)"_a);
   Gallery = FillGroup<ui::TImageEnMView>(GalleryPanel);
   Gallery->Hint = "Двойной клик по изображению - просмотр в оригинальном размере"_a;
   Gallery->HorizBorder = 10;

@@ -14,8 +14,8 @@
 #include "rtl/text.h"
 #include "run/scoring.h"
 #include "ui/extctrls.h"
-#include "ui/gallery.h"
 #include "ui/forms.h"
+#include "ui/gallery.h"
 #include "ui/stdctrls.h"
 #include "ui/timer.h"
 #include "ui/webbrowser.h"
@@ -77,14 +77,14 @@ class TForm3 : public ui::TForm {
   ui::TTimer* Timerv;  // the shown question's countdown
 
   // ---- Hidden lists
-  rtl::TStringList voprosy;  // section names of the run's questions, in run order
-  rtl::TStringList trueans;  // right option numbers of the shown question
+  rtl::TStringList voprosy;        // section names of the run's questions, in run order
+  rtl::TStringList trueans;        // right option numbers of the shown question
   rtl::TStringList TrueImgOtvets;  // right picture numbers of the shown question
-  rtl::TStringList userans;  // ticked option numbers, in the order ticked
-  rtl::TStringList ImgOtvets;  // chosen picture numbers
+  rtl::TStringList userans;        // ticked option numbers, in the order ticked
+  rtl::TStringList ImgOtvets;      // chosen picture numbers
   rtl::TStringList Vtrue, Strue, VUser, Suser, Slist;  // matching: key and given rows
-  rtl::TStringList Shkaly, SB, VB, SB_Last;  // scales: names, values, work, snapshots
-  rtl::TStringList themelist, TBalls, NewTestList;  // the run's themes and their points
+  rtl::TStringList Shkaly, SB, VB, SB_Last;            // scales: names, values, work, snapshots
+  rtl::TStringList themelist, TBalls, NewTestList;     // the run's themes and their points
 
   // ---- Run state
   int CurIndex = 0;

@@ -257,16 +257,14 @@ bool TForm3::AnswerAccepted() {
   if (matchingShown && VUser.Count() == 0) return refuse("Пожалуйста установите соответствия!"_a);
   if (matchingShown && VUser.Count() < Vtrue.Count())
     return refuse("Вы установили соответствия не для всех вариантов!"_a);
-  if ((type == Type::Choice || type == Type::Ordering ||
-       type == Type::Matching) &&
+  if ((type == Type::Choice || type == Type::Ordering || type == Type::Matching) &&
       Varianty->Items->Count() > 0 && NoneChecked(*Varianty))
     return refuse(noChoice);
   // The text checks hold only while the question has no countdown of its own: a countdown
   // that ran out sends the answer as it stands.
   if (type == Type::Phrase && !Timerv->Enabled() && EmptyWhenTrimmed(*TextEnd))
     return refuse(noText);
-  if (type == Type::Typed && !Timerv->Enabled() && EmptyWhenTrimmed(*otvet))
-    return refuse(noText);
+  if (type == Type::Typed && !Timerv->Enabled() && EmptyWhenTrimmed(*otvet)) return refuse(noText);
   return true;
 }
 
@@ -285,14 +283,29 @@ void TForm3::ScoreAnswer() {
   // stands.
   if (type != Type::Typed) rtl::DropErrors([&] { ScoreChoices(); });
   switch (type) {
-    case Type::Typed: ScoreTypedAnswer(); break;
-    case Type::Ordering: ScoreOrdering(); break;
-    case Type::Matching: ScoreMatching(); break;
-    case Type::Phrase: ScorePhrase(); break;
-    case Type::Gallery: ScoreGallery(); break;
-    case Type::Area: ScoreArea(); break;
-    case Type::MultiScale: ScoreScales(); break;
-    case Type::Choice: break;
+    case Type::Typed:
+      ScoreTypedAnswer();
+      break;
+    case Type::Ordering:
+      ScoreOrdering();
+      break;
+    case Type::Matching:
+      ScoreMatching();
+      break;
+    case Type::Phrase:
+      ScorePhrase();
+      break;
+    case Type::Gallery:
+      ScoreGallery();
+      break;
+    case Type::Area:
+      ScoreArea();
+      break;
+    case Type::MultiScale:
+      ScoreScales();
+      break;
+    case Type::Choice:
+      break;
   }
 }
 

@@ -88,8 +88,8 @@ void TForm3::ShowQuestion(bool restoreScales) {
 void TForm3::FillQuestion(const TCryptMemIniFile& test, bool restoreScales, bool runStart) {
   // 1. The counter.
   const AnsiString section = voprosy[CurIndex];
-  LNumber->Caption = "Вопрос № "_a + rtl::IntToStr(CurIndex + 1) + "   из   "_a +
-                     rtl::IntToStr(voprosy.Count());
+  LNumber->Caption =
+      "Вопрос № "_a + rtl::IntToStr(CurIndex + 1) + "   из   "_a + rtl::IntToStr(voprosy.Count());
   // 2. What the question shown before left.
   vopros->Clear();
   Varianty->Clear();
@@ -99,8 +99,8 @@ void TForm3::FillQuestion(const TCryptMemIniFile& test, bool restoreScales, bool
 
   // 4. Keys that carry over when a question lacks them.
   AnswerType = test.ReadInteger(section, key::kTypeOtvet, AnswerType);
-  TypedAnswer = rtl::FromUtf16(rtl::UpperCaseUtf16(
-      test.ReadString(section, key::kKeyBoard, TypedAnswer)));
+  TypedAnswer =
+      rtl::FromUtf16(rtl::UpperCaseUtf16(test.ReadString(section, key::kKeyBoard, TypedAnswer)));
 
   // 5, 6. The text.
   if (TestVersion != key::kVersionWithLineBreaks) {

@@ -27,18 +27,18 @@ class TForm4 : public ui::TForm {
   ui::TLabel* Label3;  // "Баллы в процентах ="
   ui::TLabel* porog;
   ui::TLabel* res;
-  ui::TListBox* Report;  // the report lines; question lines carry their number
-  ui::TMemo* psyreport;  // the range text of a "PSY" test, in Report's place
+  ui::TListBox* Report;       // the report lines; question lines carry their number
+  ui::TMemo* psyreport;       // the range text of a "PSY" test, in Report's place
   ui::TListBox* MTestReport;  // the scales of an "M" test, in Report's place
 
   // The second line list of "MARKETING" tests.
   rtl::TStringList Hide_Report;
 
   // Settings of the run, each kept when a test lacks its key.
-  bool WrongLinesColored = false;    // "Svet"
+  bool WrongLinesColored = false;      // "Svet"
   rtl::AnsiString WrongLineColorText;  // "ColorProtocol"
-  bool AnswerReviewOn = false;       // "Protocol" is "da"
-  rtl::AnsiString AutoSaveFolder;    // "AutoSavePath"
+  bool AnswerReviewOn = false;         // "Protocol" is "da"
+  rtl::AnsiString AutoSaveFolder;      // "AutoSavePath"
 
   // The controls that take the test's font.
   std::vector<ui::TControl*> TestFontControls() const;

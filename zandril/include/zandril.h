@@ -5,13 +5,13 @@
 
 #include "zandril/api.h"
 /* Each module's header joins here as the module is built. */
-#include "zandril/surface.h"
+#include "zandril/arch.h"
 #include "zandril/draw.h"
-#include "zandril/vector.h"
 #include "zandril/face.h"
 #include "zandril/image.h"
-#include "zandril/sz8.h"
-#include "zandril/arch.h"
 #include "zandril/mathlib.h"
+#include "zandril/surface.h"
+#include "zandril/sz8.h"
+#include "zandril/vector.h"
 
 #endif

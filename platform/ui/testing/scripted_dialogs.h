@@ -25,7 +25,9 @@ class ScriptedDialogs : public DialogService {
   void AnswerNext(BoxAnswer answer) { answers_.push_back(answer); }
   // Runs inside the nested loop of the next modal form shown. A modal form without an action
   // is recorded and closed at once (ModalResult mrCancel), so no test waits for ever.
-  void OnNextModal(std::function<void(TForm&)> action) { modalActions_.push_back(std::move(action)); }
+  void OnNextModal(std::function<void(TForm&)> action) {
+    modalActions_.push_back(std::move(action));
+  }
   // The results of the next save dialog and folder picker; none means cancelled.
   void SaveNext(std::optional<SaveDialogResult> result) { saves_.push_back(std::move(result)); }
   void PickNext(std::optional<rtl::AnsiString> folder) { folders_.push_back(std::move(folder)); }

@@ -37,10 +37,10 @@ TEST(MemIniFile, ReadStringFollowsTheStoreRules) {
     std::string text, section, key;
     std::optional<std::string> value;  // nullopt: the default
   } cases[] = {
-      {"blanks around name, '=' and value; any case", "[S]\r\n  Name  =  Value  \r\n", "s",
-       "NAME", "Value"},
-      {"tabs and control characters count as blanks", "[S]\n\t\x01Key\x1f=\tv\x02\n", "S",
-       "key", "v"},
+      {"blanks around name, '=' and value; any case", "[S]\r\n  Name  =  Value  \r\n", "s", "NAME",
+       "Value"},
+      {"tabs and control characters count as blanks", "[S]\n\t\x01Key\x1f=\tv\x02\n", "S", "key",
+       "v"},
       {"blanks inside the brackets", "[  Questions  ]\nA=1", "questions", "A", "1"},
       {"the last of two sections of a name", "[Q]\nA=1\nB=2\n[q]\nA=3", "Q", "A", "3"},
       {"keys of the first of two sections are not seen", "[Q]\nA=1\nB=2\n[Q]\nA=3", "Q", "B",
@@ -60,8 +60,7 @@ TEST(MemIniFile, ReadStringFollowsTheStoreRules) {
   };
   for (const auto& c : cases) {
     rtl::TMemIniFile ini;
-    EXPECT_EQ(Load(ini, c.text).ReadString(c.section, c.key, kDefault),
-              c.value.value_or(kDefault))
+    EXPECT_EQ(Load(ini, c.text).ReadString(c.section, c.key, kDefault), c.value.value_or(kDefault))
         << c.what;
   }
 }
@@ -71,9 +70,17 @@ TEST(MemIniFile, ReadIntegerAndReadBoolGiveTheDefaultForNonNumbers) {
     std::string value;
     std::optional<int> number;  // nullopt: the default
   } cases[] = {
-      {"42", 42},        {"-7", -7},      {"0x1E", 30},      {"0X1e", 30},
-      {"$1E", 30},       {"0", 0},        {"1E", std::nullopt}, {"0x", std::nullopt},
-      {"", std::nullopt}, {"yes", std::nullopt}, {"12abc", std::nullopt},
+      {"42", 42},
+      {"-7", -7},
+      {"0x1E", 30},
+      {"0X1e", 30},
+      {"$1E", 30},
+      {"0", 0},
+      {"1E", std::nullopt},
+      {"0x", std::nullopt},
+      {"", std::nullopt},
+      {"yes", std::nullopt},
+      {"12abc", std::nullopt},
       {"99999999999", std::nullopt},
   };
   for (const auto& c : cases) {

@@ -54,10 +54,18 @@ TEST_F(ClientTest, ResolvesAHostName) {
 TEST_F(ClientTest, UnusableHostOrPortSendsNothingAndFailsSilently) {
   const std::string unresolvable = std::string(64, 'x') + ".invalid";
   const std::string port = PortText(port_);
-  struct Case { std::string host, port; } cases[] = {
-      {"", port}, {"127.0.0.1", ""}, {"127.0.0.1", "abc"}, {"127.0.0.1", "0"},
-      {"127.0.0.1", "65536"}, {"127.0.0.1", " " + port}, {"127.0.0.1", port + "x"},
-      {"1.2.3", port}, {"127.0.0.1.5", port}, {unresolvable, port}};
+  struct Case {
+    std::string host, port;
+  } cases[] = {{"", port},
+               {"127.0.0.1", ""},
+               {"127.0.0.1", "abc"},
+               {"127.0.0.1", "0"},
+               {"127.0.0.1", "65536"},
+               {"127.0.0.1", " " + port},
+               {"127.0.0.1", port + "x"},
+               {"1.2.3", port},
+               {"127.0.0.1.5", port},
+               {unresolvable, port}};
   for (const Case& c : cases) {
     client_.RemoteHost = c.host;
     client_.RemotePort = c.port;

@@ -85,15 +85,16 @@ class ServerTest : public ::testing::Test {
 TEST_F(ServerTest, ReadsOneLineUpToItsEnd) {
   server_.MaxLineLength = 16;
   ASSERT_TRUE(Open());
-  struct Case { std::string bytes, line; } cases[] = {
-      {"17915" + "Иванов"_a + "\r\n", "17915" + "Иванов"_a},
-      {"plain LF\n", "plain LF"},
-      {"no line end", "no line end"},  // the peer closes before a line end
-      {"", ""},
-      {"a\rb\r\n", "a\rb"},
-      {"first\r\nsecond\r\n", "first"},
-      {std::string(16, 'm') + "\r\n", std::string(16, 'm')},
-      {"\xC0\xFF\x98\r\n", "\xC0\xFF\x98"}};
+  struct Case {
+    std::string bytes, line;
+  } cases[] = {{"17915" + "Иванов"_a + "\r\n", "17915" + "Иванов"_a},
+               {"plain LF\n", "plain LF"},
+               {"no line end", "no line end"},  // the peer closes before a line end
+               {"", ""},
+               {"a\rb\r\n", "a\rb"},
+               {"first\r\nsecond\r\n", "first"},
+               {std::string(16, 'm') + "\r\n", std::string(16, 'm')},
+               {"\xC0\xFF\x98\r\n", "\xC0\xFF\x98"}};
   std::size_t count = 0;
   for (const Case& c : cases) {
     net::UniqueFd peer = ConnectLoopback(port_);
@@ -154,11 +155,11 @@ TEST_F(ServerTest, AClassroomBurstWaitsWhileTenAreServedAndAllArrive) {
   EXPECT_EQ(std::count(sent.begin(), sent.end(), 1), kClients);
   {
     std::unique_lock lock(mutex);
-    EXPECT_TRUE(changed.wait_for(lock, kPatience,
-                                 [&] { return running == net::TTcpServer::kMaxWorkers; }));
+    EXPECT_TRUE(
+        changed.wait_for(lock, kPatience, [&] { return running == net::TTcpServer::kMaxWorkers; }));
     // Every line is waiting at the server; one without a limit would start more now.
-    EXPECT_FALSE(changed.wait_for(lock, 300ms,
-                                  [&] { return running > net::TTcpServer::kMaxWorkers; }));
+    EXPECT_FALSE(
+        changed.wait_for(lock, 300ms, [&] { return running > net::TTcpServer::kMaxWorkers; }));
     released = true;
     changed.notify_all();
   }
@@ -176,7 +177,8 @@ TEST_F(ServerTest, CloseWithConnectionsOpenReturnsAndEndsThem) {
   server_.ReadTimeout = std::chrono::hours(1);
   ASSERT_TRUE(Open());
   std::vector<net::UniqueFd> peers;
-  for (int i = 0; i < net::TTcpServer::kMaxWorkers + 5; ++i) peers.push_back(ConnectLoopback(port_));
+  for (int i = 0; i < net::TTcpServer::kMaxWorkers + 5; ++i)
+    peers.push_back(ConnectLoopback(port_));
   server_.Close();
   EXPECT_FALSE(server_.Listening());
   for (net::UniqueFd& peer : peers) EXPECT_TRUE(PeerCloses(peer.Get()));
@@ -215,10 +217,15 @@ TEST_F(ServerTest, RefusesUnusableAddressesAndPorts) {
   std::uint16_t taken = 0;
   net::UniqueFd other = BindLoopback(taken, 4);
   const std::string port = PortText(FreeLoopbackPort());
-  struct Case { std::string host, port; } cases[] = {
-      {"127.0.0.1", ""}, {"127.0.0.1", "0"}, {"127.0.0.1", "65536"}, {"127.0.0.1", "abc"},
-      {"1.2.3", port}, {std::string(64, 'x') + ".invalid", port},
-      {"127.0.0.1", PortText(taken)}};
+  struct Case {
+    std::string host, port;
+  } cases[] = {{"127.0.0.1", ""},
+               {"127.0.0.1", "0"},
+               {"127.0.0.1", "65536"},
+               {"127.0.0.1", "abc"},
+               {"1.2.3", port},
+               {std::string(64, 'x') + ".invalid", port},
+               {"127.0.0.1", PortText(taken)}};
   for (const Case& c : cases) {
     server_.LocalHost = c.host;
     server_.LocalPort = c.port;

@@ -14,13 +14,18 @@ namespace {
 class LocaleTest : public testing::Test {
  protected:
   void Use(const char* name) {
-    ASSERT_NE(std::setlocale(LC_ALL, name), nullptr) << name << " is missing; run scripts/install-deps";
+    ASSERT_NE(std::setlocale(LC_ALL, name), nullptr)
+        << name << " is missing; run scripts/install-deps";
   }
   void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
 
 TEST_F(LocaleTest, SeparatorsFollowTheLocale) {
-  struct Case { const char* locale; const char* grade; const char* time; } cases[] = {
+  struct Case {
+    const char* locale;
+    const char* grade;
+    const char* time;
+  } cases[] = {
       {"C", "4.15", "09:05:07"},
       {"ru_RU.UTF-8", "4,15", "09:05:07"},
   };
@@ -33,12 +38,26 @@ TEST_F(LocaleTest, SeparatorsFollowTheLocale) {
 
 TEST_F(LocaleTest, FormatFloatGivesTheAskedDecimals) {
   Use("ru_RU.UTF-8");
-  struct Case { const char* format; long double value; const char* text; } cases[] = {
-      {"0.00", 4.5L, "4,50"},    {"0.00", 0.0L, "0,00"},     {"0.00", 0.25L / 100, "0,00"},
-      {"0.00", 5.0L * 83 / 100, "4,15"}, {"0.00", 1234.5L, "1234,50"}, {"0.00", -2.0L, "-2,00"},
-      {"0.00", 0.999L, "1,00"},  {"0.00", 4.145L, "4,15"},   {"0.00", 99.995L, "100,00"},
-      {"0.00", -0.001L, "0,00"}, {"0.00", 1e-30L, "0,00"},   {"0", 2.5L, "3"},
-      {"0", 0.4L, "0"},          {"0.0", 7.25L, "7,3"},      {"0.00", 123456789.0L, "123456789,00"},
+  struct Case {
+    const char* format;
+    long double value;
+    const char* text;
+  } cases[] = {
+      {"0.00", 4.5L, "4,50"},
+      {"0.00", 0.0L, "0,00"},
+      {"0.00", 0.25L / 100, "0,00"},
+      {"0.00", 5.0L * 83 / 100, "4,15"},
+      {"0.00", 1234.5L, "1234,50"},
+      {"0.00", -2.0L, "-2,00"},
+      {"0.00", 0.999L, "1,00"},
+      {"0.00", 4.145L, "4,15"},
+      {"0.00", 99.995L, "100,00"},
+      {"0.00", -0.001L, "0,00"},
+      {"0.00", 1e-30L, "0,00"},
+      {"0", 2.5L, "3"},
+      {"0", 0.4L, "0"},
+      {"0.0", 7.25L, "7,3"},
+      {"0.00", 123456789.0L, "123456789,00"},
   };
   for (const auto& c : cases) EXPECT_EQ(rtl::FormatFloat(c.format, c.value), c.text) << c.text;
 }

@@ -7,16 +7,34 @@
 namespace {
 
 TEST(IntegerText, AcceptsTheIntegerFormsAndRefusesTheRest) {
-  struct Case { const char* text; std::optional<int> value; } cases[] = {
-      {"42", 42},           {"  -17", -17},         {"+5", 5},
-      {"$1E", 30},          {"0x1e", 30},           {"0X1F", 31},
-      {"-$10", -16},        {"$FFFFFFFF", -1},      {"2147483647", 2147483647},
+  struct Case {
+    const char* text;
+    std::optional<int> value;
+  } cases[] = {
+      {"42", 42},
+      {"  -17", -17},
+      {"+5", 5},
+      {"$1E", 30},
+      {"0x1e", 30},
+      {"0X1F", 31},
+      {"-$10", -16},
+      {"$FFFFFFFF", -1},
+      {"2147483647", 2147483647},
       {"-2147483648", -2147483647 - 1},
-      {"", std::nullopt},   {"   ", std::nullopt}, {"5 ", std::nullopt},
-      {"\t5", std::nullopt}, {"1.5", std::nullopt}, {"abc", std::nullopt},
-      {"$", std::nullopt},  {"0x", std::nullopt},   {"-", std::nullopt},
-      {"2147483648", std::nullopt}, {"-2147483649", std::nullopt},
-      {"$100000000", std::nullopt}, {"1E", std::nullopt}, {"- 5", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"5 ", std::nullopt},
+      {"\t5", std::nullopt},
+      {"1.5", std::nullopt},
+      {"abc", std::nullopt},
+      {"$", std::nullopt},
+      {"0x", std::nullopt},
+      {"-", std::nullopt},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"$100000000", std::nullopt},
+      {"1E", std::nullopt},
+      {"- 5", std::nullopt},
       {"x10", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -55,12 +73,26 @@ TEST(IntegerText, IntToStrAndTruncatingDivision) {
 }
 
 TEST(Rounding, HalvesGoToTheEvenNeighbour) {
-  struct Case { long double in; long long out; } cases[] = {
-      {12.5L, 12}, {37.5L, 38}, {62.5L, 62}, {1.5L, 2}, {0.5L, 0}, {2.4999L, 2},
-      {2.5001L, 3}, {-2.5L, -2}, {-3.5L, -4}, {-0.4L, 0}, {100.0L, 100},
-      {200.0L / 3.0L, 67}, {50.0L / 3.0L * 3.0L, 50},
+  struct Case {
+    long double in;
+    long long out;
+  } cases[] = {
+      {12.5L, 12},
+      {37.5L, 38},
+      {62.5L, 62},
+      {1.5L, 2},
+      {0.5L, 0},
+      {2.4999L, 2},
+      {2.5001L, 3},
+      {-2.5L, -2},
+      {-3.5L, -4},
+      {-0.4L, 0},
+      {100.0L, 100},
+      {200.0L / 3.0L, 67},
+      {50.0L / 3.0L * 3.0L, 50},
   };
-  for (const auto& c : cases) EXPECT_EQ(rtl::RoundHalfEven(c.in), c.out) << static_cast<double>(c.in);
+  for (const auto& c : cases)
+    EXPECT_EQ(rtl::RoundHalfEven(c.in), c.out) << static_cast<double>(c.in);
 }
 
 TEST(Countdown, MinutesAndBlankPaddedSeconds) {

@@ -32,16 +32,29 @@ class FilesTest : public testing::Test {
     return std::string((std::istreambuf_iterator<char>(in)), {});
   }
   rtl::AnsiString Dir() { return rtl::FromUtf8(dir_.string()); }
-  rtl::AnsiString Name(const std::string& utf8Name) { return rtl::FromUtf8((dir_ / utf8Name).string()); }
+  rtl::AnsiString Name(const std::string& utf8Name) {
+    return rtl::FromUtf8((dir_ / utf8Name).string());
+  }
   fs::path dir_;
 };
 
 TEST(SafeJoin, RefusesNamesThatWouldLeaveTheFolder) {
-  struct Case { std::string name; const char* joined; } cases[] = {
-      {"a.jpg", "/base/a.jpg"}, {"..a", "/base/..a"}, {"a b.wav", "/base/a b.wav"},
+  struct Case {
+    std::string name;
+    const char* joined;
+  } cases[] = {
+      {"a.jpg", "/base/a.jpg"},
+      {"..a", "/base/..a"},
+      {"a b.wav", "/base/a b.wav"},
       {"a\\b.jpg", "/base/a\\b.jpg"},  // an ordinary character here
-      {"", ""}, {".", ""}, {"..", ""}, {"/etc/passwd", ""}, {"../x", ""}, {"sub/x", ""},
-      {"x/", ""}, {std::string("a\0b", 3), ""},
+      {"", ""},
+      {".", ""},
+      {"..", ""},
+      {"/etc/passwd", ""},
+      {"../x", ""},
+      {"sub/x", ""},
+      {"x/", ""},
+      {std::string("a\0b", 3), ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(rtl::SafeJoin("/base", c.name), c.joined) << c.name;
@@ -58,11 +71,13 @@ TEST_F(FilesTest, LookupFallsBackToTheOneCaseInsensitiveMatch) {
   Put("TWICE.png", "3");
   Put("exact.wav", "4");
   Put("Exact.wav", "5");
-  struct Case { const char* asked; const char* found; } cases[] = {
-      {"фото.jpg", "Фото.JPG"},    // the one match, Cyrillic case folded
-      {"Фото.JPG", "Фото.JPG"},
-      {"Twice.png", "Twice.png"},  // two matches: none chosen
-      {"exact.wav", "exact.wav"},  // an exact match wins
+  struct Case {
+    const char* asked;
+    const char* found;
+  } cases[] = {
+      {"фото.jpg", "Фото.JPG"},  // the one match, Cyrillic case folded
+      {"Фото.JPG", "Фото.JPG"},   {"Twice.png", "Twice.png"},  // two matches: none chosen
+      {"exact.wav", "exact.wav"},                              // an exact match wins
       {"none.bmp", "none.bmp"},
   };
   for (const auto& c : cases)
@@ -80,7 +95,10 @@ TEST_F(FilesTest, ListingIncludesHiddenEntriesWithTheirKinds) {
   for (const auto& e : entries) got.emplace_back(rtl::ToUtf8(e.name), e.kind);
   std::sort(got.begin(), got.end());
   using K = rtl::EntryKind;
-  EXPECT_EQ(got, (decltype(got){{".hidden", K::File}, {"link", K::File}, {"папка", K::Folder}, {"тест.qv", K::File}}));
+  EXPECT_EQ(
+      got,
+      (decltype(got){
+          {".hidden", K::File}, {"link", K::File}, {"папка", K::Folder}, {"тест.qv", K::File}}));
   EXPECT_THROW(rtl::ListFolder(Name("missing")), rtl::EFOpenError);
   EXPECT_TRUE(rtl::FileExists(Name("тест.qv")));
   EXPECT_FALSE(rtl::FileExists(Name("папка")));

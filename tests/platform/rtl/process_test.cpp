@@ -25,7 +25,8 @@ class ProcessTest : public testing::Test {
     fs::create_directories(dir_);
     fs::permissions(dir_, fs::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-    name_ = "QuivoraTest" + std::to_string(::getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    name_ = "QuivoraTest" + std::to_string(::getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name();
   }
   void TearDown() override {
     unsetenv("XDG_RUNTIME_DIR");
@@ -128,7 +129,8 @@ TEST_F(ProcessTest, EndingSignalsRunTheHooks) {
 
 TEST_F(ProcessTest, DesktopHandlerGetsTheAddressAsItsOneArgument) {
   auto handler = dir_ / "xdg-open";
-  std::ofstream(handler) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"$0.args.tmp\"\nmv \"$0.args.tmp\" \"$0.args\"\n";
+  std::ofstream(handler) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"$0.args.tmp\"\nmv "
+                            "\"$0.args.tmp\" \"$0.args\"\n";
   fs::permissions(handler, fs::perms::owner_all);
   std::string path = std::getenv("PATH");
   setenv("PATH", (dir_.string() + ":" + path).c_str(), 1);

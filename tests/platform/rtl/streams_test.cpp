@@ -71,9 +71,11 @@ TEST_F(StreamFiles, FileStreamKeepsPositionsBeyondFourGigabytes) {
 
 TEST_F(StreamFiles, OpeningOnlyRegularFiles) {
   EXPECT_THROW(rtl::TFileStream(Name("missing"), rtl::FileMode::OpenRead), rtl::EFOpenError);
-  EXPECT_THROW(rtl::TFileStream(rtl::FromUtf8(dir_.string()), rtl::FileMode::OpenRead), rtl::EFOpenError);
+  EXPECT_THROW(rtl::TFileStream(rtl::FromUtf8(dir_.string()), rtl::FileMode::OpenRead),
+               rtl::EFOpenError);
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
-  EXPECT_THROW(rtl::TFileStream(Name("fifo"), rtl::FileMode::OpenRead), rtl::EFOpenError);  // and no hang
+  EXPECT_THROW(rtl::TFileStream(Name("fifo"), rtl::FileMode::OpenRead),
+               rtl::EFOpenError);  // and no hang
   // Whole-file loads (test files, lists, INI files) take the same way.
   rtl::TMemoryStream m;
   EXPECT_THROW(m.LoadFromFile(rtl::FromUtf8(dir_.string())), rtl::EFOpenError);

@@ -16,7 +16,10 @@ std::vector<std::string> Lines(const rtl::TStringList& list) {
 
 TEST(StringListText, SplitsAtEveryKindOfLineEnd) {
   using V = std::vector<std::string>;
-  struct Case { std::string text; V lines; } cases[] = {
+  struct Case {
+    std::string text;
+    V lines;
+  } cases[] = {
       {"", {}},
       {"a", {"a"}},
       {"a\r\n", {"a"}},
@@ -61,7 +64,7 @@ TEST(StringList, IndexOfIgnoresCaseByTheCodePage) {
 TEST(StringList, EditingKeepsObjectsWithTheirLines) {
   rtl::TStringList list;
   for (int i = 0; i < 4; ++i) list.AddObject(std::string(1, char('a' + i)), i + 1);
-  list.Move(0, 3);  // b c d a
+  list.Move(0, 3);      // b c d a
   list.Exchange(0, 1);  // c b d a
   list.Insert(4, "e");
   list.Delete(2);  // c b a e
@@ -91,13 +94,14 @@ TEST(StringList, IndexesOutsideTheListThrow) {
 
 TEST(StringList, SortsByRussianCollation) {
   rtl::TStringList list;
-  for (const char* s : {"яма", "Ель", "ёлка", "ель", "Жук", "apple", "Banana", "10", "_x", "Ёж", "еж"})
+  for (const char* s :
+       {"яма", "Ель", "ёлка", "ель", "Жук", "apple", "Banana", "10", "_x", "Ёж", "еж"})
     list.AddObject(rtl::FromUtf8(s), list.Count());
   list.Sort();
   std::vector<std::string> sorted;
   for (const auto& s : Lines(list)) sorted.push_back(rtl::ToUtf8(s));
-  EXPECT_EQ(sorted, (std::vector<std::string>{"_x", "10", "apple", "Banana", "еж", "ель", "Ель", "Ёж",
-                                              "ёлка", "Жук", "яма"}));
+  EXPECT_EQ(sorted, (std::vector<std::string>{"_x", "10", "apple", "Banana", "еж", "ель", "Ель",
+                                              "Ёж", "ёлка", "Жук", "яма"}));
   EXPECT_EQ(rtl::ToUtf8(list[list.IndexOf("яма"_a)]), "яма");
   EXPECT_EQ(list.Objects(list.IndexOf("яма"_a)), 0);
 }

@@ -18,13 +18,19 @@ TEST(Cp1251Codec, LiteralConvertsAtCompileTime) {
 }
 
 TEST(Cp1251Codec, CharactersOutsideTheCodePageBecomeQuestionMarks) {
-  EXPECT_EQ(rtl::FromUtf8("a\xE4\xB8\xAD" "b"), "a?b");     // a CJK character
-  EXPECT_EQ(rtl::FromUtf8("\xFF" "x"), "?x");              // not UTF-8 at all
-  EXPECT_EQ(rtl::FromUtf16(u"\U0001F600z"), "?z");          // a surrogate pair
+  EXPECT_EQ(rtl::FromUtf8("a\xE4\xB8\xAD"
+                          "b"),
+            "a?b");  // a CJK character
+  EXPECT_EQ(rtl::FromUtf8("\xFF"
+                          "x"),
+            "?x");                                  // not UTF-8 at all
+  EXPECT_EQ(rtl::FromUtf16(u"\U0001F600z"), "?z");  // a surrogate pair
 }
 
 TEST(Cp1251Case, UpperCaseFollowsTheCodePage) {
-  struct Case { std::string in, out; } cases[] = {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
       {"abc xyz", "ABC XYZ"},
       {"привет, ёж", "ПРИВЕТ, ЁЖ"},
       {"ђѓљњќћџўјґєїіѕ", "ЂЃЉЊЌЋЏЎЈҐЄЇІЅ"},
@@ -49,9 +55,17 @@ TEST(TextHelpers, TrimPosCopy) {
 
 TEST(TextHelpers, SplitDropsEmptyPiecesAndJoinPutsSeparatorsBetween) {
   using V = std::vector<std::string>;
-  struct Case { const char* in; char sep; V pieces; } cases[] = {
-      {"a#b#c", '#', {"a", "b", "c"}}, {"##a###b#", '#', {"a", "b"}}, {"", '#', {}},
-      {"###", '#', {}}, {"a&b", '#', {"a&b"}}, {"1-2", '-', {"1", "2"}},
+  struct Case {
+    const char* in;
+    char sep;
+    V pieces;
+  } cases[] = {
+      {"a#b#c", '#', {"a", "b", "c"}},
+      {"##a###b#", '#', {"a", "b"}},
+      {"", '#', {}},
+      {"###", '#', {}},
+      {"a&b", '#', {"a&b"}},
+      {"1-2", '-', {"1", "2"}},
   };
   for (const auto& c : cases) EXPECT_EQ(rtl::Split(c.in, c.sep), c.pieces) << c.in;
   EXPECT_EQ(rtl::Join({"a", "", "b"}, "#"), "a##b");
@@ -60,9 +74,13 @@ TEST(TextHelpers, SplitDropsEmptyPiecesAndJoinPutsSeparatorsBetween) {
 
 TEST(TextHelpers, EveryRunOfDigitsIsOneNumber) {
   using V = std::vector<std::string>;
-  struct Case { const char* in; V runs; } cases[] = {
-      {"1,3", {"1", "3"}}, {"1 3", {"1", "3"}}, {"a1b3", {"1", "3"}},
-      {"12", {"12"}}, {"x007y", {"007"}}, {"", {}}, {"abc", {}}, {"-4.25", {"4", "25"}},
+  struct Case {
+    const char* in;
+    V runs;
+  } cases[] = {
+      {"1,3", {"1", "3"}}, {"1 3", {"1", "3"}},    {"a1b3", {"1", "3"}},
+      {"12", {"12"}},      {"x007y", {"007"}},     {"", {}},
+      {"abc", {}},         {"-4.25", {"4", "25"}},
   };
   for (const auto& c : cases) EXPECT_EQ(rtl::DigitRuns(c.in), c.runs) << c.in;
   EXPECT_TRUE(rtl::Contains("Вопрос № 3 = верно"_a, " верно"_a));

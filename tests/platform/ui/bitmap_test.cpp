@@ -59,7 +59,8 @@ TEST_F(BitmapTest, EachFormatDecodesFromAFileAndFromMemory) {
     EXPECT_NEAR(c.red(), 200, 12);
     EXPECT_NEAR(c.green(), 10, 12);
 
-    ui::TBitmap fromMemory = ui::DecodeImage(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    ui::TBitmap fromMemory =
+        ui::DecodeImage(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     ASSERT_FALSE(fromMemory.Empty());
     EXPECT_EQ(fromMemory.Width(), 7);
     EXPECT_EQ(fromMemory.Height(), 5);
@@ -74,7 +75,8 @@ TEST_F(BitmapTest, ContentDecidesTheFormatNotTheName) {
 
 TEST_F(BitmapTest, PngKeepsItsAlpha) {
   QByteArray bytes = Encoded("png", true);
-  ui::TBitmap bitmap = ui::DecodeImage(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  ui::TBitmap bitmap =
+      ui::DecodeImage(std::string_view(bytes.constData(), std::size_t(bytes.size())));
   ASSERT_FALSE(bitmap.Empty());
   EXPECT_EQ(bitmap.Image().pixelColor(0, 0).alpha(), 64);
 }
@@ -86,10 +88,8 @@ TEST_F(BitmapTest, WhatCannotBeDecodedGivesAnEmptyPicture) {
     QByteArray bytes;
   };
   const Case cases[] = {
-      {"empty file", QByteArray()},
-      {"text", QByteArray("not a picture at all")},
-      {"cut png", png.left(png.size() / 2)},
-      {"png signature only", png.left(8)},
+      {"empty file", QByteArray()},          {"text", QByteArray("not a picture at all")},
+      {"cut png", png.left(png.size() / 2)}, {"png signature only", png.left(8)},
       {"another format", Encoded("ppm")},
   };
   for (const Case& c : cases) {
@@ -97,7 +97,8 @@ TEST_F(BitmapTest, WhatCannotBeDecodedGivesAnEmptyPicture) {
     rtl::AnsiString path = PathOf("broken.png");
     Write(path, c.bytes);
     EXPECT_TRUE(ui::DecodeImageFile(path).Empty());
-    EXPECT_TRUE(ui::DecodeImage(std::string_view(c.bytes.constData(), std::size_t(c.bytes.size()))).Empty());
+    EXPECT_TRUE(ui::DecodeImage(std::string_view(c.bytes.constData(), std::size_t(c.bytes.size())))
+                    .Empty());
   }
   EXPECT_TRUE(ui::DecodeImageFile(PathOf("нет такого.png"_a)).Empty());
   EXPECT_TRUE(ui::DecodeImageFile(ui::FromQString(dir_.path())).Empty());  // a folder

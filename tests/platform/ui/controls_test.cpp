@@ -23,7 +23,8 @@ TEST_F(ControlsTest, LabelWidthFollowsTextAndFontAtOnceAndShowsMarkupAsText) {
   auto* label = form_.Add<ui::TLabel>();
   label->Caption = "Ф.И.О"_a;
   const int plain = label->Width;
-  EXPECT_EQ(plain, QFontMetrics(label->Widget()->font()).horizontalAdvance(QString::fromUtf8("Ф.И.О")));
+  EXPECT_EQ(plain,
+            QFontMetrics(label->Widget()->font()).horizontalAdvance(QString::fromUtf8("Ф.И.О")));
 
   label->Caption = "Фамилия, имя и отчество"_a;
   const int longer = label->Width;
@@ -134,9 +135,8 @@ TEST_F(ControlsTest, ImagePlacesItsPictureAndReportsPressesInItsCoordinates) {
   };
   const Case cases[] = {
       {false, false, false, {0, 0, 200, 100}},  // as it is, cut by the control
-      {true, false, false, {0, 0, 100, 100}},
-      {true, true, false, {0, 0, 100, 50}},
-      {false, true, true, {0, 25, 100, 75}},    // too large: shrunk even without Stretch
+      {true, false, false, {0, 0, 100, 100}},   {true, true, false, {0, 0, 100, 50}},
+      {false, true, true, {0, 25, 100, 75}},  // too large: shrunk even without Stretch
       {false, false, true, {-50, 0, 150, 100}},
   };
   for (const Case& c : cases) {

@@ -121,7 +121,6 @@ TEST_F(FormsTest, OnCloseCanRefuseTheCloseBoxAndTheModalResult) {
   EXPECT_FALSE(form.Visible());
   EXPECT_EQ(asked, 2);
 
-
   // Modal: the first result is refused and the loop goes on; the second one ends it.
   asked = 0;
   bool visibleWhenAskedAgain = false;
@@ -252,8 +251,8 @@ TEST(QtDialogs, MessageBoxShowsPlainTextWithRussianButtonsAndGivesTheAnswer) {
     for (QAbstractButton* b : box->buttons()) buttons << b->text().remove(QChar('&'));
     box->button(QMessageBox::Yes)->click();
   });
-  ui::BoxAnswer answer = ui::Application->Dialogs().MessageBox(
-      nullptr, "Завершить <b>тест</b>?"_a, "Quivora"_a, ui::BoxKind::Question);
+  ui::BoxAnswer answer = ui::Application->Dialogs().MessageBox(nullptr, "Завершить <b>тест</b>?"_a,
+                                                               "Quivora"_a, ui::BoxKind::Question);
   ui::testing::InstallScriptedDialogs();
 
   EXPECT_EQ(answer, ui::BoxAnswer::Yes);

@@ -15,13 +15,13 @@
 #include "ui/forms.h"
 #include "ui/gallery.h"
 #include "ui/qtext.h"
-#include "ui/testing/scripted_dialogs.h"
 #include "ui/testing/screenshot.h"
+#include "ui/testing/scripted_dialogs.h"
 #include "ui/testing/test_application.h"
 
 namespace {
 
-const QColor kColours[] = {QColor(220, 60, 40), QColor(40, 160, 70), QColor(50, 90, 210),
+const QColor kColours[] = {QColor(220, 60, 40),  QColor(40, 160, 70),  QColor(50, 90, 210),
                            QColor(230, 190, 40), QColor(150, 60, 170), QColor(40, 170, 180),
                            QColor(120, 120, 120)};
 
@@ -95,12 +95,9 @@ TEST_F(GalleryTest, SelectionKeepsTheOrderInWhichCtrlClicksChosePictures) {
     int selected;
   };
   const Step steps[] = {
-      {1, false, {1}, 1},
-      {3, true, {1, 3}, 3},
-      {0, true, {1, 3, 0}, 0},
-      {3, true, {1, 0}, 0},     // Ctrl on a chosen picture takes it out
-      {4, true, {1, 0, 4}, 4},
-      {2, false, {2}, 2},       // a plain click starts again
+      {1, false, {1}, 1},      {3, true, {1, 3}, 3},
+      {0, true, {1, 3, 0}, 0}, {3, true, {1, 0}, 0},  // Ctrl on a chosen picture takes it out
+      {4, true, {1, 0, 4}, 4}, {2, false, {2}, 2},    // a plain click starts again
       {2, true, {}, -1},
   };
   std::vector<int> expectedEvents;

@@ -61,7 +61,8 @@ TEST_F(WebBrowserTest, ShowsPicturesOfTheMediaFolderOnlyAndRefusesEveryOtherSour
   ASSERT_TRUE(WritePicture(OutsidePath("outside.png"), 40, 30, kGreen));
   QFile inMedia(MediaPath("рисунок.png"));
   ASSERT_TRUE(inMedia.open(QIODevice::ReadOnly));
-  const QString dataUrl = "data:image/png;base64," + QString::fromLatin1(inMedia.readAll().toBase64());
+  const QString dataUrl =
+      "data:image/png;base64," + QString::fromLatin1(inMedia.readAll().toBase64());
 
   struct Case {
     QString source;
@@ -86,8 +87,8 @@ TEST_F(WebBrowserTest, ShowsPicturesOfTheMediaFolderOnlyAndRefusesEveryOtherSour
   ASSERT_TRUE(QDir::setCurrent(root_.path()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source.left(80).toStdString());
-    browser_->WriteDocument(ui::FromQString("<html><body><p>Вопрос</p><img src=\"" + c.source +
-                                            "\"></body></html>"));
+    browser_->WriteDocument(
+        ui::FromQString("<html><body><p>Вопрос</p><img src=\"" + c.source + "\"></body></html>"));
     const int green = CountNear(Shown(), kGreen, 24);
     const QImage picture = DocumentPicture(c.source);
     if (c.shown) {
@@ -148,8 +149,9 @@ TEST_F(WebBrowserTest, AClickedLinkIsNotFollowed) {
   ASSERT_TRUE(other.open(QIODevice::WriteOnly));
   other.write("<html><body>Other page</body></html>");
   other.close();
-  browser_->WriteDocument("<html><body><a href=\"other.html\">Ссылка</a> и "
-                          "<a href=\"http://127.0.0.1:1/\">сайт</a></body></html>"_a);
+  browser_->WriteDocument(
+      "<html><body><a href=\"other.html\">Ссылка</a> и "
+      "<a href=\"http://127.0.0.1:1/\">сайт</a></body></html>"_a);
   const rtl::AnsiString before = browser_->DocumentText();
   std::vector<QString> clicked;
   QObject::connect(View(), &QTextBrowser::anchorClicked,

@@ -30,8 +30,8 @@ constexpr std::string_view kFourOptions = "NumberOtvet=4\n1=альфа\n2=бет
 
 // A run whose questions share the theme "Т", so that theme points are counted.
 std::string WithTheme(const std::string& settings, const std::string& questions, int count) {
-  return "[Questions]\nON=1\nKolvoType=1\n" + settings + "[Themes]\nТ=" +
-         std::to_string(count) + "\n" + questions;
+  return "[Questions]\nON=1\nKolvoType=1\n" + settings + "[Themes]\nТ=" + std::to_string(count) +
+         "\n" + questions;
 }
 
 class AnsweringTest : public RunTest {
@@ -188,35 +188,77 @@ struct ChoiceCase {
 
 TEST_F(AnsweringTest, ChoiceAnswersAreScoredByRightAndWrongTicks) {
   const ChoiceCase cases[] = {
-      {"one right, one wrong", "", "TrueOtvet=1,3\nBall=3\n", {0, 1},
-       {"Вопрос № 1 = неверно ( 0% ) [0]"}, {}, {"Вопрос № 1", "альфа", "бета", "#"}, {"0"},
+      {"one right, one wrong",
+       "",
+       "TrueOtvet=1,3\nBall=3\n",
+       {0, 1},
+       {"Вопрос № 1 = неверно ( 0% ) [0]"},
+       {},
+       {"Вопрос № 1", "альфа", "бета", "#"},
+       {"0"},
        {"! Вы ответили неверно! Верный ответ:\r\n\r\nальфа\r\nгамма"}},
-      {"half right: 50% and Round(1.5) = 2 points", "", "TrueOtvet=1,3\nBall=3\n", {0},
-       {"Вопрос № 1 = верно ( 50% ) [2]"}, {}, {"Вопрос № 1", "альфа", "#"}, {"2"},
+      {"half right: 50% and Round(1.5) = 2 points",
+       "",
+       "TrueOtvet=1,3\nBall=3\n",
+       {0},
+       {"Вопрос № 1 = верно ( 50% ) [2]"},
+       {},
+       {"Вопрос № 1", "альфа", "#"},
+       {"2"},
        {"i Вы ответили верно!"}},
-      {"all right, all ticked", "", "TrueOtvet=1 2 3 4\nBall=4\n", {3, 2, 1, 0},
-       {"Вопрос № 1 = верно ( 100% ) [4]"}, {},
+      {"all right, all ticked",
+       "",
+       "TrueOtvet=1 2 3 4\nBall=4\n",
+       {3, 2, 1, 0},
+       {"Вопрос № 1 = верно ( 100% ) [4]"},
+       {},
        {"Вопрос № 1", "альфа", "бета", "гамма", "дельта", "#"},
-       {"4"}, {"i Вы ответили верно!"}},
-      {"two right of four, all ticked", "", "TrueOtvet=1,2\nBall=4\n", {0, 1, 2, 3},
-       {"Вопрос № 1 = неверно ( 0% ) [0]"}, {},
+       {"4"},
+       {"i Вы ответили верно!"}},
+      {"two right of four, all ticked",
+       "",
+       "TrueOtvet=1,2\nBall=4\n",
+       {0, 1, 2, 3},
+       {"Вопрос № 1 = неверно ( 0% ) [0]"},
+       {},
        {"Вопрос № 1", "альфа", "бета", "гамма", "дельта", "#"},
-       {"0"}, {"! Вы ответили неверно! Верный ответ:\r\n\r\nальфа\r\nбета"}},
-      {"PSY: the weights of the ticks", "TypeTest=PSY\n", "Ves=2#0#5#1\n", {0, 2},
-       {"Вопрос № 1 = неверно ( 0% ) [7]"}, {}, {"Вопрос № 1", "альфа", "гамма", "#"}, {"0"}, {}},
+       {"0"},
+       {"! Вы ответили неверно! Верный ответ:\r\n\r\nальфа\r\nбета"}},
+      {"PSY: the weights of the ticks",
+       "TypeTest=PSY\n",
+       "Ves=2#0#5#1\n",
+       {0, 2},
+       {"Вопрос № 1 = неверно ( 0% ) [7]"},
+       {},
+       {"Вопрос № 1", "альфа", "гамма", "#"},
+       {"0"},
+       {}},
       {"MARKETING: the numbers in ticking order and the texts in list order",
-       "TypeTest=MARKETING\n", "", {2, 0}, {"Вопрос № 1 = 3,1"}, {"Вопрос № 1 = альфа,гамма"},
-       {"Вопрос № 1", "альфа", "гамма", "#"}, {"0"}, {}},
-      {"a \"Ball\" that is no number: no line, the run goes on", "", "TrueOtvet=1\nBall=три\n", {0},
-       {}, {}, {"Вопрос № 1", "альфа", "#"}, {"0"}, {}},
+       "TypeTest=MARKETING\n",
+       "",
+       {2, 0},
+       {"Вопрос № 1 = 3,1"},
+       {"Вопрос № 1 = альфа,гамма"},
+       {"Вопрос № 1", "альфа", "гамма", "#"},
+       {"0"},
+       {}},
+      {"a \"Ball\" that is no number: no line, the run goes on",
+       "",
+       "TrueOtvet=1\nBall=три\n",
+       {0},
+       {},
+       {},
+       {"Вопрос № 1", "альфа", "#"},
+       {"0"},
+       {}},
   };
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.what);
-    OpenAndStart(WithTheme(c.settings,
-                           Question("В1", "TypeOtvet=0\nTheme=Т\n" +
-                                              std::string(kFourOptions) + c.keys) +
-                               Question("В2", "TypeOtvet=1\nTheme=Т\n"),
-                           2));
+    OpenAndStart(
+        WithTheme(c.settings,
+                  Question("В1", "TypeOtvet=0\nTheme=Т\n" + std::string(kFourOptions) + c.keys) +
+                      Question("В2", "TypeOtvet=1\nTheme=Т\n"),
+                  2));
     Tick(*run().Varianty, c.ticks);
     PressAndExpect(c);
   }
@@ -291,51 +333,106 @@ TEST_F(AnsweringTest, EachAnswerTypeIsJudgedWhole) {
   const std::string area = "TypeOtvet=6\nBall=4\nLeft=10\nTop=10\nRight=20\nBottom=20\n";
   const std::string ordering = "TypeOtvet=2\nBall=3\nNumberOtvet=3\n1=три\n2=один\n3=два\n";
   const TypeCase cases[] = {
-      {"typed, another case", "", "TypeOtvet=1\nKeyBoard=Москва\nBall=2\n",
-       [](TForm3& r) { r.otvet->Text = "москва"_a; }, {"Вопрос № 1 = верно ( 100% ) [2]"}, {},
-       {"Вопрос № 1", "москва", "#"}, {"2"}, {"i Вы ответили верно!"}},
-      {"typed, wrong", "", "TypeOtvet=1\nKeyBoard=Москва\nBall=2\n",
-       [](TForm3& r) { r.otvet->Text = "Париж"_a; }, {"Вопрос № 1 = неверно ( 0% ) [0]"}, {},
-       {"Вопрос № 1", "Париж", "#"}, {"0"},
+      {"typed, another case",
+       "",
+       "TypeOtvet=1\nKeyBoard=Москва\nBall=2\n",
+       [](TForm3& r) { r.otvet->Text = "москва"_a; },
+       {"Вопрос № 1 = верно ( 100% ) [2]"},
+       {},
+       {"Вопрос № 1", "москва", "#"},
+       {"2"},
+       {"i Вы ответили верно!"}},
+      {"typed, wrong",
+       "",
+       "TypeOtvet=1\nKeyBoard=Москва\nBall=2\n",
+       [](TForm3& r) { r.otvet->Text = "Париж"_a; },
+       {"Вопрос № 1 = неверно ( 0% ) [0]"},
+       {},
+       {"Вопрос № 1", "Париж", "#"},
+       {"0"},
        {"! Вы ответили неверно! Верный ответ:\r\n\r\nМОСКВА"}},
-      {"typed, MARKETING records the answer", "TypeTest=MARKETING\n",
-       "TypeOtvet=1\nKeyBoard=Москва\nBall=2\n", [](TForm3& r) { r.otvet->Text = "Париж"_a; },
-       {"Вопрос № 1 = Париж"}, {"Вопрос № 1 = Париж"}, {"Вопрос № 1", "Париж", "#"}, {"0"}, {}},
-      {"phrase, recorded upper-cased", "",
+      {"typed, MARKETING records the answer",
+       "TypeTest=MARKETING\n",
+       "TypeOtvet=1\nKeyBoard=Москва\nBall=2\n",
+       [](TForm3& r) { r.otvet->Text = "Париж"_a; },
+       {"Вопрос № 1 = Париж"},
+       {"Вопрос № 1 = Париж"},
+       {"Вопрос № 1", "Париж", "#"},
+       {"0"},
+       {}},
+      {"phrase, recorded upper-cased",
+       "",
        "TypeOtvet=4\nNumberOtvet=1\n1=кот\nTextEnd=Кот спит\nBall=1\n",
-       [](TForm3& r) { r.TextEnd->Text = "кот СПИТ"_a; }, {"Вопрос № 1 = верно ( 100% ) [1]"}, {},
-       {"Вопрос № 1", "КОТ СПИТ", "#"}, {"1"}, {"i Вы ответили верно!"}},
-      {"ordering, right", "", ordering + "Str=один#два#три#\n", order({"один", "два", "три"}),
-       {"Вопрос № 1 = верно ( 100% ) [3]"}, {}, {"Вопрос № 1", "один", "два", "три", "#"}, {"3"},
+       [](TForm3& r) { r.TextEnd->Text = "кот СПИТ"_a; },
+       {"Вопрос № 1 = верно ( 100% ) [1]"},
+       {},
+       {"Вопрос № 1", "КОТ СПИТ", "#"},
+       {"1"},
        {"i Вы ответили верно!"}},
-      {"ordering whose key lacks the last #", "", ordering + "Str=один#два#три\n",
-       order({"один", "два", "три"}), {"Вопрос № 1 = неверно ( 0% ) [0]"}, {},
-       {"Вопрос № 1", "один", "два", "три", "#"}, {"0"},
+      {"ordering, right",
+       "",
+       ordering + "Str=один#два#три#\n",
+       order({"один", "два", "три"}),
+       {"Вопрос № 1 = верно ( 100% ) [3]"},
+       {},
+       {"Вопрос № 1", "один", "два", "три", "#"},
+       {"3"},
+       {"i Вы ответили верно!"}},
+      {"ordering whose key lacks the last #",
+       "",
+       ordering + "Str=один#два#три\n",
+       order({"один", "два", "три"}),
+       {"Вопрос № 1 = неверно ( 0% ) [0]"},
+       {},
+       {"Вопрос № 1", "один", "два", "три", "#"},
+       {"0"},
        {"! Вы ответили неверно! Верный ответ:\r\n\r\nодин\r\nдва\r\nтри"}},
-      {"matching, every row right", "", matching,
+      {"matching, every row right",
+       "",
+       matching,
        rows({{"Карп", "Рыба#Пресноводная#"}, {"Кит", "Зверь#"}, {"орёл", "Птица#"}}),
-       {"Вопрос № 1 = верно ( 100% ) [2]"}, {},
-       {"Вопрос № 1", "Карп = Рыба,Пресноводная", "Кит = Зверь", "орёл = Птица", "#"}, {"2"},
+       {"Вопрос № 1 = верно ( 100% ) [2]"},
+       {},
+       {"Вопрос № 1", "Карп = Рыба,Пресноводная", "Кит = Зверь", "орёл = Птица", "#"},
+       {"2"},
        {"i Вы ответили верно!"}},
-      {"matching, two of three rows after the time ran out", "", matching,
+      {"matching, two of three rows after the time ran out",
+       "",
+       matching,
        [&](TForm3& r) {
          rows({{"Кит", "Зверь#"}, {"Орёл", "Птица#"}})(r);
          r.MatchTimedOut = true;
        },
-       {"Вопрос № 1 = неверно ( 0% ) [0]"}, {}, {"Вопрос № 1", "Кит = Зверь", "Орёл = Птица", "#"},
+       {"Вопрос № 1 = неверно ( 0% ) [0]"},
+       {},
+       {"Вопрос № 1", "Кит = Зверь", "Орёл = Птица", "#"},
        {"0"},
        {"! Вы ответили неверно! Верный ответ:\r\n\r\nКит = Зверь\r\nОрёл = Птица\r\n"
         "Карп = Рыба,Пресноводная"}},
-      {"area, corner of the rectangle", "", area, point(20, 20),
-       {"Вопрос № 1 = верно ( 100% ) [4]"}, {}, {}, {"4"}, {"i Вы ответили верно!"}},
-      {"area, just outside", "", area, point(21, 15), {"Вопрос № 1 = неверно ( 0% ) [0]"}, {}, {},
-       {"0"}, {"! Вы ответили неверно!"}},
+      {"area, corner of the rectangle",
+       "",
+       area,
+       point(20, 20),
+       {"Вопрос № 1 = верно ( 100% ) [4]"},
+       {},
+       {},
+       {"4"},
+       {"i Вы ответили верно!"}},
+      {"area, just outside",
+       "",
+       area,
+       point(21, 15),
+       {"Вопрос № 1 = неверно ( 0% ) [0]"},
+       {},
+       {},
+       {"0"},
+       {"! Вы ответили неверно!"}},
   };
   for (const TypeCase& c : cases) {
     SCOPED_TRACE(c.what);
-    OpenAndStart(WithTheme(c.settings, Question("В1", "Theme=Т\n" + c.keys) +
-                                           Question("В2", "TypeOtvet=1\nTheme=Т\n"),
-                           2));
+    OpenAndStart(WithTheme(
+        c.settings, Question("В1", "Theme=Т\n" + c.keys) + Question("В2", "TypeOtvet=1\nTheme=Т\n"),
+        2));
     c.answer(run());
     PressAndExpect(c);
   }
@@ -348,9 +445,10 @@ TEST_F(AnsweringTest, GalleryIsScoredByTheChosenPicturesAndGivesTheThemeTheFullB
   const std::string gallery =
       "TypeOtvet=5\nTheme=Т\nBall=3\nNumberOtvet=4\n1=a.png\n2=b.png\n3=c.png\n4=d.png\n"
       "ImgOtvet=2,4\n";
-  OpenAndStart(WithTheme("", Question("Г1", gallery) + Question("Г2", gallery) +
-                                 Question("В3", "TypeOtvet=1\nTheme=Т\n"),
-                         3));
+  OpenAndStart(WithTheme(
+      "",
+      Question("Г1", gallery) + Question("Г2", gallery) + Question("В3", "TypeOtvet=1\nTheme=Т\n"),
+      3));
   ClickPicture(3, Qt::ControlModifier);
   ClickPicture(1, Qt::ControlModifier);
   EXPECT_EQ(Utf8Lines(run().ImgOtvets), (Lines{"4", "2"}));
@@ -365,8 +463,8 @@ TEST_F(AnsweringTest, GalleryIsScoredByTheChosenPicturesAndGivesTheThemeTheFullB
             (Lines{"Вопрос № 1 = неверно ( 0% ) [0]", "Вопрос № 2 = верно ( 50% ) [2]"}));
   EXPECT_EQ(Answers(), (Lines{"Вопрос № 1", "1", "2", "#", "Вопрос № 2", "2", "#"}));
   EXPECT_EQ(ThemePoints(), (Lines{"3"}));
-  EXPECT_EQ(Boxes(), (Lines{"! Вы ответили неверно! Верный ответ:\r\n\r\n2\r\n4",
-                            "i Вы ответили верно!"}));
+  EXPECT_EQ(Boxes(),
+            (Lines{"! Вы ответили неверно! Верный ответ:\r\n\r\n2\r\n4", "i Вы ответили верно!"}));
 }
 
 TEST_F(AnsweringTest, SurveyGalleryRecordsNumbersAndPictureNamesInChoosingOrder) {
@@ -489,10 +587,10 @@ TEST_F(AnsweringTest, CommentBoxShowsUnderTheLastQuestionAndTheLastAnswerEndsThe
 // ---- The panels' own controls
 
 TEST_F(AnsweringTest, MouseTicksKeepTheTickingOrderAndEnterActsAsNext) {
-  OpenAndStart("[Questions]\n" +
-               Question("В1",
-                        "TypeOtvet=0\nBall=1\n" + std::string(kFourOptions) + "TrueOtvet=1\n") +
-               Question("В2", "TypeOtvet=1\nKeyBoard=да\n") + Question("В3", "TypeOtvet=1\n"));
+  OpenAndStart(
+      "[Questions]\n" +
+      Question("В1", "TypeOtvet=0\nBall=1\n" + std::string(kFourOptions) + "TrueOtvet=1\n") +
+      Question("В2", "TypeOtvet=1\nKeyBoard=да\n") + Question("В3", "TypeOtvet=1\n"));
   ClickCheckBox(*run().Varianty, 2);
   ClickCheckBox(*run().Varianty, 0);
   EXPECT_EQ(Utf8Lines(run().userans), (Lines{"3", "1"}));
@@ -562,8 +660,9 @@ TEST_F(AnsweringTest, UpAndDownWrapAroundTheEnds) {
 
 TEST_F(AnsweringTest, MatchingRowsAreAnsweredInTheDialog) {
   OpenAndStart("[Questions]\n" +
-               Question("С1", "TypeOtvet=3\nBall=1\nVList=Кит&Орёл\nVOtvetStr=Кит&Орёл\n"
-                              "VSootStr=Зверь#&Птица#\nSlist=Птица&Зверь\n") +
+               Question("С1",
+                        "TypeOtvet=3\nBall=1\nVList=Кит&Орёл\nVOtvetStr=Кит&Орёл\n"
+                        "VSootStr=Зверь#&Птица#\nSlist=Птица&Зверь\n") +
                Question("В2", "TypeOtvet=1\n"));
   auto* widget = static_cast<QListWidget*>(run().vlist->Widget());
   for (int row : {1, 0}) {
@@ -586,8 +685,9 @@ TEST_F(AnsweringTest, MatchingRowsAreAnsweredInTheDialog) {
 TEST_F(AnsweringTest, AreaPointIsChosenByAClickOnThePictureInTheDialog) {
   WritePicture("схема.png", 60, 40);
   OpenAndStart("[Questions]\n" +
-               Question("О1", "TypeOtvet=6\nImg=схема.png\nBall=2\nLeft=10\nTop=10\nRight=20\n"
-                              "Bottom=20\n") +
+               Question("О1",
+                        "TypeOtvet=6\nImg=схема.png\nBall=2\nLeft=10\nTop=10\nRight=20\n"
+                        "Bottom=20\n") +
                Question("В2", "TypeOtvet=1\n"));
   int width = 0;
   dialogs->OnNextModal([&](ui::TForm&) {

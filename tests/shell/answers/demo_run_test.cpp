@@ -46,9 +46,9 @@ class DemoRunTest : public RunTest {
 };
 
 TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
-  for (const char* test : {"География/Страны и столицы", "Информатика/Основы информатики",
-                           "Опросы/Школьная столовая", "Психология/Профориентация",
-                           "Психология/Темперамент"}) {
+  for (const char* test :
+       {"География/Страны и столицы", "Информатика/Основы информатики", "Опросы/Школьная столовая",
+        "Психология/Профориентация", "Психология/Темперамент"}) {
     SCOPED_TRACE(test);
     WriteSettings("[Settings]\r\nLanPath=" + std::string(QUIVORA_BINARY_DIR) + "/demo\r\n");
     Start();

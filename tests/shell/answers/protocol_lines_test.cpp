@@ -20,7 +20,7 @@ TEST(QuestionResultLineTest, FixedSpacingAroundPercentAndPoints) {
       {3, true, 100, "2", "Вопрос № 3 = верно ( 100% ) [2]"},
       {1, false, 0, "0", "Вопрос № 1 = неверно ( 0% ) [0]"},
       {12, true, 50, "2", "Вопрос № 12 = верно ( 50% ) [2]"},
-      {2, true, 100, "", "Вопрос № 2 = верно ( 100% ) []"},   // no "Ball"
+      {2, true, 100, "", "Вопрос № 2 = верно ( 100% ) []"},        // no "Ball"
       {4, true, 100, " 07", "Вопрос № 4 = верно ( 100% ) [ 07]"},  // "Ball" as stored
   };
   for (const Case& c : cases) {
@@ -60,7 +60,9 @@ TEST(AnswerBlockTest, RemoveDeletesFromHeaderThroughFirstLineWithHash) {
     rtl::AnsiString header;
     std::vector<rtl::AnsiString> after;
   } cases[] = {
-      {"middle block", {q1, "a", "#", q2, "b", "#", "Вопрос № 3"_a, "#"}, q2,
+      {"middle block",
+       {q1, "a", "#", q2, "b", "#", "Вопрос № 3"_a, "#"},
+       q2,
        {q1, "a", "#", "Вопрос № 3"_a, "#"}},
       {"header without regard to case", {"вопрос № 2"_a, "b", "#"}, q2, {}},
       {"item holding # ends the block early", {q2, "C#", "Java", "#"}, q2, {"Java", "#"}},

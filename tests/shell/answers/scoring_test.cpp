@@ -26,12 +26,12 @@ TEST(PartialScoreTest, DividesFirstAndRoundsHalvesToEven) {
   struct Case {
     int right, wrong, total, scale, score;
   } cases[] = {
-      {1, 0, 2, 100, 50},  {1, 0, 2, 3, 2},     // 1.5 gives 2
-      {1, 0, 8, 100, 12},  {1, 0, 8, 1, 0},     // 12.5 gives 12, 0.125 gives 0
-      {3, 0, 8, 100, 38},  {5, 0, 8, 100, 62},  // 37.5 gives 38, 62.5 gives 62
-      {1, 1, 2, 100, 0},   {2, 2, 4, 100, 0},   // wrong ticks cancel right ones
-      {0, 3, 2, 100, 0},   {4, 0, 4, 100, 100}, // never below 0
-      {2, 0, 3, 100, 67},  {1, 0, 3, 5, 2},     // thirds
+      {1, 0, 2, 100, 50}, {1, 0, 2, 3, 2},      // 1.5 gives 2
+      {1, 0, 8, 100, 12}, {1, 0, 8, 1, 0},      // 12.5 gives 12, 0.125 gives 0
+      {3, 0, 8, 100, 38}, {5, 0, 8, 100, 62},   // 37.5 gives 38, 62.5 gives 62
+      {1, 1, 2, 100, 0},  {2, 2, 4, 100, 0},    // wrong ticks cancel right ones
+      {0, 3, 2, 100, 0},  {4, 0, 4, 100, 100},  // never below 0
+      {2, 0, 3, 100, 67}, {1, 0, 3, 5, 2},      // thirds
   };
   for (const Case& c : cases)
     EXPECT_EQ(PartialScore(c.right, c.wrong, c.total, c.scale), c.score)
@@ -43,7 +43,7 @@ TEST(AnswerAreaTest, EveryBoundIsInclusive) {
   struct Case {
     int x, y;
     bool inside;
-  } cases[] = {{10, 10, true}, {20, 20, true}, {15, 15, true}, {21, 15, false},
+  } cases[] = {{10, 10, true}, {20, 20, true}, {15, 15, true},  {21, 15, false},
                {9, 15, false}, {15, 9, false}, {15, 21, false}, {1, 1, false}};
   for (const Case& c : cases)
     EXPECT_EQ(PointInAnswerArea(area, c.x, c.y), c.inside) << c.x << "," << c.y;
@@ -55,7 +55,7 @@ TEST(AnswerTextTest, ComparedUpperCasedAndWhole) {
     const char* right;
     bool same;
   } cases[] = {
-      {"москва", "МОСКВА", true}, {"Ёлка", "ЁЛКА", true}, {"Paris", "PARIS", true},
+      {"москва", "МОСКВА", true},   {"Ёлка", "ЁЛКА", true},    {"Paris", "PARIS", true},
       {"москва ", "МОСКВА", false}, {"моск", "МОСКВА", false}, {"", "", true},
       {"", "МОСКВА", false},
   };
@@ -82,8 +82,10 @@ TEST(MatchingTest, RowsAreFoundWithoutCaseAndAnswersCompareExactly) {
     std::vector<rtl::AnsiString> items, answers;
     int right;
   } cases[] = {
-      {"all right", {"Карп"_a, "Кит"_a, "Орёл"_a},
-       {"Рыба#Пресноводная#"_a, "Млекопитающее#"_a, "Птица#"_a}, 3},
+      {"all right",
+       {"Карп"_a, "Кит"_a, "Орёл"_a},
+       {"Рыба#Пресноводная#"_a, "Млекопитающее#"_a, "Птица#"_a},
+       3},
       {"two of three answered", {"Кит"_a, "Орёл"_a}, {"Млекопитающее#"_a, "Птица#"_a}, 2},
       {"item in another case", {"КИТ"_a}, {"Млекопитающее#"_a}, 1},
       {"answer in another case", {"Кит"_a}, {"млекопитающее#"_a}, 0},
@@ -107,7 +109,7 @@ TEST(ScalesTest, DeltasChangeTheScalesInOrder) {
     std::vector<rtl::AnsiString> before, deltas, after;
   } cases[] = {
       {{"0", "0"}, {"2", "-1"}, {"2", "-1"}},
-      {{"4"}, {"5-3"}, {"1"}},             // after a "-" only the rest counts
+      {{"4"}, {"5-3"}, {"1"}},                     // after a "-" only the rest counts
       {{"1", "1", "1"}, {"+2"}, {"3", "1", "1"}},  // fewer pieces leave the rest
       {{"1"}, {"--2"}, {"3"}},
       {{"0", "0"}, {}, {"0", "0"}},

@@ -30,8 +30,7 @@ TEST(CleanFileNamePart, ReplacesWhatNoFileNameMayHoldAndRefusesFolderNames) {
       {"a leading dot", ".hidden", ".hidden"},
       {"empty", "", ""},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(formats::CleanFileNamePart(c.name), c.cleaned) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(formats::CleanFileNamePart(c.name), c.cleaned) << c.what;
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ class QvScramble : public testing::Test {
 };
 
 TEST_F(QvScramble, WritesWindows1251WithCrLfLineEnds) {
-  Put(dir_ / "тест.ini", "\xEF\xBB\xBF[Questions]\nTypeTest=\r\n[Вопрос]\rVopros=Где «Ё»?\n\nBall=1");
+  Put(dir_ / "тест.ini",
+      "\xEF\xBB\xBF[Questions]\nTypeTest=\r\n[Вопрос]\rVopros=Где «Ё»?\n\nBall=1");
   ASSERT_EQ(Run(dir_ / "тест.ini", dir_ / "Base" / "Папка" / "тест.qv"), 0);
   EXPECT_EQ(Unscrambled(dir_ / "Base" / "Папка" / "тест.qv"),
             "[Questions]\r\nTypeTest=\r\n[Вопрос]\r\nVopros=Где «Ё»?\r\n\r\nBall=1"_a);

@@ -26,8 +26,8 @@ TEST(TestFileModel, OnlyTheFirstSectionOfEachReservedNameLeavesTheQuestions) {
 
 TEST(TestFileModel, ReservedKeysAreNoMultiScaleOptions) {
   rtl::TStringList keys;
-  for (const char* k : {"Vopros", "TypeOtvet", "Рисовать", "votvetstr", "slist", "H", "w",
-                        "Ball", "Собирать модели", "ball", "Bottom", "Color"})
+  for (const char* k : {"Vopros", "TypeOtvet", "Рисовать", "votvetstr", "slist", "H", "w", "Ball",
+                        "Собирать модели", "ball", "Bottom", "Color"})
     keys.Add(rtl::FromUtf8(k));
   tf::RemoveFirstOfEach(keys, tf::kReservedQuestionKeys);
   EXPECT_EQ(Lines(keys),

@@ -45,9 +45,9 @@ TEST(TestFileScramble, KeyComesFromTheTwoLowBytesOfTheLength) {
     std::string bytes = text + std::string(size - text.size(), '\n');
     return Scrambled(bytes).substr(0, text.size());
   };
-  EXPECT_NE(prefix(text.size()), prefix(text.size() + 1));      // low byte differs
-  EXPECT_NE(prefix(300), prefix(300 + 256));                     // second byte differs
-  EXPECT_EQ(prefix(300), prefix(300 + 65536));                   // only higher bytes differ
+  EXPECT_NE(prefix(text.size()), prefix(text.size() + 1));  // low byte differs
+  EXPECT_NE(prefix(300), prefix(300 + 256));                // second byte differs
+  EXPECT_EQ(prefix(300), prefix(300 + 65536));              // only higher bytes differ
 }
 
 TEST(TestFileScramble, PositionUsesItsLowByte) {

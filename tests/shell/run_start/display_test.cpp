@@ -108,9 +108,10 @@ TEST_F(DisplayTest, EachAnswerTypeShowsItsPanelFilled) {
 
 TEST_F(DisplayTest, CounterAndLiveMessagesFollowNextAndBack) {
   ListenForMessages();
-  OpenAndStart("[Questions]\nTypeTest=OPR\nNazad=yes\n"
-               "[В1]\nVopros=1\n[В2]\nVopros=2\n[В3]\nVopros=3\n",
-               "Сидоров");
+  OpenAndStart(
+      "[Questions]\nTypeTest=OPR\nNazad=yes\n"
+      "[В1]\nVopros=1\n[В2]\nVopros=2\n[В3]\nVopros=3\n",
+      "Сидоров");
   TForm3& run = form3();
   EXPECT_EQ(Counter(), "Вопрос № 1   из   3");
   run.ShowNextQuestion();
@@ -132,8 +133,9 @@ TEST_F(DisplayTest, CounterAndLiveMessagesFollowNextAndBack) {
 }
 
 TEST_F(DisplayTest, VersionThreeTextsSplitAtHashAndCarryOver) {
-  OpenAndStart("[Questions]\n[Version]\nVersion=3\n"
-               "[В1]\nVopros=Первая строка##Вторая строка#\n[В2]\nNumberOtvet=1\n1=да\n");
+  OpenAndStart(
+      "[Questions]\n[Version]\nVersion=3\n"
+      "[В1]\nVopros=Первая строка##Вторая строка#\n[В2]\nNumberOtvet=1\n1=да\n");
   EXPECT_EQ(QuestionLines(), (Lines{"Первая строка", "Вторая строка"}));
   form3().ShowNextQuestion();
   EXPECT_EQ(QuestionLines(), (Lines{"Первая строка", "Вторая строка"}));
@@ -147,13 +149,14 @@ TEST_F(DisplayTest, PlainTextsKeepTheirHashesAndDoNotCarryOver) {
 }
 
 TEST_F(DisplayTest, MissingKeysCarryOverFromTheQuestionBefore) {
-  OpenAndStart("[Questions]\n"
-               "[Область]\nTypeOtvet=6\nImg=схема.png\nLeft=1\nTop=2\nRight=3\nBottom=4\n"
-               "KeyBoard=да\n"
-               "[Ещё область]\nTop=7\n"
-               "[Пары]\nTypeOtvet=3\nVList=А&Б\n"
-               "[Ещё пары]\nVOtvetStr=В\n"
-               "[Выбор]\nTypeOtvet=0\nNumberOtvet=4\n2=два\n4=четыре\n");
+  OpenAndStart(
+      "[Questions]\n"
+      "[Область]\nTypeOtvet=6\nImg=схема.png\nLeft=1\nTop=2\nRight=3\nBottom=4\n"
+      "KeyBoard=да\n"
+      "[Ещё область]\nTop=7\n"
+      "[Пары]\nTypeOtvet=3\nVList=А&Б\n"
+      "[Ещё пары]\nVOtvetStr=В\n"
+      "[Выбор]\nTypeOtvet=0\nNumberOtvet=4\n2=два\n4=четыре\n");
   TForm3& run = form3();
   run.ShowNextQuestion();
   EXPECT_EQ(ShownPanel(), run.OblastPanel);
@@ -180,8 +183,9 @@ TEST_F(DisplayTest, MissingKeysCarryOverFromTheQuestionBefore) {
 }
 
 TEST_F(DisplayTest, GoingBackRestoresTheScalesOfAMultiScaleQuestion) {
-  OpenAndStart("[Questions]\nNazad=yes\n[SList]\nА=\nБ=\n"
-               "[Ш1]\nTypeOtvet=7\nда=1,1\n[Ш2]\nнет=0,1\n[Ш3]\nможет=1,0\n");
+  OpenAndStart(
+      "[Questions]\nNazad=yes\n[SList]\nА=\nБ=\n"
+      "[Ш1]\nTypeOtvet=7\nда=1,1\n[Ш2]\nнет=0,1\n[Ш3]\nможет=1,0\n");
   TForm3& run = form3();
   // What scoring leaves: one snapshot per scored multi-scale question.
   run.SB_Last.Add("1#2#");
@@ -208,9 +212,10 @@ TEST_F(DisplayTest, GoingBackRestoresTheScalesOfAMultiScaleQuestion) {
 }
 
 TEST_F(DisplayTest, FailingStepEndsTheDisplayWhereItFails) {
-  OpenAndStart("[Questions]\nGeneralTime=net\nTime=20\n"
-               "[В1]\nTypeOtvet=1\n[В2]\nVopros=Время?\nTypeOtvet=0\nTime=abc\n"
-               "[В3]\nVopros=Без вариантов\nTypeOtvet=0\n[В4]\nTime=0\nNumberOtvet=1\n1=да\n");
+  OpenAndStart(
+      "[Questions]\nGeneralTime=net\nTime=20\n"
+      "[В1]\nTypeOtvet=1\n[В2]\nVopros=Время?\nTypeOtvet=0\nTime=abc\n"
+      "[В3]\nVopros=Без вариантов\nTypeOtvet=0\n[В4]\nTime=0\nNumberOtvet=1\n1=да\n");
   TForm3& run = form3();
   EXPECT_TRUE(run.Timerv->Enabled());
   run.ShowNextQuestion();
@@ -232,8 +237,9 @@ TEST_F(DisplayTest, FailingStepEndsTheDisplayWhereItFails) {
 }
 
 TEST_F(DisplayTest, HtmlTextsGoIntoTheHtmlView) {
-  OpenAndStart("[Questions]\nHTML=1\n[Version]\nVersion=3\n"
-               "[В1]\nVopros=<p><b>Жирный</b> вопрос</p>#<p>вторая</p>\n[В2]\nVopros=<i>Два</i>\n");
+  OpenAndStart(
+      "[Questions]\nHTML=1\n[Version]\nVersion=3\n"
+      "[В1]\nVopros=<p><b>Жирный</b> вопрос</p>#<p>вторая</p>\n[В2]\nVopros=<i>Два</i>\n");
   TForm3& run = form3();
   EXPECT_FALSE(run.vopros->Visible());
   EXPECT_TRUE(run.VoprosHTML->Visible());

@@ -34,11 +34,11 @@ struct StartCase {
   std::string ini;
   Lines header = {};
   std::string counter = {};
-  int shownType = 0;             // the answer panel, by answer type
-  std::string fontName = {};     // of the run's controls; empty: unchanged
+  int shownType = 0;          // the answer panel, by answer type
+  std::string fontName = {};  // of the run's controls; empty: unchanged
   bool bold = false;
-  int testSeconds = 0;           // 0: the whole test untimed
-  int questionSeconds = 0;       // 0: the questions untimed
+  int testSeconds = 0;      // 0: the whole test untimed
+  int questionSeconds = 0;  // 0: the questions untimed
   bool back = false;
   friend void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -163,8 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTest, ScalesOfTheRunComeFromTheFirstMultiScaleQuestion) {
-  OpenAndStart("[Questions]\n[SList]\nЭкстраверсия=\nНейротизм=\n"
-               "[Шкалы]\nVopros=Что вам ближе?\nTypeOtvet=7\nЛюблю людей=1,0\n");
+  OpenAndStart(
+      "[Questions]\n[SList]\nЭкстраверсия=\nНейротизм=\n"
+      "[Шкалы]\nVopros=Что вам ближе?\nTypeOtvet=7\nЛюблю людей=1,0\n");
   EXPECT_EQ(Utf8Lines(form3().Shkaly), (Lines{"Экстраверсия", "Нейротизм"}));
   EXPECT_EQ(Utf8Lines(form3().SB), (Lines{"0", "0"}));
   EXPECT_EQ(Utf8Lines(*form3().MV->Items), (Lines{"Люблю людей"}));
@@ -294,15 +295,15 @@ TEST_P(FailedStart, LeavesThePersonalDataWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tests, FailedStart,
-    ::testing::Values(
-        FailedStartCase{"NumberOtvetNoInteger",
-                        "[Questions]\n[В1]\nVopros=?\nNumberOtvet=abc\n1=да\n"},
-        FailedStartCase{"TimeNoInteger", ChoiceTest("GeneralTime=da\nTime=x\n")},
-        FailedStartCase{"FirstQuestionTimeNoInteger",
-                        ChoiceTest("GeneralTime=net\n", "Time=5 s\n")},
-        FailedStartCase{"KolvoNoInteger", ChoiceTest("Kolvo=много\n")},
-        FailedStartCase{"NoQuestions", "[Questions]\nTypeTest=\n[Version]\nVersion=3\n"},
-        FailedStartCase{"ThemesDrawNothing", ChoiceTest("KolvoType=1\n")}),
+    ::testing::Values(FailedStartCase{"NumberOtvetNoInteger",
+                                      "[Questions]\n[В1]\nVopros=?\nNumberOtvet=abc\n1=да\n"},
+                      FailedStartCase{"TimeNoInteger", ChoiceTest("GeneralTime=da\nTime=x\n")},
+                      FailedStartCase{"FirstQuestionTimeNoInteger",
+                                      ChoiceTest("GeneralTime=net\n", "Time=5 s\n")},
+                      FailedStartCase{"KolvoNoInteger", ChoiceTest("Kolvo=много\n")},
+                      FailedStartCase{"NoQuestions",
+                                      "[Questions]\nTypeTest=\n[Version]\nVersion=3\n"},
+                      FailedStartCase{"ThemesDrawNothing", ChoiceTest("KolvoType=1\n")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTest, TestFileGoneBeforeTheStartLeavesThePersonalDataWindow) {

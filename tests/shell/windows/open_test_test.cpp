@@ -79,9 +79,15 @@ TEST_F(OpenTest, BuildsThePathFromTheFolderAndTheTestNode) {
 }
 
 TEST_F(OpenTest, MissingKeysKeepWhatThePreviousTestLeft) {
-  WriteTest("Base/A/first.qv", {{"PassTest", "тайна"}, {"HTML", "1"}, {"Font", "Arial"},
-                                {"FontSize", "14"}, {"Bold", "1"}, {"Italic", "1"},
-                                {"UnderLine", "1"}, {"Fio", "Фамилия и имя"}, {"Group", "Класс"}});
+  WriteTest("Base/A/first.qv", {{"PassTest", "тайна"},
+                                {"HTML", "1"},
+                                {"Font", "Arial"},
+                                {"FontSize", "14"},
+                                {"Bold", "1"},
+                                {"Italic", "1"},
+                                {"UnderLine", "1"},
+                                {"Fio", "Фамилия и имя"},
+                                {"Group", "Класс"}});
   WriteTest("Base/A/second.qv");
   WriteTest("Base/A/third.qv", {{"PassTest", ""}, {"HTML", "0"}, {"Font", ""}, {"Bold", "0"}});
   Start();
@@ -129,8 +135,9 @@ TEST_F(OpenTest, FirstTestWithoutKeysGetsTheInitialValues) {
 }
 
 TEST_F(OpenTest, PreparesThePlainInstruction) {
-  WriteTest("Base/A/first.qv", {{"Ins", "#Прочтите#все##вопросы"}, {"Font", "Arial"},
-                                {"FontSize", "12"}, {"Bold", "1"}});
+  WriteTest(
+      "Base/A/first.qv",
+      {{"Ins", "#Прочтите#все##вопросы"}, {"Font", "Arial"}, {"FontSize", "12"}, {"Bold", "1"}});
   WriteTest("Base/A/second.qv", {{"Ins", "Ещё"}, {"Font", ""}, {"Bold", "0"}, {"Italic", "1"}});
   Start();
   const TForm2& next = *program->Form2;

@@ -42,7 +42,8 @@ TEST_F(ShellTest, SettingsButtonFillsTheWindowFromTheFile) {
 
 TEST_F(ShellTest, SaveWritesTheThreeKeysAndKeepsTheOtherLines) {
   WriteTest("Base/A/t.qv");
-  WriteSettings("; Настройки класса\r\n[Settings]\r\nLanPath=\r\nTheme=dark\r\n\r\n[Other]\r\nIP=keep\r\n");
+  WriteSettings(
+      "; Настройки класса\r\n[Settings]\r\nLanPath=\r\nTheme=dark\r\n\r\n[Other]\r\nIP=keep\r\n");
   Start();
   TForm11& settings = *program->Form11;
   dialogs->OnNextModal([&](ui::TForm&) {
@@ -99,7 +100,8 @@ TEST_F(ShellTest, AboutButtonShowsTheAboutBoxThatItsButtonCloses) {
 // The links go to the desktop's handler; a stand-in on PATH records what it was given.
 TEST_F(ShellTest, AboutLinksOpenTheHomePageAndAMailtoAddress) {
   WriteTest("Base/A/t.qv");
-  WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.$$.tmp\" && mv \"$0.$$.tmp\" \"$0.given\"\n");
+  WriteFile("bin/xdg-open",
+            "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.$$.tmp\" && mv \"$0.$$.tmp\" \"$0.given\"\n");
   ::chmod(DiskPath("bin/xdg-open").c_str(), 0700);
   const std::string path = std::getenv("PATH");
   ::setenv("PATH", (DiskPath("bin") + ":" + path).c_str(), 1);

@@ -43,14 +43,17 @@ rtl::AnsiString ShellTest::AnsiPath(const std::string& relative) const {
   return rtl::FromUtf8(DiskPath(relative));
 }
 
-void ShellTest::MakeFolder(const std::string& relative) { fs::create_directories(DiskPath(relative)); }
+void ShellTest::MakeFolder(const std::string& relative) {
+  fs::create_directories(DiskPath(relative));
+}
 
 void ShellTest::WriteTest(const std::string& relative, Keys keys) {
   fs::create_directories(fs::path(DiskPath(relative)).parent_path());
   formats::TCryptMemIniFile test;
   for (const auto& [key, value] : keys)
     test.WriteString(formats::testfile::kQuestions, key, rtl::FromUtf8(value));
-  test.WriteString(rtl::FromUtf8("Вопрос 1"), formats::testfile::kVopros, rtl::FromUtf8("Сколько?"));
+  test.WriteString(rtl::FromUtf8("Вопрос 1"), formats::testfile::kVopros,
+                   rtl::FromUtf8("Сколько?"));
   test.SaveToFile(AnsiPath(relative));
 }
 

@@ -50,15 +50,16 @@ void ExpectNodeKinds(const ui::TTreeView& tree) {
 // The names of a folder in the order the file system lists them.
 std::vector<std::string> Listed(const rtl::AnsiString& folder) {
   std::vector<std::string> names;
-  for (const rtl::FolderEntry& entry : rtl::ListFolder(folder)) names.push_back(rtl::ToUtf8(entry.name));
+  for (const rtl::FolderEntry& entry : rtl::ListFolder(folder))
+    names.push_back(rtl::ToUtf8(entry.name));
   return names;
 }
 
 std::string WithoutQv(std::string name) { return name.substr(0, name.rfind('.')); }
 
 TEST_F(ShellTest, FoldersComeInReverseListingOrderAndTestsInListingOrder) {
-  for (const char* test : {"Base/Алгебра/Дроби.qv", "Base/Алгебра/Корни.qv", "Base/Алгебра/Степени.qv",
-                           "Base/Физика/Сила.qv"})
+  for (const char* test : {"Base/Алгебра/Дроби.qv", "Base/Алгебра/Корни.qv",
+                           "Base/Алгебра/Степени.qv", "Base/Физика/Сила.qv"})
     WriteTest(test);
   MakeFolder("Base/Химия");
   Start();
@@ -102,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A nested folder is a top-level node of its own, above the folder that holds it.
         TreeCase{"NestedFolder", {"Base/Алгебра/Старые/Дроби.qv"}, "Старые(Дроби) Алгебра()"},
         // A test directly in "Base" follows the folders.
-        TreeCase{"TestInBase", {"Base/Итоговый.qv", "Base/Алгебра/Дроби.qv"}, "Алгебра(Дроби) Итоговый"},
+        TreeCase{
+            "TestInBase", {"Base/Итоговый.qv", "Base/Алгебра/Дроби.qv"}, "Алгебра(Дроби) Итоговый"},
         // The extension is compared without case; a name is cut at its last dot.
         TreeCase{"CapitalExtension", {"Base/Алгебра/Дроби.QV"}, "Алгебра(Дроби)"},
         TreeCase{"TwoDots", {"Base/Алгебра/Часть 1.Дроби.qv"}, "Алгебра(Часть 1.Дроби)"}),
@@ -114,11 +116,8 @@ TEST(SplitAtLastCharTest, CutsAtTheLastOccurrence) {
     const char* before;
     const char* tail;
   } cases[] = {
-      {"Дроби.qv", "Дроби", "qv"},
-      {"a.b.qv", "a.b", "qv"},
-      {"trailing.", "trailing", ""},
-      {".hidden", "", "hidden"},
-      {"nodot", "", "nodot"},
+      {"Дроби.qv", "Дроби", "qv"}, {"a.b.qv", "a.b", "qv"}, {"trailing.", "trailing", ""},
+      {".hidden", "", "hidden"},   {"nodot", "", "nodot"},
   };
   for (const Case& c : cases) {
     rtl::AnsiString text = rtl::FromUtf8(c.text), tail;
@@ -141,7 +140,8 @@ TEST_F(ShellTest, ScreenshotOfTheTestList) {
   form.TreeView1->Tree()->expandAll();
   ui::TTreeNode* first = nullptr;
   for (int i = 0; i < form.TreeView1->Items->Count && !first; ++i)
-    if (form.TreeView1->Items->Item[i]()->Data() == TForm1::kTestNodeMarker) first = form.TreeView1->Items->Item[i]();
+    if (form.TreeView1->Items->Item[i]()->Data() == TForm1::kTestNodeMarker)
+      first = form.TreeView1->Items->Item[i]();
   ASSERT_NE(first, nullptr);
   form.TreeView1->Selected = first;
   ui::Application->ProcessMessages();

@@ -50,8 +50,7 @@ class Arch : public testing::Test {
  protected:
   void SetUp() override {
     const char* test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    dir_ = fs::temp_directory_path() /
-           ("zandril_arch_" + std::to_string(getpid()) + "_" + test);
+    dir_ = fs::temp_directory_path() / ("zandril_arch_" + std::to_string(getpid()) + "_" + test);
     fs::create_directories(dir_);
     ASSERT_EQ(arch_create(&a_), 1);
   }
@@ -137,8 +136,7 @@ TEST_F(Arch, LoadReadsKeysAndSizesAndStopsCleanly) {
 }
 
 TEST_F(Arch, ContentIsFetchedOnlyWhereTheFileHoldsIt) {
-  const std::string path =
-      Write("in.arch", Data("a", "xyz") + Sz8("[b]") + Size(1000) + "xyz");
+  const std::string path = Write("in.arch", Data("a", "xyz") + Sz8("[b]") + Size(1000) + "xyz");
   ASSERT_EQ(arch_load(a_, path.c_str()), 1);
   ASSERT_EQ(arch_first(a_, "a"), 1);
   EXPECT_EQ(Locked(), "xyz");
@@ -176,11 +174,9 @@ TEST_F(Arch, StoreWritesTheFormatAndReloadsTheSameArchive) {
   ASSERT_EQ(arch_post(a_, "z"), 1);
   const std::string path = Path("out.arch");
   ASSERT_EQ(arch_store(a_, path.c_str()), 1);
-  EXPECT_EQ(Read("out.arch"), "[abcde]\0"s + Size(4) + "xyz\0"s +
-                                  "[abcdef:]\0\0\0\0\0\0\0"s + Size(0) +
-                                  Data("t", "\x4f\x04!\0\0\0"s) +
-                                  "[abcdef.]\0\0\0\0\0\0\0"s +
-                                  Data("z", ""));
+  EXPECT_EQ(Read("out.arch"), "[abcde]\0"s + Size(4) + "xyz\0"s + "[abcdef:]\0\0\0\0\0\0\0"s +
+                                  Size(0) + Data("t", "\x4f\x04!\0\0\0"s) +
+                                  "[abcdef.]\0\0\0\0\0\0\0"s + Data("z", ""));
   EXPECT_STREQ(a_->path, path.c_str());
 
   arch_t* b = nullptr;
@@ -270,14 +266,19 @@ TEST_F(Arch, StoreReportsALostWrite) {
 }
 
 TEST_F(Arch, Navigation) {
-  const std::string path =
-      Write("tree.arch", Data("a", "") + Opener("g1") + Data("b", "") + Data("c", "") +
-                             Opener("g2") + Data("d", "") + Closer("g2") + Data("e", "") +
-                             Closer("g1") + Data("f", ""));
+  const std::string path = Write(
+      "tree.arch", Data("a", "") + Opener("g1") + Data("b", "") + Data("c", "") + Opener("g2") +
+                       Data("d", "") + Closer("g2") + Data("e", "") + Closer("g1") + Data("f", ""));
   ASSERT_EQ(arch_load(a_, path.c_str()), 1);
   // Indexes: 0 a, 1 g1, 2 b, 3 c, 4 g2, 5 d, 6 g2., 7 e, 8 g1., 9 f.
   enum Op { kFirst, kNext, kHome, kEnd, kEnter, kLeave, kAt };
-  struct Step { Op op; const char* name; int result; int32_t cursor; int32_t home; } steps[] = {
+  struct Step {
+    Op op;
+    const char* name;
+    int result;
+    int32_t cursor;
+    int32_t home;
+  } steps[] = {
       {kFirst, nullptr, 1, 0, 0}, {kNext, nullptr, 1, 1, 0},  {kNext, nullptr, 1, 9, 0},
       {kNext, nullptr, 0, 10, 0}, {kNext, nullptr, 0, 10, 0}, {kFirst, "f", 1, 9, 0},
       {kFirst, "g1", 1, 1, 0},    {kNext, "a", 0, 10, 0},     {kHome, nullptr, 1, 0, 0},
@@ -292,13 +293,27 @@ TEST_F(Arch, Navigation) {
   for (const Step& s : steps) {
     int result = -1;
     switch (s.op) {
-      case kFirst: result = arch_first(a_, s.name); break;
-      case kNext: result = arch_next(a_, s.name); break;
-      case kHome: result = arch_home(a_); break;
-      case kEnd: arch_end(a_); break;
-      case kEnter: result = arch_enter(a_); break;
-      case kLeave: result = arch_leave(a_); break;
-      case kAt: result = vect_at(a_->records, 6, nullptr, nullptr); break;
+      case kFirst:
+        result = arch_first(a_, s.name);
+        break;
+      case kNext:
+        result = arch_next(a_, s.name);
+        break;
+      case kHome:
+        result = arch_home(a_);
+        break;
+      case kEnd:
+        arch_end(a_);
+        break;
+      case kEnter:
+        result = arch_enter(a_);
+        break;
+      case kLeave:
+        result = arch_leave(a_);
+        break;
+      case kAt:
+        result = vect_at(a_->records, 6, nullptr, nullptr);
+        break;
     }
     const std::string where = "step " + std::to_string(&s - steps);
     EXPECT_EQ(result, s.result) << where;
@@ -316,7 +331,7 @@ TEST_F(Arch, EnteringADataRecordMakesItAGroupThatKeepsItsContent) {
   EXPECT_EQ(Records(a_), "1 x 2 =ab\n-1 x 0\n");
   EXPECT_EQ(a_->records->cursor, 1);
   EXPECT_EQ(arch_first(a_, nullptr), 0);  // the group is empty
-  ASSERT_EQ(arch_post(a_, "in"), 1);    // goes before the closer
+  ASSERT_EQ(arch_post(a_, "in"), 1);      // goes before the closer
   EXPECT_EQ(a_->records->cursor, 1);
   EXPECT_EQ(arch_first(a_, "in"), 1);
   ASSERT_EQ(arch_leave(a_), 1);
@@ -326,7 +341,10 @@ TEST_F(Arch, EnteringADataRecordMakesItAGroupThatKeepsItsContent) {
 }
 
 TEST_F(Arch, PostAndTouchTakeOnlyNamesThatReadBack) {
-  struct Case { const char* name; int result; } cases[] = {
+  struct Case {
+    const char* name;
+    int result;
+  } cases[] = {
       {nullptr, 0}, {"", 0}, {"a.", 0}, {"a:", 0}, {"a.b", 1}, {"x", 1},
   };
   for (const Case& c : cases)
@@ -366,11 +384,13 @@ TEST_F(Arch, CrapDeletesTheRecordWithItsSubtree) {
 
 TEST_F(Arch, DataAndRead) {
   ASSERT_EQ(arch_post(a_, "r"), 1);
-  struct Case { const void* source; int32_t size; std::string content; } writes[] = {
-      {"abc", -1, "abc\0"s},
-      {u"\u044f", -2, "\x4f\x04\0\0"s},
-      {"xy", 2, "xy"},
-      {nullptr, 3, "\0\0\0"s},
+  struct Case {
+    const void* source;
+    int32_t size;
+    std::string content;
+  } writes[] = {
+      {"abc", -1, "abc\0"s}, {u"\u044f", -2, "\x4f\x04\0\0"s},
+      {"xy", 2, "xy"},       {nullptr, 3, "\0\0\0"s},
       {"", 0, ""},
   };
   for (const Case& w : writes) {
@@ -382,7 +402,10 @@ TEST_F(Arch, DataAndRead) {
   EXPECT_EQ(arch_data(a_, "abc", -3), 0);
 
   ASSERT_EQ(arch_data(a_, "abc", -1), 1);
-  struct Read { int32_t size; int result; } reads[] = {{-1, 1}, {4, 1}, {3, 0}, {5, 0}, {-2, 0}};
+  struct Read {
+    int32_t size;
+    int result;
+  } reads[] = {{-1, 1}, {4, 1}, {3, 0}, {5, 0}, {-2, 0}};
   for (const Read& r : reads) {
     char out[8] = {};
     EXPECT_EQ(arch_read(a_, out, r.size), r.result) << r.size;
@@ -444,34 +467,66 @@ TEST_F(Arch, CleanDropsContentInMemory) {
 
 TEST_F(Arch, ModifiedFlag) {
   const std::string path = Write("in.arch", Opener("g") + Closer("g") + Data("a", "abc"));
-  enum Op { kLoad, kNavigate, kLockUnlock, kHang, kStore, kToGroup, kEnter, kPost, kData, kLeave,
-            kCrap };
-  struct Step { Op op; int modified; } steps[] = {
-      {kLoad, 0},  {kNavigate, 0}, {kLockUnlock, 0}, {kHang, 1},  {kStore, 0}, {kToGroup, 0},
-      {kEnter, 0}, {kPost, 1},     {kData, 1},       {kLeave, 0}, {kCrap, 1},  {kPost, 1},
-      {kEnter, 1},  // a data record becomes a group
+  enum Op {
+    kLoad,
+    kNavigate,
+    kLockUnlock,
+    kHang,
+    kStore,
+    kToGroup,
+    kEnter,
+    kPost,
+    kData,
+    kLeave,
+    kCrap
+  };
+  struct Step {
+    Op op;
+    int modified;
+  } steps[] = {
+      {kLoad, 0},    {kNavigate, 0}, {kLockUnlock, 0}, {kHang, 1}, {kStore, 0},
+      {kToGroup, 0}, {kEnter, 0},    {kPost, 1},       {kData, 1}, {kLeave, 0},
+      {kCrap, 1},    {kPost, 1},     {kEnter, 1},  // a data record becomes a group
   };
   for (const Step& s : steps) {
     switch (s.op) {
-      case kLoad: ASSERT_EQ(arch_load(a_, path.c_str()), 1); break;
-      case kPost: ASSERT_EQ(arch_post(a_, "p"), 1); break;
-      case kData: ASSERT_EQ(arch_data(a_, "d", 1), 1); break;
+      case kLoad:
+        ASSERT_EQ(arch_load(a_, path.c_str()), 1);
+        break;
+      case kPost:
+        ASSERT_EQ(arch_post(a_, "p"), 1);
+        break;
+      case kData:
+        ASSERT_EQ(arch_data(a_, "d", 1), 1);
+        break;
       case kLockUnlock:
         ASSERT_EQ(arch_first(a_, "a"), 1);
         ASSERT_EQ(arch_lock(a_, nullptr, nullptr), 1);
         ASSERT_EQ(arch_unlock(a_), 1);
         ASSERT_EQ(arch_lock(a_, nullptr, nullptr), 1);
         break;
-      case kHang: ASSERT_EQ(arch_hang(a_), 1); break;
-      case kEnter: ASSERT_EQ(arch_enter(a_), 1); break;
-      case kLeave: ASSERT_EQ(arch_leave(a_), 1); break;
-      case kCrap: ASSERT_EQ(PrintedBy([&] { EXPECT_EQ(arch_crap(a_), 1); }), "crap: g\n"); break;
-      case kStore: ASSERT_EQ(arch_store(a_, nullptr), 1); break;
+      case kHang:
+        ASSERT_EQ(arch_hang(a_), 1);
+        break;
+      case kEnter:
+        ASSERT_EQ(arch_enter(a_), 1);
+        break;
+      case kLeave:
+        ASSERT_EQ(arch_leave(a_), 1);
+        break;
+      case kCrap:
+        ASSERT_EQ(PrintedBy([&] { EXPECT_EQ(arch_crap(a_), 1); }), "crap: g\n");
+        break;
+      case kStore:
+        ASSERT_EQ(arch_store(a_, nullptr), 1);
+        break;
       case kNavigate:
         ASSERT_EQ(arch_first(a_, "g"), 1);
         ASSERT_EQ(arch_next(a_, nullptr), 1);
         break;
-      case kToGroup: ASSERT_EQ(arch_first(a_, "g"), 1); break;
+      case kToGroup:
+        ASSERT_EQ(arch_first(a_, "g"), 1);
+        break;
     }
     EXPECT_EQ(arch_modified(a_), s.modified) << "step " << &s - steps;
   }
@@ -482,9 +537,8 @@ TEST_F(Arch, ModifiedFlag) {
 }
 
 TEST_F(Arch, DumpPrintsTheTree) {
-  const std::string path =
-      Write("in.arch",
-            Opener("g") + Data("d", "12") + Opener("h", "x") + Closer("h") + Closer("g"));
+  const std::string path = Write(
+      "in.arch", Opener("g") + Data("d", "12") + Opener("h", "x") + Closer("h") + Closer("g"));
   ASSERT_EQ(arch_load(a_, path.c_str()), 1);
   EXPECT_EQ(PrintedBy([&] { arch_dump(a_); }),
             "[g:] (size: 0)\n [d] (size: 2)\n [h:] (size: 1)\n [h.]\n[g.]\n");

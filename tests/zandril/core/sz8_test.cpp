@@ -27,7 +27,9 @@ std::string Contents(FILE* f) {
 }
 
 TEST(Sz8, WritePadsToTheNextMultipleOfEightAboveTheLength) {
-  struct Case { std::string text, bytes; } cases[] = {
+  struct Case {
+    std::string text, bytes;
+  } cases[] = {
       {"", "\0\0\0\0\0\0\0\0"s},
       {"a", "a\0\0\0\0\0\0\0"s},
       {"[abcde]", "[abcde]\0"s},
@@ -44,17 +46,26 @@ TEST(Sz8, WritePadsToTheNextMultipleOfEightAboveTheLength) {
 
 TEST(Sz8, ReadTakesOneStringOrLeavesTheStreamWhereItWas) {
   const std::string seven_open_blocks = std::string(56, 'k') + "\0"s;  // the eighth block ends
-  struct Case { std::string bytes; int32_t length; std::string text; long position; } cases[] = {
+  struct Case {
+    std::string bytes;
+    int32_t length;
+    std::string text;
+    long position;
+  } cases[] = {
       {"abc\0\0\0\0\0rest"s, 3, "abc", 8},
       {"abcdefgh\0\0\0\0\0\0\0\0"s, 8, "abcdefgh", 16},
       {std::string(55, 'n') + "\0"s, 55, std::string(55, 'n'), 56},
-      {"ab\0defgh" "ij\0\0\0\0\0\0"s, 2, "ab", 16},  // text ends at the first zero byte
+      {"ab\0defgh"
+       "ij\0\0\0\0\0\0"s,
+       2, "ab", 16},                                           // text ends at the first zero byte
       {std::string(56, 'n') + "\0\0\0\0\0\0\0\0"s, 0, "", 0},  // 56 characters: too long
       {seven_open_blocks, 0, "", 0},
       {std::string(200, 'k'), 0, "", 0},  // never ends
-      {"abc"s, 0, "", 0},                  // short block
-      {"abcdefgh" "ij"s, 0, "", 0},
-      {"\0\0\0\0\0\0\0\0"s, 0, "", 0},    // empty string
+      {"abc"s, 0, "", 0},                 // short block
+      {"abcdefgh"
+       "ij"s,
+       0, "", 0},
+      {"\0\0\0\0\0\0\0\0"s, 0, "", 0},  // empty string
       {""s, 0, "", 0},
   };
   for (const Case& c : cases) {

@@ -50,8 +50,11 @@ TEST(Vect, NewArrayIsEmptyWithStep32) {
 
 TEST(Vect, GrowsAndShrinksInWholeSteps) {
   Array a(4);
-  struct Step { int32_t count; int32_t capacity; } steps[] = {
-      {1, 32}, {32, 32}, {33, 64}, {64, 64}, {65, 96}, {33, 64}, {32, 32}, {1, 32}, {0, 0}};
+  struct Step {
+    int32_t count;
+    int32_t capacity;
+  } steps[] = {{1, 32},  {32, 32}, {33, 64}, {64, 64}, {65, 96},
+               {33, 64}, {32, 32}, {1, 32},  {0, 0}};
   int32_t pushed = 0;
   for (const Step& s : steps) {
     for (; pushed < s.count; ++pushed) ASSERT_EQ(vect_push(a.v, &pushed), 1);
@@ -72,8 +75,12 @@ TEST(Vect, GrowsAndShrinksInWholeSteps) {
 }
 
 TEST(Vect, CapacityIsTheCountRoundedUpToTheStep) {
-  struct Case { int32_t step; int32_t n; int32_t capacity; } cases[] = {
-      {32, 1, 32}, {10, 25, 30}, {10, 30, 30}, {1, 5, 5}, {0, 5, 5}, {-3, 7, 7}, {7, 0, 0}};
+  struct Case {
+    int32_t step;
+    int32_t n;
+    int32_t capacity;
+  } cases[] = {{32, 1, 32}, {10, 25, 30}, {10, 30, 30}, {1, 5, 5},
+               {0, 5, 5},   {-3, 7, 7},   {7, 0, 0}};
   for (const Case& c : cases) {
     Array a(2);
     vect_step(a.v, c.step);
@@ -117,21 +124,37 @@ TEST(Vect, CursorWalk) {
   Array a(1);
   Fill(a.v, "xyz");
   enum Op { kAt, kFirst, kNext, kBack, kPrev };
-  struct Case { Op op; int32_t index; int result; int32_t cursor; char value; } cases[] = {
-      {kAt, -1, 0, 3, 0},   {kPrev, 0, 1, 2, 'z'},  {kNext, 0, 0, 3, 0},  {kNext, 0, 0, 3, 0},
+  struct Case {
+    Op op;
+    int32_t index;
+    int result;
+    int32_t cursor;
+    char value;
+  } cases[] = {
+      {kAt, -1, 0, 3, 0},     {kPrev, 0, 1, 2, 'z'}, {kNext, 0, 0, 3, 0},   {kNext, 0, 0, 3, 0},
       {kFirst, 0, 1, 0, 'x'}, {kNext, 0, 1, 1, 'y'}, {kPrev, 0, 1, 0, 'x'}, {kPrev, 0, 0, 3, 0},
-      {kAt, 3, 0, 3, 0},    {kBack, 0, 1, 2, 'z'},  {kAt, 1, 1, 1, 'y'},
+      {kAt, 3, 0, 3, 0},      {kBack, 0, 1, 2, 'z'}, {kAt, 1, 1, 1, 'y'},
   };
   for (const Case& c : cases) {
     char value = 0;
     void* address = nullptr;
     int result = 0;
     switch (c.op) {
-      case kAt: result = vect_at(a.v, c.index, &value, &address); break;
-      case kFirst: result = vect_first(a.v, &value, &address); break;
-      case kNext: result = vect_next(a.v, &value, &address); break;
-      case kBack: result = vect_back(a.v, &value, &address); break;
-      case kPrev: result = vect_prev(a.v, &value, &address); break;
+      case kAt:
+        result = vect_at(a.v, c.index, &value, &address);
+        break;
+      case kFirst:
+        result = vect_first(a.v, &value, &address);
+        break;
+      case kNext:
+        result = vect_next(a.v, &value, &address);
+        break;
+      case kBack:
+        result = vect_back(a.v, &value, &address);
+        break;
+      case kPrev:
+        result = vect_prev(a.v, &value, &address);
+        break;
     }
     EXPECT_EQ(result, c.result) << "case " << &c - cases;
     EXPECT_EQ(a.v->cursor, c.cursor) << "case " << &c - cases;
@@ -190,9 +213,15 @@ TEST(Vect, InsertEraseSwap) {
     int result = -1;
     std::string lines = PrintedBy([&] {
       switch (c.op) {
-        case kInsert: result = vect_insert(a.v, "XY", c.a, c.n); break;
-        case kErase: result = vect_erase(a.v, copied.data(), c.a, c.n); break;
-        case kSwap: result = vect_swap(a.v, c.a, c.b, c.n); break;
+        case kInsert:
+          result = vect_insert(a.v, "XY", c.a, c.n);
+          break;
+        case kErase:
+          result = vect_erase(a.v, copied.data(), c.a, c.n);
+          break;
+        case kSwap:
+          result = vect_swap(a.v, c.a, c.b, c.n);
+          break;
       }
     });
     const std::string where = "case " + std::to_string(&c - cases);
@@ -242,11 +271,13 @@ TEST(Vect, FailedAllocationsLeaveTheArrayAsItWas) {
   }
   uint8_t* storage = a.v->data;
   vect_step(a.v, 1 << 30);  // the next resize asks for 64 TiB
-  const std::string size_lines =
-      "vector.cpp:N:\t\tvect_size: malloc\nvector.cpp:N:\tvect_size.\n";
+  const std::string size_lines = "vector.cpp:N:\t\tvect_size: malloc\nvector.cpp:N:\tvect_size.\n";
   const std::string alloc_lines =
       size_lines + "vector.cpp:N:\t\tvect_alloc: \nvector.cpp:N:\tvect_alloc.\n";
-  struct Case { const char* call; std::string lines; } cases[] = {
+  struct Case {
+    const char* call;
+    std::string lines;
+  } cases[] = {
       {"size", size_lines},
       {"size to the largest count", size_lines},
       {"alloc", alloc_lines},

@@ -11,7 +11,8 @@ namespace {
 constexpr uint32_t kDst = 0x80402010;  // b 16, g 32, r 64, a 128
 
 // One pixel of src blended onto kDst under the pen.
-uint32_t BlendOne(uint32_t pen, int32_t bpp, std::initializer_list<uint8_t> src_bytes, sf_blender_t blender) {
+uint32_t BlendOne(uint32_t pen, int32_t bpp, std::initializer_list<uint8_t> src_bytes,
+                  sf_blender_t blender) {
   Surface dst(1, 1, 4), src(1, 1, bpp);
   dst.SetWord(0, 0, kDst);
   dst.s.color = pen;
@@ -28,13 +29,14 @@ TEST(Blender, FourByteSourceUnderEachPen) {
       {0xFFFFFFFF, 0xC0FF8040, 0xDFCF6733},  // source as it is
       {0x80FFFFFF, 0xC0FF8040, 0xAF874321},  // white pen: alpha scaled only
       {0xFF808080, 0xC0FF8040, 0xDF6E371B},  // every channel scaled
-      {0x00FFFFFF, 0xC0FF8040, kDst},         // pen alpha 0: nothing at all
-      {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFEFEFE},   // the shift by 8 keeps 255 from 255
-      {0xFFFFFFFF, 0x00000000, 0x7F3F1F0F},   // transparent still darkens
+      {0x00FFFFFF, 0xC0FF8040, kDst},        // pen alpha 0: nothing at all
+      {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFEFEFE},  // the shift by 8 keeps 255 from 255
+      {0xFFFFFFFF, 0x00000000, 0x7F3F1F0F},  // transparent still darkens
   };
   for (const Case& c : cases) {
     const uint32_t s = c.src;
-    EXPECT_EQ(BlendOne(c.pen, 4, {uint8_t(s), uint8_t(s >> 8), uint8_t(s >> 16), uint8_t(s >> 24)}, nullptr),
+    EXPECT_EQ(BlendOne(c.pen, 4, {uint8_t(s), uint8_t(s >> 8), uint8_t(s >> 16), uint8_t(s >> 24)},
+                       nullptr),
               c.expected)
         << std::hex << c.pen << " " << c.src;
   }
@@ -44,7 +46,8 @@ TEST(Blender, MaskAndCoverageSources) {
   EXPECT_EQ(BlendOne(0xFF0080FF, 1, {100}, nullptr), 0xB126456Du);
   EXPECT_EQ(BlendOne(0x800080FF, 1, {100}, nullptr), 0x9833323Eu);
   EXPECT_EQ(BlendOne(0x000080FF, 1, {100}, nullptr), kDst);
-  EXPECT_EQ(BlendOne(0xFF0080FF, 3, {255, 0, 128}, nullptr), 0xFF001F86u);  // red, green, blue cover
+  EXPECT_EQ(BlendOne(0xFF0080FF, 3, {255, 0, 128}, nullptr),
+            0xFF001F86u);  // red, green, blue cover
   EXPECT_EQ(BlendOne(0x000080FF, 3, {255, 0, 128}, nullptr), kDst);
 }
 
@@ -165,7 +168,9 @@ void Randomise(Surface& s, std::mt19937& rng) {
   for (size_t i = 0; i < n; i += 4) {
     const int k = kind(rng);  // runs of transparent and opaque pixels as well as noise
     for (size_t c = 0; c < 4 && i + c < n; ++c)
-      s.s.pixels[i + c] = k == 0 ? 0 : k == 1 ? (c == 3 ? 255 : uint8_t(byte(rng))) : uint8_t(byte(rng));
+      s.s.pixels[i + c] = k == 0   ? 0
+                          : k == 1 ? (c == 3 ? 255 : uint8_t(byte(rng)))
+                                   : uint8_t(byte(rng));
   }
 }
 
@@ -209,7 +214,8 @@ TEST(FastPaths, FillMatchesTheScalarFormulasBitForBit) {
             if (pen >> 24 == 255)
               expected.SetWord(x, y, pen);
             else
-              reference::BlendStep(expected.At(x, y), pen & 0xFF, (pen >> 8) & 0xFF, (pen >> 16) & 0xFF, pen >> 24);
+              reference::BlendStep(expected.At(x, y), pen & 0xFF, (pen >> 8) & 0xFF,
+                                   (pen >> 16) & 0xFF, pen >> 24);
           }
         }
         ASSERT_EQ(std::memcmp(s.s.pixels, expected.s.pixels, size_t(w + 2) * 2 * 4), 0)
@@ -227,8 +233,7 @@ TEST(OutlinePixel, ExactComposite) {
       {0xFF102030, 0x80405060, 0xFF102030},  // opaque top wins
       {0x00102030, 0x80405060, 0x80405060},  // transparent top leaves the bottom
       {0x00102030, 0x00405060, 0x00405060},  // both transparent: bottom colour, alpha 0
-      {0x80FF0000, 0xFF0000FF, 0xFF80007F},
-      {0x80FF0000, 0x800000FF, 0xBFAA0055},
+      {0x80FF0000, 0xFF0000FF, 0xFF80007F}, {0x80FF0000, 0x800000FF, 0xBFAA0055},
   };
   for (const Case& c : cases) {
     uint32_t out = 0;

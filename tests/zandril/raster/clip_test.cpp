@@ -8,7 +8,9 @@
 
 namespace {
 
-bool Same(const rect_t& a, const rect_t& b) { return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2; }
+bool Same(const rect_t& a, const rect_t& b) {
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
 
 TEST(Rect, ValidOverlapAndClip) {
   struct Case {
@@ -20,9 +22,9 @@ TEST(Rect, ValidOverlapAndClip) {
       {{0, 0, 10, 10}, {10, 0, 20, 10}, 0, {10, 0, 10, 10}},  // touching edges
       {{0, 0, 10, 10}, {9, 9, 20, 20}, 1, {9, 9, 10, 10}},
       {{0, 0, 10, 10}, {-5, -5, 50, 50}, 1, {0, 0, 10, 10}},
-      {{0, 0, 10, 10}, {3, 3, 3, 8}, 0, {3, 3, 3, 8}},      // zero width overlaps nothing
-      {{0, 0, 10, 10}, {5, 5, 2, 8}, 0, {5, 5, 2, 8}},      // invalid b stays alone
-      {{10, 0, 0, 10}, {0, 0, 5, 5}, 0, {0, 0, 5, 5}},      // invalid a
+      {{0, 0, 10, 10}, {3, 3, 3, 8}, 0, {3, 3, 3, 8}},  // zero width overlaps nothing
+      {{0, 0, 10, 10}, {5, 5, 2, 8}, 0, {5, 5, 2, 8}},  // invalid b stays alone
+      {{10, 0, 0, 10}, {0, 0, 5, 5}, 0, {0, 0, 5, 5}},  // invalid a
       {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {-1, -1, 1, 1}, 1, {-1, -1, 1, 1}},
   };
   for (const Case& c : cases) {
@@ -69,7 +71,9 @@ struct BlitFixture : testing::Test {
       for (int32_t x = 0; x < dst.s.width; ++x) n += *dst.At(x, y) != 0;
     return n;
   }
-  int32_t Blit(const rect_t* r, int32_t x, int32_t y) { return sf_blend(&dst.s, &src.s, r, x, y, sf_blend_copy); }
+  int32_t Blit(const rect_t* r, int32_t x, int32_t y) {
+    return sf_blend(&dst.s, &src.s, r, x, y, sf_blend_copy);
+  }
 };
 
 TEST_F(BlitFixture, NegativeOriginDrawsTheVisiblePart) {
@@ -105,9 +109,12 @@ TEST_F(BlitFixture, NothingVisibleReturnsZeroAndStillUsesTheAnchor) {
     int32_t x, y;
   };
   const Case cases[] = {
-      {{0, 0, 10, 10}, 103, 0},                 {{0, 0, 10, 10}, -10, 50},
-      {{0, 0, 10, 10}, INT32_MAX, INT32_MAX},   {{0, 0, 10, 10}, INT32_MIN, INT32_MIN},
-      {{20, 20, 30, 30}, 0, 0},                 {{5, 5, 2, 2}, 0, 0},
+      {{0, 0, 10, 10}, 103, 0},
+      {{0, 0, 10, 10}, -10, 50},
+      {{0, 0, 10, 10}, INT32_MAX, INT32_MAX},
+      {{0, 0, 10, 10}, INT32_MIN, INT32_MIN},
+      {{20, 20, 30, 30}, 0, 0},
+      {{5, 5, 2, 2}, 0, 0},
       {{INT32_MIN, 0, INT32_MAX, 10}, INT32_MIN, 0},
   };
   for (const Case& c : cases) {

@@ -41,8 +41,12 @@ TEST(Line, GoldenPixels) {
       {2.5f, 0, 2.5f, 3, vertical},
       {1, 1, 1, 1, {{{1, 1}, kFull}, {{2, 1}, kNone}}},  // a single point
       // Above the surface: the row below gets the lower share, coverage 191.
-      {0, -0.25f, 3, -0.25f, {{{0, 0}, 0xDF1D2E44}, {{1, 0}, 0xDF1D2E44}, {{2, 0}, 0xDF1D2E44}, {{3, 0}, 0xDF1D2E44}}},
-      {-2, 1, 0.5f, 1, {{{0, 1}, kFull}, {{0, 2}, kNone}}},  // starts off the surface
+      {0,
+       -0.25f,
+       3,
+       -0.25f,
+       {{{0, 0}, 0xDF1D2E44}, {{1, 0}, 0xDF1D2E44}, {{2, 0}, 0xDF1D2E44}, {{3, 0}, 0xDF1D2E44}}},
+      {-2, 1, 0.5f, 1, {{{0, 1}, kFull}, {{0, 2}, kNone}}},       // starts off the surface
       {0.5f, 0, 0.5f, 0.9f, {{{0, 0}, kHalf}, {{1, 0}, kHalf}}},  // stops at the last whole step
   };
   for (const Case& c : cases) {
@@ -54,7 +58,8 @@ TEST(Line, GoldenPixels) {
       for (int x = 0; x < 12; ++x) {
         const auto it = c.drawn.find({x, y});
         EXPECT_EQ(s.Word(x, y), it == c.drawn.end() ? kDst : it->second)
-            << "line " << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2 << " at " << x << "," << y;
+            << "line " << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2 << " at " << x << ","
+            << y;
       }
     }
   }
@@ -85,7 +90,8 @@ TEST(Line, RefusalsAndFarEndsStayBounded) {
     EXPECT_EQ(sf_line(&s.s, c.x1, c.y1, c.x2, c.y2, kColour), c.result)
         << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
     for (int x = 0; x < 4; ++x)
-      EXPECT_EQ(s.Word(x, 0), c.row0[x]) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2 << " at " << x;
+      EXPECT_EQ(s.Word(x, 0), c.row0[x])
+          << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2 << " at " << x;
   }
 }
 
@@ -116,7 +122,7 @@ TEST(Ring, RingHasAHole) {
   ASSERT_EQ(ring.s.height, 22);
   EXPECT_EQ(*ring.At(11, 11), 0);
   EXPECT_EQ(*ring.At(0, 0), 0);
-  EXPECT_GT(*ring.At(11 - 9, 11), 200);  // inside the band, clear of both edges
+  EXPECT_GT(*ring.At(11 - 9, 11), 200);      // inside the band, clear of both edges
   EXPECT_EQ(ring.s.strip[11 * 22 + 11], 6);  // the hole reaches 5 pixels right of the centre
 }
 
@@ -193,8 +199,8 @@ TEST_F(ShapeFixture, NinePatchGolden) {
   sf_shape(&dst.s, &shape.s, &r);
   constexpr int C = -1;
   const int pieces[6][8] = {
-      {0, 1, 2, 2, 2, 2, 2, 3},     {4, 5, 6, 6, 6, 6, 6, 7},         {8, 9, C, C, C, C, 10, 11},
-      {8, 9, C, C, C, C, 10, 11},   {8, 9, 10, 10, 10, 10, 10, 11},   {12, 13, 14, 14, 14, 14, 14, 15},
+      {0, 1, 2, 2, 2, 2, 2, 3},   {4, 5, 6, 6, 6, 6, 6, 7},       {8, 9, C, C, C, C, 10, 11},
+      {8, 9, C, C, C, C, 10, 11}, {8, 9, 10, 10, 10, 10, 10, 11}, {12, 13, 14, 14, 14, 14, 14, 15},
   };
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 8; ++x)

@@ -80,7 +80,8 @@ TEST(Kernel, GoldenResults) {
     Surface s(c.w, c.h, 1);
     std::memcpy(s.s.pixels, c.pixels.data(), c.pixels.size());
     ASSERT_EQ(sf_kernel(&s.s, c.k.data(), c.kw, c.kh), 1);
-    EXPECT_EQ(s.Bytes(), c.expected) << "kernel " << c.kw << "x" << c.kh << " first weight " << c.k[0];
+    EXPECT_EQ(s.Bytes(), c.expected)
+        << "kernel " << c.kw << "x" << c.kh << " first weight " << c.k[0];
   }
 }
 
@@ -111,8 +112,8 @@ TEST(Kernel, MatchesThePlainConvolutionBitForBit) {
   struct Shape {
     int32_t w, h, bpp, kw, kh;
   };
-  for (const Shape& sh : {Shape{13, 7, 4, 5, 1}, Shape{9, 11, 1, 1, 7}, Shape{6, 5, 3, 3, 4}, Shape{5, 4, 4, 9, 9},
-                          Shape{8, 3, 5, 2, 3}}) {
+  for (const Shape& sh : {Shape{13, 7, 4, 5, 1}, Shape{9, 11, 1, 1, 7}, Shape{6, 5, 3, 3, 4},
+                          Shape{5, 4, 4, 9, 9}, Shape{8, 3, 5, 2, 3}}) {
     Surface s(sh.w, sh.h, sh.bpp);
     const size_t n = size_t(sh.w) * sh.h * sh.bpp;
     for (size_t i = 0; i < n; ++i) s.s.pixels[i] = uint8_t(byte(rng));
@@ -121,7 +122,8 @@ TEST(Kernel, MatchesThePlainConvolutionBitForBit) {
     std::vector<uint8_t> expected(n);
     reference::Convolve(expected.data(), s.s.pixels, sh.w, sh.h, sh.bpp, k.data(), sh.kw, sh.kh);
     ASSERT_EQ(sf_kernel(&s.s, k.data(), sh.kw, sh.kh), 1);
-    EXPECT_EQ(s.Bytes(), expected) << sh.w << "x" << sh.h << "x" << sh.bpp << " kernel " << sh.kw << "x" << sh.kh;
+    EXPECT_EQ(s.Bytes(), expected)
+        << sh.w << "x" << sh.h << "x" << sh.bpp << " kernel " << sh.kw << "x" << sh.kh;
   }
 }
 
@@ -172,15 +174,17 @@ TEST(Adjust, CurvesOnTheColourChannels) {
     uint8_t in, out;
   };
   const Case cases[] = {
-      {1, 1, 0, 0, 0},   {1, 1, 0, 77, 77},  {1, 1, 0, 255, 255}, {1, 1, 1, 3, 255},
-      {2, 1, 0, 64, 127}, {1, 2, 0, 200, 255}, {1, 1, -1, 100, 0}, {2, 1, -1, 100, 0},  // no root of a negative
-      {0, 1, 0, 100, 0},                                                                 // exponent infinite
+      {1, 1, 0, 0, 0},    {1, 1, 0, 77, 77},  {1, 1, 0, 255, 255},
+      {1, 1, 1, 3, 255},  {2, 1, 0, 64, 127}, {1, 2, 0, 200, 255},
+      {1, 1, -1, 100, 0}, {2, 1, -1, 100, 0},  // no root of a negative
+      {0, 1, 0, 100, 0},                       // exponent infinite
   };
   for (const Case& c : cases) {
     Surface s(1, 1, 4);
     s.SetBytes({c.in, c.in, c.in, 99});
     ASSERT_EQ(sf_adjust(&s.s, c.gamma, c.scale, c.offset), 1);
-    EXPECT_EQ(s.At(0, 0)[0], c.out) << c.gamma << " " << c.scale << " " << c.offset << " " << int(c.in);
+    EXPECT_EQ(s.At(0, 0)[0], c.out)
+        << c.gamma << " " << c.scale << " " << c.offset << " " << int(c.in);
     EXPECT_EQ(s.At(0, 0)[2], c.out);
     EXPECT_EQ(s.At(0, 0)[3], 99);
   }

@@ -17,7 +17,8 @@ struct Surface {
   ~Surface() { sf_release(&s); }
 
   uint8_t* At(int32_t x, int32_t y) {
-    return s.pixels + (static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)) * s.bpp;
+    return s.pixels +
+           (static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)) * s.bpp;
   }
   uint32_t Word(int32_t x, int32_t y) {
     uint32_t v;
@@ -33,5 +34,7 @@ struct Surface {
   std::vector<uint8_t> Bytes() const {
     return {s.pixels, s.pixels + static_cast<size_t>(s.width) * s.height * s.bpp};
   }
-  void SetBytes(std::initializer_list<uint8_t> bytes) { std::memcpy(s.pixels, bytes.begin(), bytes.size()); }
+  void SetBytes(std::initializer_list<uint8_t> bytes) {
+    std::memcpy(s.pixels, bytes.begin(), bytes.size());
+  }
 };

@@ -27,7 +27,8 @@ inline void Over(uint8_t* d, const uint8_t* s, uint32_t pen) {
 
 // Convolution of w x h pixels of bpp bytes from src into dst, channel by channel, pixel by
 // pixel, tap by tap, with the compensation for the weight off the surface.
-inline void Convolve(uint8_t* dst, const uint8_t* src, int w, int h, int bpp, const float* k, int kw, int kh) {
+inline void Convolve(uint8_t* dst, const uint8_t* src, int w, int h, int bpp, const float* k,
+                     int kw, int kh) {
   double total = 0;
   for (int t = 0; t < kw * kh; ++t) total += k[t];
   for (int c = 0; c < bpp; ++c) {

@@ -45,7 +45,8 @@ TEST(SurfaceCreate, SizesThatCannotBeAllocatedFailCleanly) {
   struct Case {
     int32_t w, h, bpp;
   };
-  for (const Case c : {Case{INT32_MAX, INT32_MAX, 4}, Case{-1, 10, 4}, Case{10, 10, -4}, Case{1 << 30, 1 << 30, 16}}) {
+  for (const Case c : {Case{INT32_MAX, INT32_MAX, 4}, Case{-1, 10, 4}, Case{10, 10, -4},
+                       Case{1 << 30, 1 << 30, 16}}) {
     surface_t s;
     int32_t result = -1;
     const std::string printed = PrintedBy([&] { result = sf_create(&s, c.w, c.h, c.bpp); });
@@ -140,7 +141,8 @@ TEST(SurfaceEnlarge, SizeBeyondRangeFailsAndKeepsTheSurface) {
   Surface s(4, 4, 4);
   s.FillWords(7);
   int32_t result = -1;
-  const std::string printed = PrintedBy([&] { result = sf_enlarge(&s.s, INT32_MAX, 0, INT32_MAX, 0); });
+  const std::string printed =
+      PrintedBy([&] { result = sf_enlarge(&s.s, INT32_MAX, 0, INT32_MAX, 0); });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(printed,
             "surface.cpp:N:\t\tsf_create: malloc\nsurface.cpp:N:\tsf_create.\n"
@@ -152,12 +154,14 @@ TEST(SurfaceEnlarge, SizeBeyondRangeFailsAndKeepsTheSurface) {
 TEST(SurfaceConvert, CallsThePixelFunctionForEveryPixelInOrder) {
   Surface src(3, 2, 4);
   for (int32_t y = 0; y < 2; ++y)
-    for (int32_t x = 0; x < 3; ++x) src.SetWord(x, y, 0xFF000000u | static_cast<uint32_t>(10 * y + x) << 8);
+    for (int32_t x = 0; x < 3; ++x)
+      src.SetWord(x, y, 0xFF000000u | static_cast<uint32_t>(10 * y + x) << 8);
   Surface grey;
-  ASSERT_EQ(sf_convert(&grey.s, &src.s, 1, [](uint8_t* d, const uint8_t* s) -> int32_t {
-              *d = s[1];  // green
-              return 0;
-            }),
+  ASSERT_EQ(sf_convert(&grey.s, &src.s, 1,
+                       [](uint8_t* d, const uint8_t* s) -> int32_t {
+                         *d = s[1];  // green
+                         return 0;
+                       }),
             1);
   EXPECT_EQ(grey.Bytes(), std::vector<uint8_t>({0, 1, 2, 10, 11, 12}));
 }

@@ -17,20 +17,20 @@
 #define ARCH_LONGEST_NAME 52
 
 typedef struct arch_record_t {
-  int32_t type;     /* ARCH_DATA, ARCH_OPENER or ARCH_CLOSER */
-  char name[64];    /* zero-terminated; a closer carries its opener's name */
-  uint32_t size;    /* content length in bytes */
-  uint32_t offset;  /* content position in the archive file; 0: the content lives in memory */
-  uint8_t* data;    /* the loaded or in-memory content, or null */
+  int32_t type;    /* ARCH_DATA, ARCH_OPENER or ARCH_CLOSER */
+  char name[64];   /* zero-terminated; a closer carries its opener's name */
+  uint32_t size;   /* content length in bytes */
+  uint32_t offset; /* content position in the archive file; 0: the content lives in memory */
+  uint8_t* data;   /* the loaded or in-memory content, or null */
 } arch_record_t;
 
 typedef struct arch_t {
-  char path[256];         /* the file of the last successful load or store; empty if none */
-  vect_t* records;        /* arch_record_t elements in file order; its cursor is the archive's */
-  vect_t* cursor_stack;   /* int32_t: the opener entered, per enclosing level */
-  vect_t* home_stack;     /* int32_t: the home before entering, per enclosing level */
-  int32_t home;           /* first record of the current level */
-  int32_t modified;       /* set by every change of records; cleared by arch_modified */
+  char path[256];       /* the file of the last successful load or store; empty if none */
+  vect_t* records;      /* arch_record_t elements in file order; its cursor is the archive's */
+  vect_t* cursor_stack; /* int32_t: the opener entered, per enclosing level */
+  vect_t* home_stack;   /* int32_t: the home before entering, per enclosing level */
+  int32_t home;         /* first record of the current level */
+  int32_t modified;     /* set by every change of records; cleared by arch_modified */
 } arch_t;
 
 ZANDRIL_API int32_t arch_create(arch_t** handle);

@@ -18,10 +18,12 @@ ZANDRIL_API int32_t sf_negative(surface_t* surface);
 ZANDRIL_API int32_t sf_adjust(surface_t* surface, float gamma, float scale, float offset);
 ZANDRIL_API int32_t sf_smooth(surface_t* surface);
 /* The colour's alpha is replaced by the coverage of each point; clip and pen are ignored. */
-ZANDRIL_API int32_t sf_line(surface_t* surface, float x1, float y1, float x2, float y2, uint32_t color);
+ZANDRIL_API int32_t sf_line(surface_t* surface, float x1, float y1, float x2, float y2,
+                            uint32_t color);
 /* thickness <= 0 gives a disc. */
 ZANDRIL_API int32_t sf_render_ring(surface_t* mask, float radius, float thickness);
-ZANDRIL_API void sf_frame(surface_t* surface, const rect_t* r, uint32_t light, uint32_t dark, int32_t thickness);
+ZANDRIL_API void sf_frame(surface_t* surface, const rect_t* r, uint32_t light, uint32_t dark,
+                          int32_t thickness);
 ZANDRIL_API void sf_shape(surface_t* dst, const surface_t* shape, const rect_t* r);
 
 #endif

@@ -39,9 +39,9 @@ typedef struct face_t {
   struct FT_FaceRec_* face;
   /* Set by the caller after creation; they apply to glyphs rendered afterwards. */
   int32_t autohint;
-  int32_t lcd;  /* 3-byte subpixel glyphs */
-  int32_t mono; /* no effect while lcd is set */
-  int32_t spacing; /* extra pixels after every glyph */
+  int32_t lcd;                      /* 3-byte subpixel glyphs */
+  int32_t mono;                     /* no effect while lcd is set */
+  int32_t spacing;                  /* extra pixels after every glyph */
   void (*callback)(glyph_t* glyph); /* sees every freshly rendered glyph */
 } face_t;
 

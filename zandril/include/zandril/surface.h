@@ -20,13 +20,13 @@ typedef struct rect_t {
 typedef struct surface_t {
   int32_t width;
   int32_t height;
-  int32_t bpp;          /* 4: colour with alpha, 3: red, green, blue coverage, 1: grey or mask */
-  uint8_t* pixels;      /* width * height * bpp bytes, rows top down, no padding */
-  uint8_t* strip;       /* skip map, one byte per pixel, or null */
-  uint32_t color;       /* pen 0xAARRGGBB */
-  rect_t* clip;         /* top of clip_stack, or null */
-  vect_t* clip_stack;   /* rect_t elements */
-  float anchor_x;       /* fraction of the next blit's width to move it left; used up by it */
+  int32_t bpp;        /* 4: colour with alpha, 3: red, green, blue coverage, 1: grey or mask */
+  uint8_t* pixels;    /* width * height * bpp bytes, rows top down, no padding */
+  uint8_t* strip;     /* skip map, one byte per pixel, or null */
+  uint32_t color;     /* pen 0xAARRGGBB */
+  rect_t* clip;       /* top of clip_stack, or null */
+  vect_t* clip_stack; /* rect_t elements */
+  float anchor_x;     /* fraction of the next blit's width to move it left; used up by it */
   float anchor_y;
 } surface_t;
 
@@ -55,8 +55,7 @@ ZANDRIL_API int32_t sf_rect_overlap(const rect_t* a, const rect_t* b);
 ZANDRIL_API int32_t sf_rect_clip(const rect_t* a, rect_t* b);
 /* out[0]: visible destination rectangle, out[1]: the matching source rectangle. */
 ZANDRIL_API int32_t sf_clip(rect_t* out, const rect_t* dst_bounds, const rect_t* dst_clip,
-                            const rect_t* src_bounds, const rect_t* src_rect, int32_t x,
-                            int32_t y);
+                            const rect_t* src_bounds, const rect_t* src_rect, int32_t x, int32_t y);
 ZANDRIL_API int32_t sf_push(surface_t* surface, rect_t* r);
 ZANDRIL_API int32_t sf_pop(surface_t* surface);
 
