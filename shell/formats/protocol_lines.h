@@ -3,8 +3,11 @@
 // reads. Texts are Windows-1251.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "rtl/clock.h"
 
 #include "rtl/stringlist.h"
 #include "rtl/text.h"
@@ -21,6 +24,30 @@ rtl::AnsiString QuestionResultLine(int question, bool right, int percent, std::s
 rtl::AnsiString RightMark();
 // A survey's line: "Вопрос № 3 = " followed by the answers as given.
 rtl::AnsiString SurveyResultLine(int question, std::string_view answers);
+
+// The values a question line carries: the percent between "(" and ")" (before its "% "), the
+// points between "[" and "]". nullopt where the text there is no integer text.
+std::optional<int> QuestionLinePercent(std::string_view line);
+std::optional<int> QuestionLinePoints(std::string_view line);
+
+// ---- The end lines of a run. The viewer reads the values after "= " of the right, wrong and
+// percent lines, so their form stays as it is.
+rtl::AnsiString TimeOutLine();  // "Время отведенное на тестирование истекло!"
+rtl::AnsiString QuestionCountLine(int questions);
+rtl::AnsiString RightAnswersLine(int right);
+rtl::AnsiString WrongAnswersLine(int wrong);
+rtl::AnsiString PointsLine(int points);
+rtl::AnsiString PercentLine(int percent);  // "Баллы в процентах = 83 %"
+rtl::AnsiString ThemesHeading();
+rtl::AnsiString ThemeLine(std::string_view theme, std::string_view points);
+rtl::AnsiString GradeLine(std::string_view grade);
+// The thresholds as stored in the test file.
+rtl::AnsiString PercentThresholdLine(std::string_view zachet);
+rtl::AnsiString PointsThresholdLine(std::string_view zachetBalls);
+rtl::AnsiString ResultLine(bool passed);
+rtl::AnsiString CommentLine(std::string_view comment);
+// What line 0 receives at the end: " от (05.03.2011\10:05:33)".
+rtl::AnsiString EndMomentSuffix(const rtl::TDateTime& moment);
 
 // Ends every answer block.
 inline constexpr std::string_view kAnswerBlockEnd = "#";

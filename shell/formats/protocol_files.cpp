@@ -1,0 +1,57 @@
+#include "formats/protocol_files.h"
+
+#include "formats/crypt_mem_ini_file.h"
+#include "formats/file_name_part.h"
+#include "formats/test_file_model.h"
+#include "rtl/convert.h"
+#include "rtl/files.h"
+
+namespace formats::protocol {
+
+void ScrambleProtocolText(char* data, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto b = static_cast<std::uint8_t>(data[i]);
+    data[i] = static_cast<char>(static_cast<std::uint8_t>(~b - kProtocolScrambleConstant));
+  }
+}
+
+rtl::AnsiString ReportText(const rtl::TStringList& lines) { return lines.Text(); }
+
+rtl::AnsiString ProtocolFileBytes(std::string_view reportText) {
+  rtl::AnsiString bytes(reportText);
+  ScrambleProtocolText(bytes.data(), bytes.size());
+  return bytes;
+}
+
+void WriteReportText(const rtl::AnsiString& fileName, std::string_view reportText) {
+  rtl::ReplaceFile(fileName, reportText);
+}
+
+void WriteProtocolFile(const rtl::AnsiString& fileName, std::string_view reportText) {
+  rtl::ReplaceFile(fileName, ProtocolFileBytes(reportText));
+}
+
+void WriteMarketingProtocolFile(const rtl::AnsiString& fileName, const rtl::TStringList& report,
+                                const rtl::TStringList& hidden) {
+  TCryptMemIniFile store;
+  store.WriteString("Test", testfile::kTypeTest, testfile::kMarketingTest);
+  for (int i = 0; i < report.Count(); ++i)
+    store.WriteString("General", rtl::IntToStr(i), report[i]);
+  for (int i = 0; i < hidden.Count(); ++i) store.WriteString("Hide", rtl::IntToStr(i), hidden[i]);
+  store.SaveToFile(fileName);
+}
+
+std::optional<rtl::AnsiString> AutoSaveFileName(std::string_view folder, std::string_view taker,
+                                                std::string_view testName,
+                                                const rtl::TDateTime& date,
+                                                std::string_view extension) {
+  const std::optional<rtl::AnsiString> cleanTaker = CleanFileNamePart(taker);
+  const std::optional<rtl::AnsiString> cleanTest = CleanFileNamePart(testName);
+  if (!cleanTaker || !cleanTest) return std::nullopt;
+  // The setting comes from tests written on Windows as well.
+  if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
+  return rtl::AnsiString(folder) + "/" + *cleanTaker + "_" + *cleanTest + "_" +
+         rtl::DateText(date) + rtl::AnsiString(extension);
+}
+
+}  // namespace formats::protocol
