@@ -34,6 +34,11 @@ function(quivora_test)
                                             ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()
 
+# Tests that play media: the leaks that GStreamer's plugins keep are told apart from ours only on
+# whole stacks, which the fast unwinder cuts short inside the system libraries.
+set(QUIVORA_MEDIA_LSAN_OPTIONS
+    LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/platform/ui/testing/lsan.supp:fast_unwind_on_malloc=0)
+
 # quivora_fuzz(NAME <name> SOURCES <files...> LIBS <libs...>)
 # With QUIVORA_FUZZ a libFuzzer program; otherwise a plain program that runs every input of
 # fuzz/corpus/<name>/ once, registered as a unit test, so the seeds stay a regression suite.

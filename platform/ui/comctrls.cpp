@@ -2,9 +2,11 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QSlider>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "dispatcher.h"
 #include "qtext.h"
 
 namespace ui {
@@ -142,6 +144,29 @@ void TTreeView::SetSelected(TTreeNode* node) {
 void TTreeView::SetImages(TImageList* images) {
   images_ = images;
   for (int i = 0, n = Items->Count; i < n; ++i) Items->Item[i]()->UpdateIcon();
+}
+
+// ---- TTrackBar ----
+
+TTrackBar::TTrackBar(TControl* parent)
+    : TControl(parent, new QSlider(Qt::Horizontal)), slider_(static_cast<QSlider*>(Widget())) {
+  slider_->setRange(0, 10);
+  SetTickMarks(tickMarks_);
+  QObject::connect(slider_, &QSlider::valueChanged, Context(), [this] { Fire(OnChange); });
+}
+
+int TTrackBar::GetMin() const { return slider_->minimum(); }
+void TTrackBar::SetMin(int min) { slider_->setMinimum(min); }
+int TTrackBar::GetMax() const { return slider_->maximum(); }
+void TTrackBar::SetMax(int max) { slider_->setMaximum(max); }
+int TTrackBar::GetPosition() const { return slider_->value(); }
+void TTrackBar::SetPosition(int position) { slider_->setValue(position); }
+
+void TTrackBar::SetTickMarks(TTickMark marks) {
+  tickMarks_ = marks;
+  slider_->setTickPosition(marks == tmBoth      ? QSlider::TicksBothSides
+                           : marks == tmTopLeft ? QSlider::TicksAbove
+                                                : QSlider::TicksBelow);
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include "bitmap.h"
 #include "controls.h"
 
+class QSlider;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -121,6 +122,35 @@ class TTreeView : public TControl {
   TTreeNodes nodes_;
   QTreeWidget* tree_;
   TImageList* images_ = nullptr;
+};
+
+enum TTickMark { tmBottomRight, tmTopLeft, tmBoth };
+
+// A horizontal track bar. Position stays within Min .. Max; OnChange runs whenever it changes,
+// by the user or by the program (also when a new Min or Max moves it).
+class TTrackBar : public TControl {
+ public:
+  explicit TTrackBar(TControl* parent);
+
+  int GetMin() const;
+  void SetMin(int min);
+  int GetMax() const;
+  void SetMax(int max);
+  int GetPosition() const;
+  void SetPosition(int position);
+  TTickMark GetTickMarks() const { return tickMarks_; }
+  void SetTickMarks(TTickMark marks);
+
+  Property<&TTrackBar::GetMin, &TTrackBar::SetMin> Min{this};
+  Property<&TTrackBar::GetMax, &TTrackBar::SetMax> Max{this};
+  Property<&TTrackBar::GetPosition, &TTrackBar::SetPosition> Position{this};
+  Property<&TTrackBar::GetTickMarks, &TTrackBar::SetTickMarks> TickMarks{this};
+
+  TNotifyEvent OnChange;
+
+ private:
+  QSlider* slider_;
+  TTickMark tickMarks_ = tmBottomRight;
 };
 
 }  // namespace ui

@@ -5,6 +5,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <vector>
+
+#include "ui/comctrls.h"
 #include "ui/extctrls.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
@@ -120,6 +123,22 @@ TEST_F(ControlsTest, MemoLinesAndTextUseCrLfAndStayPlain) {
             QString::fromUtf8("<b>Первая</b>\nВторая\nТретья"));
   memo->Clear();
   EXPECT_EQ(memo->Lines->Count(), 0);
+}
+
+TEST_F(ControlsTest, TrackBarKeepsItsPositionInRangeAndTellsEveryChange) {
+  auto* bar = form_.Add<ui::TTrackBar>();
+  bar->SetBounds(0, 0, 200, 30);
+  std::vector<int> changes;
+  bar->OnChange = [&] { changes.push_back(bar->Position); };
+
+  bar->Max = 5000;
+  bar->Position = 1200;
+  bar->Position = 1200;  // no change, no event
+  bar->Position = 9000;
+  bar->Max = 3000;  // moves the position with it
+  bar->SetFocus();
+  QTest::keyClick(bar->Widget(), Qt::Key_Home);  // the user's move
+  EXPECT_EQ(changes, (std::vector<int>{1200, 5000, 3000, 0}));
 }
 
 TEST_F(ControlsTest, ImagePlacesItsPictureAndReportsPressesInItsCoordinates) {

@@ -1,0 +1,128 @@
+// The media player plays real files to whatever audio output GStreamer finds; on a machine
+// without a sound card its automatic sink falls back to a fake one, which keeps real time.
+#include "ui/mediaplayer.h"
+
+#include <QTest>
+#include <QVideoWidget>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "rtl/files.h"
+#include "ui/stdctrls.h"
+#include "ui/testing/form_test.h"
+
+namespace ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+const rtl::AnsiString kData = rtl::AnsiString(QUIVORA_SOURCE_DIR) + "/tests/platform/ui/data/";
+constexpr int kPlayBoundMs = 10000;
+
+class MediaPlayerTest : public testing::FormTest {
+ protected:
+  // Plays from the position until the player tells the end.
+  bool PlayToEnd() {
+    bool ended = false;
+    player_.OnNotify = [&] { ended = true; };
+    player_.Play();
+    return QTest::qWaitFor([&] { return ended; }, kPlayBoundMs);
+  }
+
+  TMediaPlayer player_;
+};
+
+TEST_F(MediaPlayerTest, WavOpensStoppedAtZeroWithItsLengthAndTellsTheEnd) {
+  player_.FileName = kData + "tone.wav";  // 8000 samples at 8000 Hz
+  player_.Open();
+  EXPECT_TRUE(player_.Opened());
+  EXPECT_EQ(player_.Length, 1000);
+  EXPECT_EQ(player_.Position, 0);
+
+  ASSERT_TRUE(PlayToEnd());
+  EXPECT_EQ(player_.Position, 1000);
+
+  // After the end it plays again from a rewind.
+  player_.Seek(0);
+  EXPECT_EQ(player_.Position, 0);
+  EXPECT_TRUE(PlayToEnd());
+}
+
+TEST_F(MediaPlayerTest, SeekLeavesThePlayerStoppedThereAndPlayGoesOnFromIt) {
+  player_.FileName = kData + "tone.wav";
+  player_.Open();
+  player_.Seek(300);
+  QTest::qWait(300);
+  EXPECT_NEAR(player_.Position, 300, 2);  // on a sample
+
+  player_.Play();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player_.Position >= 400; }, kPlayBoundMs));
+  player_.Stop();
+  const int stoppedAt = player_.Position;
+  QTest::qWait(200);
+  EXPECT_EQ(player_.Position, stoppedAt);
+}
+
+TEST_F(MediaPlayerTest, VideoIsShownInItsDisplayAndCountsFromZero) {
+  TPanel* panel = form_.Add<TPanel>();
+  panel->SetBounds(0, 0, 200, 150);
+  player_.Display = panel;
+  player_.DisplayRect = TRect{0, 0, 200, 150};
+  player_.FileName = kData + "clip.mpg";  // 25 frames at 25 per second
+  player_.Open();
+  EXPECT_GT(player_.Length, 800);
+  EXPECT_LE(player_.Length, 1000);
+  EXPECT_EQ(player_.Position, 0);
+
+  auto* video = panel->Widget()->findChild<QVideoWidget*>();
+  ASSERT_NE(video, nullptr);
+  EXPECT_FALSE(video->isVisible());
+  ASSERT_TRUE(PlayToEnd());
+  EXPECT_TRUE(video->isVisible());
+  EXPECT_EQ(video->geometry(), QRect(0, 0, 200, 150));
+  EXPECT_EQ(player_.Position, player_.Length());
+}
+
+TEST_F(MediaPlayerTest, WhatCannotBePlayedFailsAndLeavesNothingOpen) {
+  const fs::path folder = fs::temp_directory_path() / ("media_test_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const std::string dir = folder.string() + "/";
+  std::ofstream(dir + "text.wav") << "Just a line of text, no sound at all.\n";
+  {
+    // A sound whose format chunk is all zeros: no channels, no rate.
+    std::ifstream tone(kData + "tone.wav", std::ios::binary);
+    std::string riff(12, '\0');
+    tone.read(riff.data(), 12);
+    std::ofstream(dir + "broken.wav", std::ios::binary)
+        << riff << std::string("fmt \x10\0\0\0", 8) << std::string(16, '\0')
+        << std::string("data\x00\x10\0\0", 8) << std::string(4096, '\x11');
+  }
+  std::ofstream(dir + "noise.mpg", std::ios::binary) << std::string(4096, '\x5a');
+  ASSERT_EQ(mkfifo((dir + "fifo.wav").c_str(), 0600), 0);  // no writer: an open would hang
+
+  struct Case {
+    const char* name;
+    rtl::AnsiString file;
+  };
+  for (const Case& c : {Case{"missing", dir + "none.wav"}, Case{"folder", dir},
+                        Case{"fifo", dir + "fifo.wav"}, Case{"device", "/dev/zero"},
+                        Case{"text", dir + "text.wav"}, Case{"broken", dir + "broken.wav"},
+                        Case{"noise", dir + "noise.mpg"}, Case{"no name", ""}}) {
+    SCOPED_TRACE(c.name);
+    player_.FileName = kData + "tone.wav";
+    player_.Open();
+    player_.FileName = c.file;
+    EXPECT_THROW(player_.Open(), rtl::Exception);
+    EXPECT_FALSE(player_.Opened());
+    EXPECT_EQ(player_.Length, 0);
+    EXPECT_EQ(player_.Position, 0);
+    EXPECT_THROW(player_.Play(), EMediaError);
+  }
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace ui
