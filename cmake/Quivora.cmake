@@ -12,7 +12,8 @@ endif()
 # quivora_test(NAME <name> SOURCES <files...> LIBS <libs...> [LABELS <labels...>] [TIMEOUT <s>]
 #              [ENVIRONMENT <VAR=value...>])
 # One GoogleTest program, registered as one CTest test. Tests labelled gui run on Qt's offscreen
-# platform, with the leak suppressions for what the system's font library keeps until exit.
+# platform, with the leak suppressions for what the system's font library keeps until exit; tests
+# labelled x11 run under a virtual X server.
 function(quivora_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -29,7 +30,12 @@ function(quivora_test)
     list(PREPEND T_ENVIRONMENT QT_QPA_PLATFORM=offscreen
          LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/platform/ui/testing/lsan.supp)
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if("x11" IN_LIST T_LABELS)
+    # A display of its own for every X11 test program.
+    add_test(NAME ${T_NAME} COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${T_NAME}>)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
                                             ENVIRONMENT "${T_ENVIRONMENT}")
 endfunction()

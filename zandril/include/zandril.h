@@ -13,5 +13,6 @@
 #include "zandril/surface.h"
 #include "zandril/sz8.h"
 #include "zandril/vector.h"
+#include "zandril/window.h"
 
 #endif

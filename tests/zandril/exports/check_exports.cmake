@@ -1,0 +1,23 @@
+# Compares the names that `nm -D` lists as defined in LIBRARY with the names in EXPECTED, one a
+# line; the linker's own markers and AddressSanitizer's are left out.
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE listing
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${listing}")
+set(exported)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^.* " "" name "${line}")
+  if(NOT name MATCHES "^(__bss_start|_edata|_end|__odr_asan\\..*)$")
+    list(APPEND exported ${name})
+  endif()
+endforeach()
+file(STRINGS ${EXPECTED} expected)
+set(extra ${exported})
+list(REMOVE_ITEM extra ${expected})
+set(missing ${expected})
+list(REMOVE_ITEM missing ${exported})
+if(extra OR missing)
+  message(FATAL_ERROR "exported but not expected: ${extra}\nexpected but not exported: ${missing}")
+endif()

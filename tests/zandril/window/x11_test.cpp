@@ -1,0 +1,236 @@
+// Zandril windows on a real X server: what reaches the screen, and what the user's keys, the
+// close box and the window manager's resizing do. The test speaks to the server over its own
+// connection, as another program would.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../core/error_lines.h"
+#include "zandril.h"
+
+// After GoogleTest, whose names X11's macros (None, Bool) would replace.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr uint32_t kLeftDown = 0x0201, kLeftUp = 0x0202;
+
+class X11Test : public testing::Test {
+ protected:
+  void SetUp() override {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "no X display: run under xvfb-run";
+    root = DefaultRootWindow(display);
+  }
+  void TearDown() override {
+    if (window) ctl_window_release(&window);
+    if (ctl_do_events()) ctl_main();
+    XCloseDisplay(display);
+  }
+
+  surface_t* Open(const char16_t* caption, int width, int height) {
+    surface_t* s = ctl_window(&window, caption, width, height);
+    EXPECT_NE(s, nullptr);
+    return s;
+  }
+
+  // Runs the window's messages until the condition holds, for at most about five seconds.
+  bool Eventually(const std::function<bool()>& condition) {
+    for (int i = 0; i < 500; ++i) {
+      ctl_do_events();
+      XSync(display, False);
+      if (condition()) return true;
+      usleep(10000);
+    }
+    return false;
+  }
+
+  // The X window whose name is the caption, or 0.
+  ::Window Find(const std::string& caption) {
+    ::Window root_back, parent, *children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    if (!XQueryTree(display, root, &root_back, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      Atom type;
+      int format;
+      unsigned long length = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display, children[i], name, 0, 256, False, AnyPropertyType, &type,
+                             &format, &length, &after, &data) == Success &&
+          data && caption == std::string(reinterpret_cast<char*>(data), length))
+        found = children[i];
+      if (data) XFree(data);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  // The pixels of a rectangle of a drawable, as 0xAARRGGBB words.
+  std::vector<uint32_t> Pixels(Drawable d, int x, int y, int width, int height, uint32_t mask) {
+    std::vector<uint32_t> out;
+    XImage* image = XGetImage(display, d, x, y, width, height, AllPlanes, ZPixmap);
+    if (!image) return out;
+    for (int r = 0; r < height; ++r)
+      for (int c = 0; c < width; ++c)
+        out.push_back(static_cast<uint32_t>(XGetPixel(image, c, r)) & mask);
+    XDestroyImage(image);
+    return out;
+  }
+
+  void SendKey(::Window xid, KeySym key) {
+    XEvent e{};
+    e.xkey.type = KeyPress;
+    e.xkey.display = display;
+    e.xkey.window = xid;
+    e.xkey.root = root;
+    e.xkey.same_screen = True;
+    e.xkey.keycode = XKeysymToKeycode(display, key);
+    XSendEvent(display, xid, True, KeyPressMask, &e);
+    XFlush(display);
+  }
+
+  void SendClose(::Window xid) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xid;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, xid, False, NoEventMask, &e);
+    XFlush(display);
+  }
+
+  Display* display = nullptr;
+  ::Window root = 0;
+  ctl_window_t* window = nullptr;
+};
+
+void Fill(surface_t* s, rect_t r, uint32_t color) {
+  s->color = color;
+  sf_fill(s, &r);
+}
+
+TEST_F(X11Test, TheDrawnFrameReachesTheScreen) {
+  surface_t* s = Open(u"frame 320x240", 320, 240);
+  ASSERT_EQ(s->width, 320);
+  ASSERT_EQ(s->height, 240);
+  Fill(s, {0, 0, 320, 240}, 0xFF102030);
+  Fill(s, {10, 10, 50, 40}, 0xFFC08040);
+  Fill(s, {300, 220, 320, 240}, 0xFFFFFFFF);
+  std::vector<uint32_t> drawn(reinterpret_cast<uint32_t*>(s->pixels),
+                              reinterpret_cast<uint32_t*>(s->pixels) + 320 * 240);
+  for (uint32_t& p : drawn) p &= 0xFFFFFF;
+  ctl_window_show(window);
+  ctl_window_update(window);
+  const ::Window xid = Find("frame 320x240");
+  ASSERT_NE(xid, 0u);
+  EXPECT_TRUE(Eventually([&] {
+    int x = 0, y = 0;
+    ::Window child;
+    XTranslateCoordinates(display, xid, root, 0, 0, &x, &y, &child);
+    return Pixels(root, x, y, 320, 240, 0xFFFFFF) == drawn;
+  }));
+}
+
+TEST_F(X11Test, ALayeredWindowKeepsItsAlpha) {
+  Open(u"layered", 100, 80);
+  ctl_window_header(window, 0);
+  ctl_window_sizeable(window, 0);
+  ctl_window_layered(window, 1);
+  ctl_window_movc(window, 100, 80, 40, 40);
+  surface_t* s = &window->back_buffer.surface;
+  ASSERT_EQ(s->width, 100);
+  ASSERT_EQ(s->height, 80);
+  // Colour within its alpha, as the screen takes it; a clear corner.
+  auto* pixels = reinterpret_cast<uint32_t*>(s->pixels);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x) pixels[y * 100 + x] = x < 10 && y < 10 ? 0 : 0x80402010;
+  ctl_window_show(window);
+  EXPECT_EQ(PrintedBy([&] { ctl_window_update(window); }), "");
+  const ::Window xid = Find("layered");
+  ASSERT_NE(xid, 0u);
+  const std::vector<uint32_t> expected(pixels, pixels + 100 * 80);
+  EXPECT_TRUE(Eventually([&] { return Pixels(xid, 0, 0, 100, 80, 0xFFFFFFFF) == expected; }));
+}
+
+TEST_F(X11Test, EscapeAndTheCloseBoxEndTheLoop) {
+  Open(u"closing", 120, 90);
+  ctl_window_show(window);
+  const ::Window xid = Find("closing");
+  ASSERT_NE(xid, 0u);
+  SendKey(xid, XK_Escape);
+  ctl_main();  // returns: the test would time out otherwise
+  EXPECT_NE(Find("closing"), 0u);
+
+  SendClose(xid);
+  ctl_main();
+  // The default handling destroyed it.
+  EXPECT_TRUE(Eventually([&] { return Find("closing") == 0; }));
+}
+
+std::vector<std::string> keys;
+
+int32_t OnKey(ctl_window_t*, int32_t action, int32_t code) {
+  keys.push_back(std::to_string(action) + " " + std::to_string(code));
+  return 0;
+}
+
+TEST_F(X11Test, WithOnKeyEscapeIsAKeyLikeAnyOther) {
+  Open(u"keys", 120, 90);
+  window->on_key = OnKey;
+  ctl_window_show(window);
+  const ::Window xid = Find("keys");
+  ASSERT_NE(xid, 0u);
+  keys.clear();
+  SendKey(xid, XK_q);
+  SendKey(xid, XK_Escape);
+  const std::vector<std::string> expected{"2 81", "3 113", "2 27", "3 27"};
+  EXPECT_TRUE(Eventually([&] { return keys.size() >= expected.size(); }));
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(ctl_do_events(), 0);
+}
+
+TEST_F(X11Test, AResizeFromOutsideRebuildsTheBackBuffer) {
+  surface_t* s = Open(u"resized", 160, 120);
+  ctl_window_show(window);
+  const ::Window xid = Find("resized");
+  ASSERT_NE(xid, 0u);
+  XResizeWindow(display, xid, 200, 150);
+  XFlush(display);
+  EXPECT_TRUE(Eventually([&] { return ctl_window_width(window) == 200; }));
+  EXPECT_EQ(ctl_window_height(window), 150);
+  EXPECT_EQ(s->width, 200);
+  EXPECT_EQ(s->height, 150);
+  EXPECT_NE(s->pixels, nullptr);
+}
+
+int32_t OnMouse(ctl_window_t*, int32_t, int32_t, int32_t, int32_t) { return 0; }
+
+TEST_F(X11Test, AHeldButtonCapturesThePointer) {
+  Open(u"capture", 120, 90);
+  window->on_mouse = OnMouse;
+  ctl_window_show(window);
+  ASSERT_NE(Find("capture"), 0u);
+  auto others_can_grab = [&] {
+    const int result = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync,
+                                    GrabModeAsync, None, None, CurrentTime);
+    if (result == GrabSuccess) XUngrabPointer(display, CurrentTime);
+    XSync(display, False);
+    return result == GrabSuccess;
+  };
+  ctl_window_proc(window->hwnd, kLeftDown, 1, 0x00050005);
+  EXPECT_TRUE(Eventually([&] { return !others_can_grab(); }));
+  ctl_window_proc(window->hwnd, kLeftUp, 0, 0x00050005);
+  EXPECT_TRUE(Eventually(others_can_grab));
+}
+
+}  // namespace
