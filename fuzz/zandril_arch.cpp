@@ -48,6 +48,12 @@ bool SameRecords(const arch_t* a, const arch_t* b) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The error lines of every refused input would drown the fuzzer's own report.
+  if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string in = "/tmp/zandril_arch_fuzz." + std::to_string(getpid());
   const std::string out = in + ".stored";

@@ -19,9 +19,9 @@ constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 constexpr int kBmpHeadersSize = kFileHeaderSize + kInfoHeaderSize;
 
-// Larger sides are refused before anything is allocated; 16384 x 16384 x 4 bytes still fits a
-// surface's 32-bit sizes.
-constexpr png_uint_32 kPngMaxSide = 16384;
+// A few bytes of header may claim any size: larger images are refused before anything is
+// allocated. The bound is on the pixel bytes, not on a side, so long thin images load.
+constexpr uint64_t kPngMaxPixelBytes = uint64_t{1} << 30;
 constexpr png_alloc_size_t kPngMaxChunk = 8000000;
 
 // What a read or write helper hands back to the exported function that reports for it.
@@ -107,9 +107,17 @@ Outcome ReadBmp(surface_t* surface, FILE* file) {
   return kDone;
 }
 
-Outcome WriteBmp(const surface_t* surface, FILE* file) {
-  const uint32_t pixel_bytes =
-      static_cast<uint32_t>(surface->width) * static_cast<uint32_t>(surface->height) * 4;
+// The pixel bytes of a 4-byte surface, when the headers' 32-bit fields can hold them.
+bool BmpPixelBytes(const surface_t* surface, uint32_t* pixel_bytes) {
+  const uint64_t bytes =
+      uint64_t{static_cast<uint32_t>(surface->width)} * static_cast<uint32_t>(surface->height) * 4;
+  if (surface->width < 0 || surface->height < 0 || bytes > UINT32_MAX - kBmpHeadersSize)
+    return false;
+  *pixel_bytes = static_cast<uint32_t>(bytes);
+  return true;
+}
+
+Outcome WriteBmp(const surface_t* surface, uint32_t pixel_bytes, FILE* file) {
   uint8_t h[kBmpHeadersSize] = {'B', 'M'};
   PutU32(h + 2, kBmpHeadersSize + pixel_bytes);
   PutU32(h + 10, kBmpHeadersSize);
@@ -133,7 +141,7 @@ const char* ReadPngImage(png_structp png, png_infop info, FILE* file, surface_t*
     std::free(rows);
     return "png_jmpbuf";
   }
-  png_set_user_limits(png, kPngMaxSide, kPngMaxSide);
+  png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_chunk_malloc_max(png, kPngMaxChunk);
   png_init_io(png, file);
   png_read_info(png, info);
@@ -153,9 +161,11 @@ const char* ReadPngImage(png_structp png, png_infop info, FILE* file, surface_t*
     default:  // grey with alpha among them: its 2-byte pixels have no surface depth
       return "invalid color type";
   }
+  const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
-  if (!sf_create(surface, static_cast<int32_t>(png_get_image_width(png, info)),
-                 static_cast<int32_t>(height), bpp)) {
+  if (uint64_t{width} * height * static_cast<uint64_t>(bpp) > kPngMaxPixelBytes)
+    return "image too large";
+  if (!sf_create(surface, static_cast<int32_t>(width), static_cast<int32_t>(height), bpp)) {
     return "";
   }
   rows = static_cast<png_bytep*>(std::malloc(height * sizeof(png_bytep)));
@@ -343,13 +353,20 @@ ZANDRIL_API int32_t sf_image_bmp_store(const surface_t* surface, const char* pat
     Z_EXIT();
     return 0;
   }
+  // Sizes the file's fields cannot hold would be written as a truncated file.
+  uint32_t pixel_bytes = 0;
+  if (!BmpPixelBytes(surface, &pixel_bytes)) {
+    Z_FAIL("unsupported size");
+    Z_EXIT();
+    return 0;
+  }
   FILE* file = std::fopen(path, "wb");
   if (!file) {
     Z_FAIL("fopen");
     Z_EXIT();
     return 0;
   }
-  Outcome outcome = WriteBmp(surface, file);
+  Outcome outcome = WriteBmp(surface, pixel_bytes, file);
   // Buffered bytes that cannot be flushed are a failed write too.
   if (std::fclose(file) != 0 && outcome.ok) outcome = Failed("fclose");
   if (outcome.ok) return 1;

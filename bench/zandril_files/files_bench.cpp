@@ -1,6 +1,5 @@
 // Image files and text drawing of the library, each beside its reference; the ratios of library
-// to reference time are printed after the runs. Measure in a Release build, on a quiet machine
-// or with --benchmark_repetitions=N (the ratios then compare medians).
+// to reference time are printed after the runs. Measure in a Release build.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -14,10 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "ratios.h"
 #include "zandril/face.h"
 #include "zandril/image.h"
 
@@ -310,25 +309,6 @@ const Pair kPairs[] = {
     {"face_cyrillic_cold", CyrillicFaceZandril, CyrillicFaceFreeType, "freetype", 0},
 };
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  // The median of repetitions when there were some, else the single run.
-  double Time(const std::string& name) const {
-    for (const std::string& key : {name + "_median", name}) {
-      const auto found = times_.find(key);
-      if (found != times_.end()) return found->second;
-    }
-    return 0;
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -352,28 +332,16 @@ int main(int argc, char** argv) {
     std::fclose(file);
   }
 
+  std::vector<bench::Ratio> ratios;
   for (const Pair& pair : kPairs) {
-    benchmark::RegisterBenchmark((std::string(pair.name) + "/zandril").c_str(), pair.library)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((std::string(pair.name) + "/" + pair.reference_name).c_str(),
-                                 pair.reference)
-        ->Unit(benchmark::kMicrosecond);
+    const std::string ours = std::string(pair.name) + "/zandril";
+    const std::string theirs = std::string(pair.name) + "/" + pair.reference_name;
+    benchmark::RegisterBenchmark(ours.c_str(), pair.library)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(theirs.c_str(), pair.reference)->Unit(benchmark::kMicrosecond);
+    ratios.push_back({pair.name, ours, theirs, pair.reference_name, pair.goal});
   }
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  std::printf("\nzandril time / reference time:\n");
-  for (const Pair& pair : kPairs) {
-    const double ours = reporter.Time(std::string(pair.name) + "/zandril");
-    const double reference = reporter.Time(std::string(pair.name) + "/" + pair.reference_name);
-    if (ours <= 0 || reference <= 0) continue;
-    std::printf("  %-20s %5.2fx against %s", pair.name, ours / reference, pair.reference_name);
-    if (pair.goal > 0) std::printf(" (goal <= %.2fx)", pair.goal);
-    std::printf("\n");
-  }
-  benchmark::Shutdown();
+  const int result = bench::RunAndPrintRatios(argc, argv, ratios);
   sf_release(&picture);
   fs::remove_all(bench_dir);
-  return 0;
+  return result;
 }

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "ratios.h"
 #include "reference.h"
 #include "zandril/draw.h"
 #include "zandril/surface.h"
@@ -172,50 +172,21 @@ std::string Name(const char* what, Size size, const char* who) {
          who;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  double Time(const std::string& name) const {
-    const auto it = times_.find(name);
-    return it == times_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<bench::Ratio> ratios;
   for (const Comparison& c : kComparisons) {
     for (const Size size : kSizes) {
-      benchmark::RegisterBenchmark(Name(c.name, size, "zandril").c_str(), c.library, size)
+      const std::string ours = Name(c.name, size, "zandril");
+      const std::string theirs = Name(c.name, size, c.reference_name);
+      benchmark::RegisterBenchmark(ours.c_str(), c.library, size)->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(theirs.c_str(), c.reference, size)
           ->Unit(benchmark::kMicrosecond);
-      benchmark::RegisterBenchmark(Name(c.name, size, c.reference_name).c_str(), c.reference, size)
-          ->Unit(benchmark::kMicrosecond);
+      ratios.push_back(
+          {std::string(c.name) + " " + std::to_string(size.w) + "x" + std::to_string(size.h), ours,
+           theirs, c.reference_name, c.goal});
     }
   }
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  std::printf("\nzandril time / reference time:\n");
-  for (const Comparison& c : kComparisons) {
-    for (const Size size : kSizes) {
-      const double ours = reporter.Time(Name(c.name, size, "zandril"));
-      const double theirs = reporter.Time(Name(c.name, size, c.reference_name));
-      if (ours <= 0 || theirs <= 0) continue;
-      std::printf("  %-17s %4dx%-4d %6.2fx against %s", c.name, size.w, size.h, ours / theirs,
-                  c.reference_name);
-      if (c.goal > 0) std::printf(" (goal <= %.2fx)", c.goal);
-      std::printf("\n");
-    }
-  }
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunAndPrintRatios(argc, argv, ratios);
 }

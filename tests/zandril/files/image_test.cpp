@@ -159,6 +159,35 @@ TEST_F(ImageFiles, PngRoundTripForEachStoredDepth) {
   }
 }
 
+TEST_F(ImageFiles, LongThinPngLoadsBack) {
+  // No side is limited: 20000 pixels is wider than any bound on a side would let through.
+  for (const auto& [width, height] : {std::pair{20000, 1}, std::pair{1, 20000}}) {
+    SCOPED_TRACE(width);
+    surface_t original = Pattern(width, height, 1, 3);
+    const std::string path = Temp("long.png");
+    ASSERT_EQ(sf_image_png_store(&original, path.c_str()), 1);
+    ASSERT_EQ(sf_image_png_read(&surface_, path.c_str()), 1);
+    EXPECT_EQ(surface_.width, width);
+    EXPECT_EQ(surface_.height, height);
+    EXPECT_EQ(Pixels(surface_), Pixels(original));
+    sf_release(&original);
+    sf_release(&surface_);
+  }
+}
+
+TEST_F(ImageFiles, BmpStoreRefusesSizesItsHeaderCannotHold) {
+  // 65536 x 16384 x 4 bytes is 4 GiB: the file's 32-bit sizes would wrap to a 54-byte file. The
+  // pixels are never touched, so the zeroed block costs no memory.
+  surface_t large{};
+  ASSERT_EQ(sf_create(&large, 65536, 16384, 4), 1);
+  const std::string path = Temp("large.bmp");
+  EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(sf_image_bmp_store(&large, path.c_str()), 0); }),
+            "image.cpp:N:\t\tsf_image_bmp_store: unsupported size\n"
+            "image.cpp:N:\tsf_image_bmp_store.\n");
+  EXPECT_FALSE(fs::exists(path));
+  sf_release(&large);
+}
+
 TEST_F(ImageFiles, StoredBmpIsTopDownAndReadByAnotherDecoder) {
   surface_t original = Pattern(3, 2, 4, 1);
   const std::string path = Temp("stored.bmp");
@@ -338,8 +367,8 @@ TEST_F(ImageFiles, BadFilesFailCleanlyWithTheirLines) {
       {"short.png", Bytes(png.begin(), png.end() - 30), sf_image_png_read,
        "image.cpp:N:\t\tsf_image_png_read: png_jmpbuf\n"
        "image.cpp:N:\tsf_image_png_read.\n"},
-      {"over-limit.png", PngWithSize(16385, 1), sf_image_png_read,
-       "image.cpp:N:\t\tsf_image_png_read: png_jmpbuf\n"
+      {"over-limit.png", PngWithSize(16384, 16385), sf_image_png_read,
+       "image.cpp:N:\t\tsf_image_png_read: image too large\n"
        "image.cpp:N:\tsf_image_png_read.\n"},
       {"text.png",
        {'h', 'e', 'l', 'l', 'o'},
