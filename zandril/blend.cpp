@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "blend.h"
@@ -19,13 +20,30 @@ using zandril::PixelAt;
 
 namespace {
 
+// The instruction sets the row code may use, narrowest first.
+enum class Simd { kNone, kSse2, kAvx2 };
+
+// The widest set the processor has, or a narrower one named by ZANDRIL_SIMD ("sse2" or
+// "none"), so that the narrower paths can be checked on any machine.
+Simd DetectSimd() {
+#if defined(__SSE2__)
+  Simd level = Simd::kSse2;
 #if defined(__x86_64__)
-bool HasAvx2() {
-  static const bool present = __builtin_cpu_supports("avx2");
-  return present;
+  if (__builtin_cpu_supports("avx2")) level = Simd::kAvx2;
+#endif
+#else
+  Simd level = Simd::kNone;
+#endif
+  const char* asked = std::getenv("ZANDRIL_SIMD");
+  if (asked && std::strcmp(asked, "none") == 0) level = Simd::kNone;
+  if (asked && std::strcmp(asked, "sse2") == 0 && level > Simd::kSse2) level = Simd::kSse2;
+  return level;
 }
 
-#endif
+Simd SimdLevel() {
+  static const Simd level = DetectSimd();
+  return level;
+}
 
 bool Inside(const surface_t* s, const rect_t& r) {
   return r.x1 >= 0 && r.y1 >= 0 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 <= s->width &&
@@ -37,6 +55,20 @@ bool Inside(const surface_t* s, const rect_t& r) {
 bool CanBlend(const surface_t* dst, const rect_t& d, const surface_t* src, const rect_t& s) {
   return HasPixels(dst) && HasPixels(src) && Inside(dst, d) && Inside(src, s) &&
          d.x2 - d.x1 == s.x2 - s.x1 && d.y2 - d.y1 == s.y2 - s.y1;
+}
+
+// The first non-zero byte of map[i, w), or w.
+int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= w; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i));
+    const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero));
+    if (zeros != 0xFFFF) return i + __builtin_ctz(~static_cast<unsigned>(zeros));
+  }
+#endif
+  while (i < w && map[i] == 0) ++i;
+  return i;
 }
 
 // Walks the rectangles row by row and hands each run of pixels that the source's skip map
@@ -55,86 +87,273 @@ void Traverse(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
     }
     const uint8_t* map =
         src->strip + static_cast<size_t>(s.y1 + r) * static_cast<size_t>(src->width) + s.x1;
-    int32_t start = 0;
-    int32_t i = 0;
-    auto flush = [&](int32_t end) {
-      if (end > start) row(dp + start * dunit, sp + start * sunit, end - start);
-    };
-    while (i < w) {
-      const uint8_t skip = map[i];
-      if (skip) {
-        flush(i);
-        i += skip;
-        start = i;
-        if (i >= w) break;
-      }
-      ++i;  // the pixel landed on is drawn without consulting the map again
+    int32_t start = 0;  // of the run to draw
+    int32_t from = 0;   // where the map is read next
+    for (;;) {
+      const int32_t i = NextSkip(map, from, w);
+      if (i > start) row(dp + start * dunit, sp + start * sunit, i - start);
+      if (i >= w) break;
+      // The pixel landed on is drawn without consulting the map again.
+      start = i + map[i];
+      if (start >= w) break;
+      from = start + 1;
     }
-    flush(w);
   }
 }
 
-// How sf_blend_4b4b treats the source under the pen: as it is, alpha scaled, or every
-// channel scaled. The scale of a channel kept as it is is 256, since (v * 256) >> 8 == v.
-// The form of the row code is chosen once per call.
-struct Modulation {
-  bool plain;
+// What the row code needs of the pen: its channels, and for 4-byte sources the factor of each
+// channel (256 for a channel kept as it is, since (v * 256) >> 8 == v).
+struct Pen {
+  uint32_t b, g, r, a;
   uint16_t scale[4];  // b, g, r, a
-  bool avx2;
 };
 
-Modulation PenModulation(uint32_t pen) {
-  const uint16_t pa = static_cast<uint16_t>(pen >> 24);
-  Modulation m = {false,
-                  {static_cast<uint16_t>(pen & 0xFF), static_cast<uint16_t>((pen >> 8) & 0xFF),
-                   static_cast<uint16_t>((pen >> 16) & 0xFF), pa},
-                  false};
-  if (pen == 0xFFFFFFFFu)
-    m = {true, {256, 256, 256, 256}, false};
-  else if ((pen & 0xFFFFFFu) == 0xFFFFFFu)
-    m = {false, {256, 256, 256, pa}, false};
-#if defined(__x86_64__)
-  m.avx2 = HasAvx2();
-#endif
-  return m;
+Pen MakePen(uint32_t colour) {
+  Pen p = {colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, colour >> 24, {}};
+  const bool white = (colour & 0xFFFFFFu) == 0xFFFFFFu;
+  p.scale[0] = static_cast<uint16_t>(white ? 256 : p.b);
+  p.scale[1] = static_cast<uint16_t>(white ? 256 : p.g);
+  p.scale[2] = static_cast<uint16_t>(white ? 256 : p.r);
+  p.scale[3] = static_cast<uint16_t>(colour == 0xFFFFFFFFu ? 256 : p.a);
+  return p;
 }
 
+// The per-pixel formula a row draws.
+enum class Formula {
+  kOver,        // 4-byte source as it is
+  kOverAlpha,   // 4-byte source, alpha scaled by the pen's
+  kOverColour,  // 4-byte source, every channel scaled by the pen's
+  kMask,        // 1-byte coverage as the alpha of an opaque pen
+  kMaskScaled,  // 1-byte coverage scaled by the pen's alpha
+  kCover,       // 3-byte red, green, blue coverage scaled by the pen's alpha
+};
+
+constexpr size_t SourceUnit(Formula f) {
+  return f == Formula::kMask || f == Formula::kMaskScaled ? 1 : f == Formula::kCover ? 3 : 4;
+}
+
+template <Formula F>
+void RowScalar(uint8_t* d, const uint8_t* s, int32_t n, const Pen& p) {
+  for (int32_t i = 0; i < n; ++i, d += 4, s += SourceUnit(F)) {
+    if constexpr (F == Formula::kOver) {
+      BlendStep(d, s[0], s[1], s[2], s[3]);
+    } else if constexpr (F == Formula::kOverAlpha || F == Formula::kOverColour) {
+      BlendStep(d, (s[0] * p.scale[0]) >> 8, (s[1] * p.scale[1]) >> 8, (s[2] * p.scale[2]) >> 8,
+                (s[3] * p.scale[3]) >> 8);
+    } else if constexpr (F == Formula::kMask) {
+      BlendStep(d, p.b, p.g, p.r, s[0]);
+    } else if constexpr (F == Formula::kMaskScaled) {
+      BlendStep(d, p.b, p.g, p.r, (s[0] * p.a) >> 8);
+    } else {
+      const uint32_t mr = (s[0] * p.a) >> 8, mg = (s[1] * p.a) >> 8, mb = (s[2] * p.a) >> 8;
+      d[2] = static_cast<uint8_t>(((255 - mr) * d[2] + mr * p.r) >> 8);
+      d[1] = static_cast<uint8_t>(((255 - mg) * d[1] + mg * p.g) >> 8);
+      d[0] = static_cast<uint8_t>(((255 - mb) * d[0] + mb * p.b) >> 8);
+      d[3] = 255;
+    }
+  }
+}
+
+// Facts the vector rows use: a pixel of alpha 0 (or coverage 0) leaves each destination byte v
+// at (255 * v) >> 8, which is v - 1 for v > 0 and 0 for 0: a saturating subtraction of 1. An
+// opaque source under the plain pen gives (255 * c) >> 8 the same way, with alpha 255.
+
+#if defined(__SSE2__)
+// Two pixels in 16-bit lanes: d * (255 - a) + c * a, >> 8, plus a in the alpha lanes, where c
+// has zero alpha lanes. Every product and sum stays below 65536.
+inline __m128i Mix(__m128i d, __m128i c, __m128i a) {
+  const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, keep), _mm_mullo_epi16(c, a));
+  return _mm_add_epi16(_mm_srli_epi16(t, 8), _mm_and_si128(a, alpha_lanes));
+}
+
+inline __m128i Lanes(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
+  return _mm_set_epi16(static_cast<int16_t>(a), static_cast<int16_t>(r), static_cast<int16_t>(g),
+                       static_cast<int16_t>(b), static_cast<int16_t>(a), static_cast<int16_t>(r),
+                       static_cast<int16_t>(g), static_cast<int16_t>(b));
+}
+
+// Four pixels a step; returns the number of pixels done.
+template <Formula F>
+int32_t RowSse2(uint8_t* d, const uint8_t* s, int32_t n, const Pen& p) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi8(1);
+  const __m128i alpha_bytes = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i scale = Lanes(p.scale[0], p.scale[1], p.scale[2], p.scale[3]);
+  const __m128i colour = Lanes(p.b, p.g, p.r, 0);
+  const __m128i pen_alpha = _mm_set1_epi16(static_cast<int16_t>(p.a));
+  const __m128i solid = _mm_set1_epi32(static_cast<int32_t>(
+      0xFF000000u | ((255 * p.r) >> 8) << 16 | ((255 * p.g) >> 8) << 8 | ((255 * p.b) >> 8)));
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4, d += 16, s += 4 * SourceUnit(F)) {
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    __m128i out;
+    if constexpr (SourceUnit(F) == 4) {
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      if ((_mm_movemask_epi8(_mm_cmpeq_epi8(sv, zero)) & 0x8888) == 0x8888) {
+        out = _mm_subs_epu8(dv, one);
+      } else if (F == Formula::kOver &&
+                 (_mm_movemask_epi8(_mm_cmpeq_epi8(sv, _mm_cmpeq_epi8(zero, zero))) & 0x8888) ==
+                     0x8888) {
+        out = _mm_or_si128(_mm_subs_epu8(sv, one), alpha_bytes);
+      } else {
+        auto over = [&](__m128i dst, __m128i src) {
+          if constexpr (F != Formula::kOver) src = _mm_srli_epi16(_mm_mullo_epi16(src, scale), 8);
+          const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+          return Mix(dst, _mm_andnot_si128(alpha_lanes, src), a);
+        };
+        out = _mm_packus_epi16(over(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero)),
+                               over(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero)));
+      }
+    } else if constexpr (SourceUnit(F) == 1) {
+      uint32_t m4;
+      std::memcpy(&m4, s, 4);
+      if (m4 == 0) {
+        out = _mm_subs_epu8(dv, one);
+      } else if (F == Formula::kMask && m4 == 0xFFFFFFFFu) {
+        out = solid;
+      } else {
+        const __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(m4)), zero);
+        const __m128i pairs = _mm_unpacklo_epi16(m, m);
+        __m128i a_lo = _mm_unpacklo_epi32(pairs, pairs), a_hi = _mm_unpackhi_epi32(pairs, pairs);
+        if constexpr (F == Formula::kMaskScaled) {
+          a_lo = _mm_srli_epi16(_mm_mullo_epi16(a_lo, pen_alpha), 8);
+          a_hi = _mm_srli_epi16(_mm_mullo_epi16(a_hi, pen_alpha), 8);
+        }
+        out = _mm_packus_epi16(Mix(_mm_unpacklo_epi8(dv, zero), colour, a_lo),
+                               Mix(_mm_unpackhi_epi8(dv, zero), colour, a_hi));
+      }
+    } else {
+      // Coverage bytes red, green, blue become lanes blue, green, red, 0.
+      uint32_t w[4];
+      for (int k = 0; k < 4; ++k)
+        w[k] = s[3 * k + 2] | static_cast<uint32_t>(s[3 * k + 1]) << 8 |
+               static_cast<uint32_t>(s[3 * k]) << 16;
+      if ((w[0] | w[1] | w[2] | w[3]) == 0) {
+        out = _mm_or_si128(_mm_subs_epu8(dv, one), alpha_bytes);
+      } else {
+        const __m128i cv = _mm_set_epi32(static_cast<int32_t>(w[3]), static_cast<int32_t>(w[2]),
+                                         static_cast<int32_t>(w[1]), static_cast<int32_t>(w[0]));
+        const __m128i m_lo =
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(cv, zero), pen_alpha), 8);
+        const __m128i m_hi =
+            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(cv, zero), pen_alpha), 8);
+        out = _mm_or_si128(_mm_packus_epi16(Mix(_mm_unpacklo_epi8(dv, zero), colour, m_lo),
+                                            Mix(_mm_unpackhi_epi8(dv, zero), colour, m_hi)),
+                           alpha_bytes);
+      }
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+  }
+  return i;
+}
+#endif
+
 #if defined(__x86_64__)
-// Four pixels of each 128-bit half in 16-bit lanes, the arithmetic of the SSE2 form below.
-__attribute__((target("avx2"))) __m256i Over16Avx2(__m256i dst, __m256i src, __m256i scale,
-                                                   bool plain) {
+#define ZANDRIL_AVX2 __attribute__((target("avx2")))
+
+ZANDRIL_AVX2 inline __m256i Mix8(__m256i d, __m256i c, __m256i a) {
   const __m256i alpha_lanes = _mm256_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
-  if (!plain) src = _mm256_srli_epi16(_mm256_mullo_epi16(src, scale), 8);
-  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF);
   const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-  const __m256i colour = _mm256_andnot_si256(alpha_lanes, src);
-  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(dst, keep), _mm256_mullo_epi16(colour, a));
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(d, keep), _mm256_mullo_epi16(c, a));
   return _mm256_add_epi16(_mm256_srli_epi16(t, 8), _mm256_and_si256(a, alpha_lanes));
 }
 
-// Eight pixels a step; returns the number of pixels done.
-__attribute__((target("avx2"))) int32_t OverRowAvx2(uint8_t* d, const uint8_t* s, int32_t n,
-                                                    const Modulation& m) {
+// Two 4-byte sources in each 128-bit half under the pen's factors.
+template <Formula F>
+ZANDRIL_AVX2 inline __m256i Over8(__m256i dst, __m256i src, __m256i scale) {
+  const __m256i alpha_lanes = _mm256_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
+  if constexpr (F != Formula::kOver) src = _mm256_srli_epi16(_mm256_mullo_epi16(src, scale), 8);
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF);
+  return Mix8(dst, _mm256_andnot_si256(alpha_lanes, src), a);
+}
+
+// The arithmetic of RowSse2, eight pixels a step. Unpacking works within each 128-bit half, so
+// the low halves hold pixels 0, 1, 4, 5 and the high ones 2, 3, 6, 7 throughout.
+template <Formula F>
+ZANDRIL_AVX2 int32_t RowAvx2(uint8_t* d, const uint8_t* s, int32_t n, const Pen& p) {
   const __m256i zero = _mm256_setzero_si256();
+  const __m256i one = _mm256_set1_epi8(1);
+  const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
   const __m256i scale = _mm256_set1_epi64x(
-      static_cast<int64_t>(uint64_t{m.scale[0]} | uint64_t{m.scale[1]} << 16 |
-                           uint64_t{m.scale[2]} << 32 | uint64_t{m.scale[3]} << 48));
+      static_cast<int64_t>(uint64_t{p.scale[0]} | uint64_t{p.scale[1]} << 16 |
+                           uint64_t{p.scale[2]} << 32 | uint64_t{p.scale[3]} << 48));
+  const __m256i colour = _mm256_set1_epi64x(
+      static_cast<int64_t>(uint64_t{p.b} | uint64_t{p.g} << 16 | uint64_t{p.r} << 32));
+  const __m256i pen_alpha = _mm256_set1_epi16(static_cast<int16_t>(p.a));
+  const __m256i solid = _mm256_set1_epi32(static_cast<int32_t>(
+      0xFF000000u | ((255 * p.r) >> 8) << 16 | ((255 * p.g) >> 8) << 8 | ((255 * p.b) >> 8)));
+  // Coverage bytes red, green, blue of four pixels to lanes blue, green, red, 0.
+  const __m256i cover_order = _mm256_broadcastsi128_si256(
+      _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1));
   int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * i));
-    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * i));
-    const __m256i lo =
-        Over16Avx2(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), scale, m.plain);
-    const __m256i hi =
-        Over16Avx2(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), scale, m.plain);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), _mm256_packus_epi16(lo, hi));
+  for (; i + 8 <= n; i += 8, d += 32, s += 8 * SourceUnit(F)) {
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    __m256i out;
+    if constexpr (SourceUnit(F) == 4) {
+      const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+      const auto alphas = [&](__m256i v) ZANDRIL_AVX2 {
+        return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(sv, v))) & 0x88888888u;
+      };
+      if (alphas(zero) == 0x88888888u) {
+        out = _mm256_subs_epu8(dv, one);
+      } else if (F == Formula::kOver && alphas(_mm256_cmpeq_epi8(zero, zero)) == 0x88888888u) {
+        out = _mm256_or_si256(_mm256_subs_epu8(sv, one), alpha_bytes);
+      } else {
+        out = _mm256_packus_epi16(
+            Over8<F>(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), scale),
+            Over8<F>(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), scale));
+      }
+    } else if constexpr (SourceUnit(F) == 1) {
+      uint64_t m8;
+      std::memcpy(&m8, s, 8);
+      if (m8 == 0) {
+        out = _mm256_subs_epu8(dv, one);
+      } else if (F == Formula::kMask && m8 == ~uint64_t{0}) {
+        out = solid;
+      } else {
+        // Each pixel's coverage in both 16-bit halves of its 32-bit lane, then in all four.
+        const __m256i m = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<int64_t>(m8)));
+        const __m256i pairs = _mm256_or_si256(m, _mm256_slli_epi32(m, 16));
+        __m256i a_lo = _mm256_unpacklo_epi32(pairs, pairs);
+        __m256i a_hi = _mm256_unpackhi_epi32(pairs, pairs);
+        if constexpr (F == Formula::kMaskScaled) {
+          a_lo = _mm256_srli_epi16(_mm256_mullo_epi16(a_lo, pen_alpha), 8);
+          a_hi = _mm256_srli_epi16(_mm256_mullo_epi16(a_hi, pen_alpha), 8);
+        }
+        out = _mm256_packus_epi16(Mix8(_mm256_unpacklo_epi8(dv, zero), colour, a_lo),
+                                  Mix8(_mm256_unpackhi_epi8(dv, zero), colour, a_hi));
+      }
+    } else {
+      // Sixteen bytes are read for the twelve of each four pixels: the last step is left to the
+      // narrower code, so no read passes the end of the row.
+      if (3 * (i + 4) + 16 > 3 * n) break;
+      const __m256i raw = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 12)), 1);
+      const __m256i cv = _mm256_shuffle_epi8(raw, cover_order);
+      if (_mm256_testz_si256(cv, cv)) {
+        out = _mm256_or_si256(_mm256_subs_epu8(dv, one), alpha_bytes);
+      } else {
+        const __m256i m_lo =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(cv, zero), pen_alpha), 8);
+        const __m256i m_hi =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(cv, zero), pen_alpha), 8);
+        out =
+            _mm256_or_si256(_mm256_packus_epi16(Mix8(_mm256_unpacklo_epi8(dv, zero), colour, m_lo),
+                                                Mix8(_mm256_unpackhi_epi8(dv, zero), colour, m_hi)),
+                            alpha_bytes);
+      }
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
   }
   return i;
 }
 
 // The translucent fill's arithmetic of BlendRow below, eight pixels a step.
-__attribute__((target("avx2"))) size_t BlendRowAvx2(uint8_t* d, size_t n, __m128i keep, __m128i add,
-                                                    __m128i post) {
+ZANDRIL_AVX2 size_t BlendRowAvx2(uint8_t* d, size_t n, __m128i keep, __m128i add, __m128i post) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i keep2 = _mm256_broadcastsi128_si256(keep), add2 = _mm256_broadcastsi128_si256(add),
                 post2 = _mm256_broadcastsi128_si256(post);
@@ -152,74 +371,93 @@ __attribute__((target("avx2"))) size_t BlendRowAvx2(uint8_t* d, size_t n, __m128
 }
 #endif
 
-void OverRow(uint8_t* d, const uint8_t* s, int32_t n, const Modulation& m) {
+// One run of pixels: the widest vector code the level allows, then the narrower ones on what
+// is left.
+template <Formula F>
+void Row(uint8_t* d, const uint8_t* s, int32_t n, const Pen& p, [[maybe_unused]] Simd level) {
   int32_t i = 0;
 #if defined(__x86_64__)
-  if (m.avx2) i = OverRowAvx2(d, s, n, m);
+  if (level >= Simd::kAvx2) i = RowAvx2<F>(d, s, n, p);
 #endif
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i full = _mm_set1_epi16(255);
-  const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-  const __m128i scale =
-      _mm_set_epi16(static_cast<int16_t>(m.scale[3]), static_cast<int16_t>(m.scale[2]),
-                    static_cast<int16_t>(m.scale[1]), static_cast<int16_t>(m.scale[0]),
-                    static_cast<int16_t>(m.scale[3]), static_cast<int16_t>(m.scale[2]),
-                    static_cast<int16_t>(m.scale[1]), static_cast<int16_t>(m.scale[0]));
-  // Two pixels in 16-bit lanes: every product stays below 65536.
-  auto over = [&](__m128i dst, __m128i src) {
-    if (!m.plain) src = _mm_srli_epi16(_mm_mullo_epi16(src, scale), 8);
-    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
-    const __m128i keep = _mm_sub_epi16(full, a);
-    const __m128i colour = _mm_andnot_si128(alpha_lanes, src);
-    __m128i t = _mm_add_epi16(_mm_mullo_epi16(dst, keep), _mm_mullo_epi16(colour, a));
-    return _mm_add_epi16(_mm_srli_epi16(t, 8), _mm_and_si128(a, alpha_lanes));
-  };
-  for (; i + 4 <= n; i += 4) {
-    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * i));
-    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
-    const __m128i lo = over(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero));
-    const __m128i hi = over(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), _mm_packus_epi16(lo, hi));
-  }
+  if (level >= Simd::kSse2) i += RowSse2<F>(d + 4 * i, s + SourceUnit(F) * i, n - i, p);
 #endif
-  for (; i < n; ++i) {
-    const uint8_t* sp = s + 4 * i;
-    if (m.plain) {
-      BlendStep(d + 4 * i, sp[0], sp[1], sp[2], sp[3]);
-    } else {
-      BlendStep(d + 4 * i, (sp[0] * m.scale[0]) >> 8, (sp[1] * m.scale[1]) >> 8,
-                (sp[2] * m.scale[2]) >> 8, (sp[3] * m.scale[3]) >> 8);
-    }
-  }
+  RowScalar<F>(d + 4 * i, s + SourceUnit(F) * i, n - i, p);
+}
+
+using RowFn = void (*)(uint8_t*, const uint8_t*, int32_t, const Pen&, Simd);
+
+enum class PenKind { kWhiteOpaque, kWhite, kOpaque, kTranslucent };
+
+PenKind KindOf(uint32_t pen) {
+  const bool white = (pen & 0xFFFFFFu) == 0xFFFFFFu, opaque = (pen >> 24) == 255;
+  return white ? (opaque ? PenKind::kWhiteOpaque : PenKind::kWhite)
+               : (opaque ? PenKind::kOpaque : PenKind::kTranslucent);
+}
+
+// Which row code draws a source of each depth under each kind of pen: the one place where the
+// formula is chosen.
+struct RowChoice {
+  int32_t src_bpp;
+  PenKind pen;
+  RowFn row;
+};
+constexpr RowChoice kRows[] = {
+    {4, PenKind::kWhiteOpaque, Row<Formula::kOver>},
+    {4, PenKind::kWhite, Row<Formula::kOverAlpha>},
+    {4, PenKind::kOpaque, Row<Formula::kOverColour>},
+    {4, PenKind::kTranslucent, Row<Formula::kOverColour>},
+    {1, PenKind::kWhiteOpaque, Row<Formula::kMask>},
+    {1, PenKind::kWhite, Row<Formula::kMaskScaled>},
+    {1, PenKind::kOpaque, Row<Formula::kMask>},
+    {1, PenKind::kTranslucent, Row<Formula::kMaskScaled>},
+    {3, PenKind::kWhiteOpaque, Row<Formula::kCover>},
+    {3, PenKind::kWhite, Row<Formula::kCover>},
+    {3, PenKind::kOpaque, Row<Formula::kCover>},
+    {3, PenKind::kTranslucent, Row<Formula::kCover>},
+};
+
+// Draws the source under the destination's pen with the row code of the table; a pen of alpha
+// 0 draws nothing at all.
+void BlendUnderPen(surface_t* dst, const rect_t& d, const surface_t* src, const rect_t& s,
+                   int32_t src_bpp) {
+  if (dst->bpp != 4 || src->bpp != src_bpp || !CanBlend(dst, d, src, s) || (dst->color >> 24) == 0)
+    return;
+  const PenKind kind = KindOf(dst->color);
+  RowFn row = nullptr;
+  for (const RowChoice& c : kRows)
+    if (c.src_bpp == src_bpp && c.pen == kind) row = c.row;
+  const Pen pen = MakePen(dst->color);
+  const Simd level = SimdLevel();
+  Traverse(dst, d, src, s,
+           [&](uint8_t* dp, const uint8_t* sp, int32_t n) { row(dp, sp, n, pen, level); });
 }
 
 // Pen colour with a constant alpha a, 0 < a < 255.
-void BlendRow(uint8_t* d, size_t n, uint32_t pen, uint32_t a, [[maybe_unused]] bool avx2) {
+void BlendRow(uint8_t* d, size_t n, uint32_t pen, uint32_t a, [[maybe_unused]] Simd level) {
   const uint32_t b = pen & 0xFF;
   const uint32_t g = (pen >> 8) & 0xFF;
   const uint32_t r = (pen >> 16) & 0xFF;
   size_t i = 0;
 #if defined(__SSE2__)
-  // d * (255 - a) + (a * colour, or 0 for alpha), >> 8, + (0, or a for alpha).
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(255 - a));
-  const auto ab = static_cast<int16_t>(a * b), ag = static_cast<int16_t>(a * g),
-             ar = static_cast<int16_t>(a * r);
-  const __m128i add = _mm_set_epi16(0, ar, ag, ab, 0, ar, ag, ab);
-  const auto aa = static_cast<int16_t>(a);
-  const __m128i post = _mm_set_epi16(aa, 0, 0, 0, aa, 0, 0, 0);
-  auto blend = [&](__m128i v) {
-    return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, keep), add), 8), post);
-  };
+  if (level >= Simd::kSse2) {
+    // d * (255 - a) + (a * colour, or 0 for alpha), >> 8, + (0, or a for alpha).
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(255 - a));
+    const __m128i add = Lanes(a * b, a * g, a * r, 0);
+    const __m128i post = Lanes(0, 0, 0, a);
+    auto blend = [&](__m128i v) {
+      return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, keep), add), 8), post);
+    };
 #if defined(__x86_64__)
-  if (avx2) i = BlendRowAvx2(d, n, keep, add, post);
+    if (level >= Simd::kAvx2) i = BlendRowAvx2(d, n, keep, add, post);
 #endif
-  for (; i + 4 <= n; i += 4) {
-    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
-    const __m128i lo = blend(_mm_unpacklo_epi8(dv, zero));
-    const __m128i hi = blend(_mm_unpackhi_epi8(dv, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), _mm_packus_epi16(lo, hi));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
+      const __m128i lo = blend(_mm_unpacklo_epi8(dv, zero));
+      const __m128i hi = blend(_mm_unpackhi_epi8(dv, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), _mm_packus_epi16(lo, hi));
+    }
   }
 #endif
   for (; i < n; ++i) BlendStep(d + 4 * i, b, g, r, a);
@@ -275,39 +513,15 @@ ZANDRIL_API int32_t sf_blend(surface_t* dst, const surface_t* src, const rect_t*
 }
 
 ZANDRIL_API void sf_blend_4b4b(surface_t* dst, rect_t drect, const surface_t* src, rect_t srect) {
-  if (dst->bpp != 4 || src->bpp != 4 || !CanBlend(dst, drect, src, srect) ||
-      (dst->color >> 24) == 0)
-    return;
-  const Modulation m = PenModulation(dst->color);
-  Traverse(dst, drect, src, srect,
-           [&](uint8_t* d, const uint8_t* s, int32_t n) { OverRow(d, s, n, m); });
+  BlendUnderPen(dst, drect, src, srect, 4);
 }
 
 ZANDRIL_API void sf_blend_4b1b(surface_t* dst, rect_t drect, const surface_t* src, rect_t srect) {
-  const uint32_t pen = dst->color;
-  const uint32_t pa = pen >> 24;
-  if (dst->bpp != 4 || src->bpp != 1 || !CanBlend(dst, drect, src, srect) || pa == 0) return;
-  const uint32_t b = pen & 0xFF, g = (pen >> 8) & 0xFF, r = (pen >> 16) & 0xFF;
-  Traverse(dst, drect, src, srect, [&](uint8_t* d, const uint8_t* s, int32_t n) {
-    for (int32_t i = 0; i < n; ++i)
-      BlendStep(d + 4 * i, b, g, r, pa == 255 ? s[i] : (s[i] * pa) >> 8);
-  });
+  BlendUnderPen(dst, drect, src, srect, 1);
 }
 
 ZANDRIL_API void sf_blend_4b3b(surface_t* dst, rect_t drect, const surface_t* src, rect_t srect) {
-  const uint32_t pen = dst->color;
-  const uint32_t pa = pen >> 24;
-  if (dst->bpp != 4 || src->bpp != 3 || !CanBlend(dst, drect, src, srect) || pa == 0) return;
-  const uint32_t b = pen & 0xFF, g = (pen >> 8) & 0xFF, r = (pen >> 16) & 0xFF;
-  Traverse(dst, drect, src, srect, [&](uint8_t* d, const uint8_t* s, int32_t n) {
-    for (int32_t i = 0; i < n; ++i, d += 4, s += 3) {
-      const uint32_t mr = (s[0] * pa) >> 8, mg = (s[1] * pa) >> 8, mb = (s[2] * pa) >> 8;
-      d[2] = static_cast<uint8_t>(((255 - mr) * d[2] + mr * r) >> 8);
-      d[1] = static_cast<uint8_t>(((255 - mg) * d[1] + mg * g) >> 8);
-      d[0] = static_cast<uint8_t>(((255 - mb) * d[0] + mb * b) >> 8);
-      d[3] = 255;
-    }
-  });
+  BlendUnderPen(dst, drect, src, srect, 3);
 }
 
 ZANDRIL_API void sf_blend_copy(surface_t* dst, rect_t drect, const surface_t* src, rect_t srect) {
@@ -329,11 +543,7 @@ ZANDRIL_API int32_t sf_fill(surface_t* surface, const rect_t* r) {
   const uint32_t pen = surface->color;
   const uint32_t a = pen >> 24;
   if (a == 0) return 0;
-#if defined(__x86_64__)
-  const bool avx2 = HasAvx2();
-#else
-  const bool avx2 = false;
-#endif
+  const Simd level = SimdLevel();
   const size_t w = static_cast<size_t>(area.x2 - area.x1);
   // Rows that span the whole surface are one block.
   const bool whole_rows = w == static_cast<size_t>(surface->width);
@@ -344,7 +554,7 @@ ZANDRIL_API int32_t sf_fill(surface_t* surface, const rect_t* r) {
     if (a == 255) {
       StoreRow(d, n, pen);
     } else {
-      BlendRow(d, n, pen, a, avx2);
+      BlendRow(d, n, pen, a, level);
     }
   }
   return 1;

@@ -13,15 +13,47 @@ using zandril::PixelAt;
 
 namespace {
 
-// Swaps (or, between two surfaces, exchanges through a saved copy) two runs of bytes: the
-// destination's a receives the source's b and the destination's b the source's a.
-void Exchange(const uint8_t* src_a, const uint8_t* src_b, uint8_t* dst_a, uint8_t* dst_b,
-              size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t saved = src_a[i];
-    dst_a[i] = src_b[i];
-    dst_b[i] = saved;
+// The destination's rows a and b receive the source's rows b and a, in blocks that stay in
+// the cache; rows of one surface are swapped.
+void ExchangeRows(const uint8_t* src_a, const uint8_t* src_b, uint8_t* dst_a, uint8_t* dst_b,
+                  size_t n) {
+  if (src_a != dst_a) {
+    std::memcpy(dst_a, src_b, n);
+    std::memcpy(dst_b, src_a, n);
+    return;
   }
+  uint8_t saved[4096];
+  for (size_t done = 0; done < n; done += sizeof saved) {
+    const size_t part = n - done < sizeof saved ? n - done : sizeof saved;
+    std::memcpy(saved, dst_a + done, part);
+    std::memcpy(dst_a + done, dst_b + done, part);
+    std::memcpy(dst_b + done, saved, part);
+  }
+}
+
+// The destination's row receives the source's row of n pixels mirrored; the two may be one.
+template <class Pixel>
+void MirrorRow(const uint8_t* src, uint8_t* dst, size_t n) {
+  const auto* s = reinterpret_cast<const Pixel*>(src);
+  auto* d = reinterpret_cast<Pixel*>(dst);
+  for (size_t x = 0, y = n - 1; x < y; ++x, --y) {
+    const Pixel saved = s[x];
+    d[x] = s[y];
+    d[y] = saved;
+  }
+  if (n % 2 && src != dst) d[n / 2] = s[n / 2];
+}
+
+// The same for pixels of any size, byte by byte.
+void MirrorRowBytes(const uint8_t* src, uint8_t* dst, size_t n, size_t unit) {
+  for (size_t x = 0, y = n - 1; x < y; ++x, --y) {
+    for (size_t c = 0; c < unit; ++c) {
+      const uint8_t saved = src[x * unit + c];
+      dst[x * unit + c] = src[y * unit + c];
+      dst[y * unit + c] = saved;
+    }
+  }
+  if (n % 2 && src != dst) std::memcpy(dst + n / 2 * unit, src + n / 2 * unit, unit);
 }
 
 // The destination's sizes govern; the source must cover them at the same depth.
@@ -68,20 +100,27 @@ ZANDRIL_API void sf_flip_vertical(const surface_t* src, surface_t* dst) {
   const int32_t h = dst->height;
   const size_t row = static_cast<size_t>(dst->width) * static_cast<size_t>(dst->bpp);
   for (int32_t r = 0; r < h / 2; ++r)
-    Exchange(PixelAt(src, 0, r), PixelAt(src, 0, h - 1 - r), PixelAt(dst, 0, r),
-             PixelAt(dst, 0, h - 1 - r), row);
+    ExchangeRows(PixelAt(src, 0, r), PixelAt(src, 0, h - 1 - r), PixelAt(dst, 0, r),
+                 PixelAt(dst, 0, h - 1 - r), row);
   if (h % 2 && src != dst) std::memcpy(PixelAt(dst, 0, h / 2), PixelAt(src, 0, h / 2), row);
 }
 
 ZANDRIL_API void sf_flip_horizontal(const surface_t* src, surface_t* dst) {
   if (!CanMirror(src, dst)) return;
-  const int32_t w = dst->width;
-  const size_t unit = static_cast<size_t>(dst->bpp);
+  const size_t w = static_cast<size_t>(dst->width);
   for (int32_t y = 0; y < dst->height; ++y) {
-    for (int32_t x = 0; x < w / 2; ++x)
-      Exchange(PixelAt(src, x, y), PixelAt(src, w - 1 - x, y), PixelAt(dst, x, y),
-               PixelAt(dst, w - 1 - x, y), unit);
-    if (w % 2 && src != dst) std::memcpy(PixelAt(dst, w / 2, y), PixelAt(src, w / 2, y), unit);
+    const uint8_t* s = PixelAt(src, 0, y);
+    uint8_t* d = PixelAt(dst, 0, y);
+    switch (dst->bpp) {
+      case 1:
+        MirrorRow<uint8_t>(s, d, w);
+        break;
+      case 4:
+        MirrorRow<uint32_t>(s, d, w);
+        break;
+      default:
+        MirrorRowBytes(s, d, w, static_cast<size_t>(dst->bpp));
+    }
   }
 }
 

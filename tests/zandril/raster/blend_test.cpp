@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "../core/error_lines.h"
@@ -149,50 +150,66 @@ TEST(Strip, FailsOnlyWhenTheMapCannotBeAllocated) {
   EXPECT_EQ(empty.s.strip, nullptr);
 }
 
-void ReferenceBlit(Surface& dst, Surface& src, int32_t x0, int32_t w, int32_t h, uint32_t pen) {
-  for (int32_t r = 0; r < h; ++r) {
+// The blit of a whole source at (x0, 0), pixel by pixel with the skip map's rule.
+void ReferenceBlit(Surface& dst, Surface& src, int32_t x0, uint32_t pen) {
+  const int32_t w = src.s.width;
+  auto pixel = src.s.bpp == 4   ? reference::Over
+               : src.s.bpp == 1 ? reference::Mask
+                                : reference::Cover;
+  for (int32_t r = 0; r < src.s.height; ++r) {
     for (int32_t i = 0; i < w; ++i) {
       if (src.s.strip) {
-        const uint8_t n = src.s.strip[r * src.s.width + i];
+        const uint8_t n = src.s.strip[r * w + i];
         i += n;
         if (i >= w) break;
       }
-      reference::Over(dst.At(x0 + i, r), src.At(i, r), pen);
+      pixel(dst.At(x0 + i, r), src.At(i, r), pen);
     }
   }
 }
 
+// Runs of 1 to 12 pixels that are all zero, all opaque (every byte 255 but the colour of a
+// 4-byte pixel), or noise: what the vector code treats as a whole step occurs as well as mixed
+// steps.
 void Randomise(Surface& s, std::mt19937& rng) {
-  std::uniform_int_distribution<int> byte(0, 255), kind(0, 3);
-  const size_t n = size_t(s.s.width) * s.s.height * s.s.bpp;
-  for (size_t i = 0; i < n; i += 4) {
-    const int k = kind(rng);  // runs of transparent and opaque pixels as well as noise
-    for (size_t c = 0; c < 4 && i + c < n; ++c)
-      s.s.pixels[i + c] = k == 0   ? 0
-                          : k == 1 ? (c == 3 ? 255 : uint8_t(byte(rng)))
-                                   : uint8_t(byte(rng));
+  std::uniform_int_distribution<int> byte(0, 255), kind(0, 2), length(1, 12);
+  const size_t unit = size_t(s.s.bpp), n = size_t(s.s.width) * s.s.height;
+  for (size_t i = 0; i < n;) {
+    const int k = kind(rng);
+    for (size_t end = std::min(n, i + size_t(length(rng))); i < end; ++i) {
+      for (size_t c = 0; c < unit; ++c) {
+        const bool opaque_part = unit != 4 || c == 3;
+        s.s.pixels[i * unit + c] = k == 0 ? 0 : k == 1 && opaque_part ? 255 : uint8_t(byte(rng));
+      }
+    }
   }
 }
 
+// Every row code (each source depth under each kind of pen), at widths that reach each vector
+// step and every length of tail, with and without a skip map, on rows off 16-byte alignment.
 TEST(FastPaths, BlitMatchesTheScalarFormulasBitForBit) {
   std::mt19937 rng(7);
-  const uint32_t pens[] = {0xFFFFFFFF, 0x80FFFFFF, 0x01FFFFFF, 0xFF808080, 0x7F10E0FF, 0xFF000000};
-  for (const uint32_t pen : pens) {
-    for (int32_t w = 1; w <= 19; ++w) {
-      for (const bool with_map : {false, true}) {
-        const int32_t h = 3, x0 = w % 3;  // odd offsets move the rows off 16-byte alignment
-        Surface src(w, h, 4), dst(w + 3, h, 4), expected(w + 3, h, 4);
-        Randomise(src, rng);
-        Randomise(dst, rng);
-        std::memcpy(expected.s.pixels, dst.s.pixels, size_t(w + 3) * h * 4);
-        if (with_map) {
-          ASSERT_EQ(sf_strip(&src.s), 1);
+  const uint32_t pens[] = {0xFFFFFFFF, 0x80FFFFFF, 0x01FFFFFF, 0xFF808080,
+                           0x7F10E0FF, 0xFF000000, 0xFF0080FF, 0x00FFFFFF};
+  for (const int32_t bpp : {4, 1, 3}) {
+    for (const uint32_t pen : pens) {
+      for (int32_t w = 1; w <= 40; ++w) {
+        for (const bool with_map : {false, true}) {
+          const int32_t h = 3, x0 = w % 3;
+          Surface src(w, h, bpp), dst(w + 3, h, 4), expected(w + 3, h, 4);
+          Randomise(src, rng);
+          Randomise(dst, rng);
+          std::memcpy(expected.s.pixels, dst.s.pixels, size_t(w + 3) * h * 4);
+          if (with_map) {
+            ASSERT_EQ(sf_strip(&src.s), 1);
+          }
+          dst.s.color = pen;
+          ASSERT_EQ(sf_blend(&dst.s, &src.s, nullptr, x0, 0, nullptr), 1);
+          ReferenceBlit(expected, src, x0, pen);
+          ASSERT_EQ(std::memcmp(dst.s.pixels, expected.s.pixels, size_t(w + 3) * h * 4), 0)
+              << "bpp " << bpp << " pen " << std::hex << pen << std::dec << " width " << w
+              << " map " << with_map;
         }
-        dst.s.color = pen;
-        ASSERT_EQ(sf_blend(&dst.s, &src.s, nullptr, x0, 0, nullptr), 1);
-        ReferenceBlit(expected, src, x0, w, h, pen);
-        ASSERT_EQ(std::memcmp(dst.s.pixels, expected.s.pixels, size_t(w + 3) * h * 4), 0)
-            << std::hex << pen << std::dec << " width " << w << " map " << with_map;
       }
     }
   }

@@ -25,6 +25,25 @@ inline void Over(uint8_t* d, const uint8_t* s, uint32_t pen) {
     BlendStep(d, (s[0] * pb) >> 8, (s[1] * pg) >> 8, (s[2] * pr) >> 8, (s[3] * pa) >> 8);
 }
 
+// A 1-byte coverage under the pen.
+inline void Mask(uint8_t* d, const uint8_t* s, uint32_t pen) {
+  const uint32_t pa = pen >> 24;
+  if (pa == 0) return;
+  BlendStep(d, pen & 0xFF, (pen >> 8) & 0xFF, (pen >> 16) & 0xFF,
+            pa == 255 ? s[0] : (s[0] * pa) >> 8);
+}
+
+// A 3-byte red, green, blue coverage under the pen.
+inline void Cover(uint8_t* d, const uint8_t* s, uint32_t pen) {
+  const uint32_t pa = pen >> 24;
+  if (pa == 0) return;
+  const uint32_t mr = (s[0] * pa) >> 8, mg = (s[1] * pa) >> 8, mb = (s[2] * pa) >> 8;
+  d[2] = uint8_t(((255 - mr) * d[2] + mr * ((pen >> 16) & 0xFF)) >> 8);
+  d[1] = uint8_t(((255 - mg) * d[1] + mg * ((pen >> 8) & 0xFF)) >> 8);
+  d[0] = uint8_t(((255 - mb) * d[0] + mb * (pen & 0xFF)) >> 8);
+  d[3] = 255;
+}
+
 // Convolution of w x h pixels of bpp bytes from src into dst, channel by channel, pixel by
 // pixel, tap by tap, with the compensation for the weight off the surface.
 inline void Convolve(uint8_t* dst, const uint8_t* src, int w, int h, int bpp, const float* k,

@@ -87,6 +87,33 @@ TEST(SurfaceFlip, MirrorsInPlaceAndIntoAnotherSurface) {
   }
 }
 
+TEST(SurfaceFlip, EveryDepthAndSizeMatchesThePixelByPixelMirror) {
+  // Rows of 1100 pixels are longer than the block an in-place row swap moves at a time.
+  for (const int32_t bpp : {1, 2, 3, 4}) {
+    for (const int32_t w : {1, 2, 5, 1100}) {
+      for (const int32_t h : {1, 2, 3}) {
+        for (const bool in_place : {true, false}) {
+          for (const bool vertical : {true, false}) {
+            // Into another surface, the source is one pixel wider and taller than the target.
+            const int32_t extra = in_place ? 0 : 1;
+            Surface src(w + extra, h + extra, bpp), other(w, h, bpp);
+            for (size_t i = 0; i < src.Bytes().size(); ++i) src.s.pixels[i] = uint8_t(i * 7 + 1);
+            std::vector<uint8_t> expected(size_t(w) * h * bpp);
+            for (int32_t y = 0; y < h; ++y)
+              for (int32_t x = 0; x < w; ++x)
+                std::memcpy(&expected[(size_t(y) * w + x) * bpp],
+                            src.At(vertical ? x : w - 1 - x, vertical ? h - 1 - y : y), bpp);
+            Surface& target = in_place ? src : other;
+            (vertical ? sf_flip_vertical : sf_flip_horizontal)(&src.s, &target.s);
+            EXPECT_EQ(target.Bytes(), expected) << "bpp " << bpp << " size " << w << "x" << h
+                                                << " in place " << in_place << " v " << vertical;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(SurfaceFlip, MovesWholePixelsAndRefusesMismatchedSurfaces) {
   Surface s(2, 1, 4);
   s.SetWord(0, 0, 0x11223344);
