@@ -226,7 +226,7 @@ TEST_F(WindowTest, AWindowReleasedInsideItsOwnHandlerIsLeftAlone) {
   EXPECT_EQ(PendingQuits(), 0);
 }
 
-TEST_F(WindowTest, LayeredUpdateOfAnEmptyWindowDoesNothing) {
+TEST_F(WindowTest, LayeredUpdateIsSkippedForAnEmptyWindowAndReportedWithoutABackBuffer) {
   ctl_window_t* empty = nullptr;
   ASSERT_EQ(ctl_window_create(&empty), 1);
   ctl_window_layered(empty, 1);
@@ -235,6 +235,9 @@ TEST_F(WindowTest, LayeredUpdateOfAnEmptyWindowDoesNothing) {
 
   ctl_window_layered(window, 1);
   EXPECT_EQ(PrintedBy([&] { ctl_window_update(window); }), "");
+
+  Send(kSize, 0, Point(0, 0));  // the back buffer goes, the window keeps its size
+  EXPECT_EQ(PrintedBy([&] { ctl_window_update(window); }), "fail to update layered window\n");
 }
 
 TEST(MessageLoops, EndOnAPendingQuit) {

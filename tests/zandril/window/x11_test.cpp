@@ -85,14 +85,17 @@ class X11Test : public testing::Test {
     return out;
   }
 
-  void SendKey(::Window xid, KeySym key) {
+  void SendKey(::Window xid, KeySym key) { SendKey(xid, XKeysymToKeycode(display, key), 0); }
+
+  void SendKey(::Window xid, unsigned keycode, unsigned state) {
     XEvent e{};
     e.xkey.type = KeyPress;
     e.xkey.display = display;
     e.xkey.window = xid;
     e.xkey.root = root;
     e.xkey.same_screen = True;
-    e.xkey.keycode = XKeysymToKeycode(display, key);
+    e.xkey.keycode = keycode;
+    e.xkey.state = state;
     XSendEvent(display, xid, True, KeyPressMask, &e);
     XFlush(display);
   }
@@ -197,6 +200,24 @@ TEST_F(X11Test, WithOnKeyEscapeIsAKeyLikeAnyOther) {
   EXPECT_TRUE(Eventually([&] { return keys.size() >= expected.size(); }));
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(ctl_do_events(), 0);
+}
+
+TEST_F(X11Test, ACyrillicKeyTypesItsLetter) {
+  // The P key of a keyboard with a Latin and a Russian group, typed in the Russian one.
+  int low = 0, high = 0;
+  XDisplayKeycodes(display, &low, &high);
+  KeySym groups[] = {XK_p, XK_P, XK_Cyrillic_ze, XK_Cyrillic_ZE};
+  XChangeKeyboardMapping(display, high, 4, groups, 1);
+  XSync(display, False);
+  Open(u"cyrillic", 120, 90);
+  window->on_key = OnKey;
+  ctl_window_show(window);
+  const ::Window xid = Find("cyrillic");
+  ASSERT_NE(xid, 0u);
+  keys.clear();
+  SendKey(xid, high, 1 << 13 /* second group */);
+  EXPECT_TRUE(Eventually([&] { return keys.size() >= 2; }));
+  EXPECT_EQ(keys, (std::vector<std::string>{"2 80", "3 " + std::to_string(u'з')}));
 }
 
 TEST_F(X11Test, AResizeFromOutsideRebuildsTheBackBuffer) {
