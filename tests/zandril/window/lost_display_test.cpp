@@ -28,22 +28,28 @@ class OwnServer {
       _exit(127);
     }
     close(fds[1]);
+    // The server writes the number once it listens; the pipe stays open while it runs, since a
+    // server that lost a race for a number writes again.
+    number_fd_ = fds[0];
     char number[16] = {};
-    const ssize_t n = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
+    const ssize_t n = read(number_fd_, number, sizeof number - 1);
     if (n > 0) display_ = ":" + std::to_string(std::strtol(number, nullptr, 10));
   }
   ~OwnServer() { Stop(); }
   void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (number_fd_ >= 0) close(number_fd_);
     pid_ = 0;
+    number_fd_ = -1;
   }
   const std::string& display() const { return display_; }
 
  private:
   pid_t pid_ = 0;
+  int number_fd_ = -1;
   std::string display_;
 };
 
