@@ -249,12 +249,10 @@ class X11Backend final : public Backend {
   void Show(Window& w) override {
     Native* n = NativeOf(w);
     if (!n) return;
-    if (!w.visible())
-      XUnmapWindow(display_, n->xid);
-    else if (w.minimized)
-      XIconifyWindow(display_, n->xid, DefaultScreen(display_));
-    else
+    if (w.visible())
       XMapRaised(display_, n->xid);
+    else
+      XUnmapWindow(display_, n->xid);
     XFlush(display_);
   }
 

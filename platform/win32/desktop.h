@@ -44,7 +44,7 @@ class Backend {
   virtual bool Create(Window& w) = 0;
   virtual void Destroy(Window& w) = 0;
   virtual void Place(Window& w) = 0;  // after the outer rectangle or the frame changed
-  virtual void Show(Window& w) = 0;   // after visibility or minimisation changed
+  virtual void Show(Window& w) = 0;   // after the visibility changed
   virtual void Caption(Window& w) = 0;
   virtual void Frame(Window& w) = 0;  // after the style, the extended style or the frame changed
   // Puts a width x height block of pixels onto the client area at (x, y).

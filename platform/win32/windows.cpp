@@ -381,24 +381,18 @@ BOOL ShowWindow(HWND hwnd, int command) {
   if (!w) return FALSE;
   const BOOL was_visible = w->visible();
   Backend& backend = *TheDesktop().backend;
-  switch (command) {
-    case SW_HIDE:
-      w->style &= ~WS_VISIBLE;
-      backend.Show(*w);
-      break;
-    case SW_MINIMIZE:
-      w->style |= WS_VISIBLE;
-      backend.Show(*w);
-      NativeMinimized(hwnd, true);
-      break;
-    default: {
-      w->style |= WS_VISIBLE;
-      backend.Show(*w);
-      NativeMinimized(hwnd, false);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      break;
-    }
+  if (command == SW_HIDE) {
+    w->style &= ~WS_VISIBLE;
+    backend.Show(*w);
+    return was_visible;
   }
+  // Shown in the restored state.
+  const bool was_minimized = w->minimized;
+  w->minimized = false;
+  w->style = (w->style | WS_VISIBLE) & ~WS_MINIMIZE;
+  backend.Show(*w);
+  if (was_minimized) SendSize(hwnd);
+  InvalidateRect(hwnd, nullptr, TRUE);
   return was_visible;
 }
 
@@ -526,10 +520,6 @@ void PostQuitMessage(int exit_code) {
   Desktop& d = TheDesktop();
   d.quit = true;
   d.quit_code = exit_code;
-}
-
-LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  return Send(hwnd, message, wparam, lparam);
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
