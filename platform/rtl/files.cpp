@@ -146,6 +146,10 @@ bool DirectoryExists(const AnsiString& folder) {
 
 bool DeleteFile(const AnsiString& fileName) { return ::unlink(SystemPath(fileName).c_str()) == 0; }
 
+bool RemoveEmptyFolder(const AnsiString& folder) {
+  return ::rmdir(SystemPath(folder).c_str()) == 0;
+}
+
 std::vector<FolderEntry> ListFolder(const AnsiString& folder) {
   std::vector<RawEntry> raw;
   if (!ListRaw(SystemPath(folder), raw)) ThrowOpenError(folder);
@@ -200,6 +204,12 @@ PrivateTempFolder::PrivateTempFolder(std::string_view prefix) {
   if (!::mkdtemp(path.data())) ThrowOpenError(FromUtf8(path));
   systemPath_ = path;
   path_ = FromUtf8(path);
+}
+
+AnsiString MakePrivateFolder(std::string_view prefix) {
+  std::string path = TempRoot() + "/" + std::string(prefix) + "-XXXXXX";
+  if (!::mkdtemp(path.data())) ThrowOpenError(FromUtf8(path));
+  return FromUtf8(path);
 }
 
 void PrivateTempFolder::Remove() {

@@ -39,6 +39,9 @@ AnsiString SafeJoin(std::string_view folder, std::string_view name);
 // SafeJoin(folder, name) all the same, so that opening it fails as usual.
 AnsiString FindInFolder(std::string_view folder, std::string_view name);
 
+// Removes a folder that is empty; false when it cannot.
+bool RemoveEmptyFolder(const AnsiString& folder);
+
 // Renames from to to unless to exists; false when it exists or the rename fails.
 bool MoveFileNoReplace(const AnsiString& from, const AnsiString& to);
 
@@ -59,6 +62,11 @@ class PrivateTempFolder {
   AnsiString path_;
   std::string systemPath_;  // as on disk, for the removal
 };
+
+// A new folder that only this user can enter (mode 0700) under $TMPDIR or /tmp, named prefix +
+// "-" and random letters, that stays until it is removed: for files the user may still need
+// when the program has ended. EFOpenError when it cannot be made.
+AnsiString MakePrivateFolder(std::string_view prefix);
 
 // The whole content of a file; EFOpenError or EReadError.
 std::string ReadWholeFile(const AnsiString& fileName);
