@@ -74,15 +74,16 @@ struct Ratio {
   double goal;            // largest acceptable ratio, 0 for none
 };
 
-// Runs the registered benchmarks, each repeated 5 times unless the command line says otherwise,
-// and prints one line per ratio.
+// Runs the registered benchmarks, each repeated 5 times for at least 0.1 s unless the command
+// line says otherwise, and prints one line per ratio.
 inline int RunAndPrintRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
   std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=5";
-  if (std::none_of(args.begin(), args.end(), [](const char* a) {
-        return std::string(a).rfind("--benchmark_repetitions", 0) == 0;
-      })) {
-    args.insert(args.begin() + 1, repetitions.data());
+  std::string defaults[] = {"--benchmark_repetitions=5", "--benchmark_min_time=0.1"};
+  for (std::string& flag : defaults) {
+    const std::string name = flag.substr(0, flag.find('='));
+    if (std::none_of(args.begin(), args.end(),
+                     [&](const char* a) { return std::string(a).rfind(name, 0) == 0; }))
+      args.insert(args.begin() + 1, flag.data());
   }
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());

@@ -53,6 +53,50 @@ uint32_t LittleEndian(const uint8_t* b) {
          static_cast<uint32_t>(b[3]) << 24;
 }
 
+// The archive file read in large blocks, from which the loader takes keys and sizes; content
+// is passed over without being read when it reaches past the block.
+class BlockReader {
+ public:
+  explicit BlockReader(FILE* file) : file_(file) {}
+
+  // The bytes at the reading position, at least n of them unless the file ends first.
+  const uint8_t* Peek(size_t n, size_t* available) {
+    if (end_ - at_ < n && !ended_) {
+      std::memmove(block_, block_ + at_, end_ - at_);
+      start_ += at_;
+      end_ -= at_;
+      at_ = 0;
+      while (end_ < n && !ended_) {
+        const size_t got = std::fread(block_ + end_, 1, sizeof block_ - end_, file_);
+        end_ += got;
+        ended_ = got == 0;
+      }
+    }
+    *available = end_ - at_;
+    return block_ + at_;
+  }
+
+  void Skip(uint64_t n) {
+    if (n <= end_ - at_) {
+      at_ += static_cast<size_t>(n);
+      return;
+    }
+    // Unchecked: content past the end of the file is only noticed when it is fetched.
+    start_ = Position() + n;
+    at_ = end_ = 0;
+    ended_ = std::fseek(file_, static_cast<long>(start_), SEEK_SET) != 0;
+  }
+
+  uint64_t Position() const { return start_ + at_; }
+
+ private:
+  FILE* file_;
+  uint8_t block_[65536];
+  size_t at_ = 0, end_ = 0;  // the unread bytes of the block
+  uint64_t start_ = 0;       // the file position of the block's first byte
+  bool ended_ = false;
+};
+
 bool CopyPath(arch_t* a, const char* path) {
   if (std::strlen(path) >= sizeof a->path) return false;
   std::memset(a->path, 0, sizeof a->path);
@@ -113,13 +157,19 @@ ZANDRIL_API int32_t arch_load(arch_t* a, const char* path) {
     }
   }
   CopyPath(a, path);
-  uint64_t position = 0;  // kept by hand: asking the stream costs a system call per record
+  BlockReader reader(f);
+  // The array grows by doubling while a file is read, then keeps its own step again.
+  struct StepKept {
+    vect_t* v;
+    int32_t step;
+    ~StepKept() { v->step = step; }
+  } kept{a->records, a->records->step};
   for (;;) {
-    char key[64];
-    size_t span;
-    const int32_t length = zandril::ReadSz8(f, key, &span);
+    size_t available = 0, span = 0;
+    const char* key = reinterpret_cast<const char*>(reader.Peek(SZ8_LONGEST + 1, &available));
+    const int32_t length =
+        zandril::ParseSz8(reinterpret_cast<const uint8_t*>(key), available, nullptr, &span);
     if (length == 0) break;
-    position += span;
     if (length < 3 || key[0] != '[' || key[length - 1] != ']') {
       Z_FAIL("");
       std::fclose(f);
@@ -129,35 +179,31 @@ ZANDRIL_API int32_t arch_load(arch_t* a, const char* path) {
     arch_record_t r = {};
     const char mark = key[length - 2];
     r.type = mark == ':' ? ARCH_OPENER : mark == '.' ? ARCH_CLOSER : ARCH_DATA;
+    const int32_t name_length = length - (r.type == ARCH_DATA ? 2 : 3);
+    std::memcpy(r.name, key + 1, static_cast<size_t>(name_length));
+    reader.Skip(span);  // the key's bytes are not used after this
     if (r.type != ARCH_CLOSER) {
-      uint8_t size[4];
-      if (std::fread(size, 1, 4, f) != 4) {
+      const uint8_t* size = reader.Peek(4, &available);
+      if (available < 4) {
         Z_FAIL("fread");
         std::fclose(f);
         Z_EXIT();
         return 0;
       }
-      position += 4;
+      reader.Skip(4);
       // Offsets are 32 bits wide; content further in cannot be addressed.
-      if (position > UINT32_MAX) {
+      if (reader.Position() > UINT32_MAX) {
         Z_FAIL("file too large");
         std::fclose(f);
         Z_EXIT();
         return 0;
       }
       r.size = LittleEndian(size);
-      r.offset = static_cast<uint32_t>(position);
-      position += r.size;
-      // The content is skipped, not kept; small content is read through the stream's buffer
-      // since every seek costs a system call.
-      char skipped[4096];
-      if (r.size <= sizeof skipped)
-        (void)!std::fread(skipped, 1, r.size, f);
-      else
-        std::fseek(f, static_cast<long>(position), SEEK_SET);
+      r.offset = static_cast<uint32_t>(reader.Position());
+      reader.Skip(r.size);
     }
-    const int32_t name_length = length - (r.type == ARCH_DATA ? 2 : 3);
-    std::memcpy(r.name, key + 1, static_cast<size_t>(name_length));
+    if (a->records->count == a->records->capacity && a->records->count > a->records->step)
+      a->records->step = a->records->count;
     if (!vect_push(a->records, &r)) {
       Z_FAIL("");
       std::fclose(f);

@@ -380,9 +380,10 @@ void Row(uint8_t* d, const uint8_t* s, int32_t n, const Pen& p, [[maybe_unused]]
   if (level >= Simd::kAvx2) i = RowAvx2<F>(d, s, n, p);
 #endif
 #if defined(__SSE2__)
-  if (level >= Simd::kSse2) i += RowSse2<F>(d + 4 * i, s + SourceUnit(F) * i, n - i, p);
+  if (level >= Simd::kSse2 && n - i >= 4)
+    i += RowSse2<F>(d + 4 * i, s + SourceUnit(F) * i, n - i, p);
 #endif
-  RowScalar<F>(d + 4 * i, s + SourceUnit(F) * i, n - i, p);
+  if (i < n) RowScalar<F>(d + 4 * i, s + SourceUnit(F) * i, n - i, p);
 }
 
 using RowFn = void (*)(uint8_t*, const uint8_t*, int32_t, const Pen&, Simd);

@@ -1,69 +1,38 @@
 // The growable array's pushes beside std::vector, and archive load and store of 10,000 records
-// beside a raw read and write of the same file. Each benchmark times both sides in the same
-// iterations and reports the ratio of library to reference time as the counter "ratio".
-// Measure in a Release build.
+// beside a raw read and write of the same file; the ratios of library to reference time are
+// printed after the runs. Measure in a Release build.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "ratios.h"
 #include "zandril.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class Pair {
- public:
-  template <class F>
-  void Ours(F&& f) {
-    ours_ += Time(f);
-  }
-  template <class F>
-  void Reference(F&& f) {
-    reference_ += Time(f);
-  }
-  void Report(benchmark::State& state) const {
-    using benchmark::Counter;
-    state.counters["zandril_us"] = Counter(ours_ / 1e3, Counter::kAvgIterations);
-    state.counters["reference_us"] = Counter(reference_ / 1e3, Counter::kAvgIterations);
-    state.counters["ratio"] = reference_ > 0 ? ours_ / reference_ : 0;
-  }
-
- private:
-  template <class F>
-  static double Time(F& f) {
-    const auto start = Clock::now();
-    f();
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-  }
-  double ours_ = 0, reference_ = 0;
-};
-
-void Push(benchmark::State& state) {
+void PushZandril(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
-  Pair pair;
   for (auto _ : state) {
-    pair.Ours([&] {
-      vect_t* v = nullptr;
-      vect_create(&v, sizeof(int32_t));
-      for (int32_t i = 0; i < n; ++i) vect_push(v, &i);
-      benchmark::DoNotOptimize(v->data);
-      vect_release(&v);
-    });
-    pair.Reference([&] {
-      std::vector<int32_t> v;
-      for (int32_t i = 0; i < n; ++i) v.push_back(i);
-      benchmark::DoNotOptimize(v.data());
-    });
+    vect_t* v = nullptr;
+    vect_create(&v, sizeof(int32_t));
+    for (int32_t i = 0; i < n; ++i) vect_push(v, &i);
+    benchmark::DoNotOptimize(v->data);
+    vect_release(&v);
   }
-  pair.Report(state);
 }
-BENCHMARK(Push)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void PushVector(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    std::vector<int32_t> v;
+    for (int32_t i = 0; i < n; ++i) v.push_back(i);
+    benchmark::DoNotOptimize(v.data());
+  }
+}
 
 constexpr int kRecords = 10000;
 
@@ -101,47 +70,77 @@ std::vector<char> ReadWhole(const std::string& path) {
   return bytes;
 }
 
-void Load(benchmark::State& state) {
-  const std::string path = TempPath("load");
-  arch_t* source = Archive();
-  arch_store(source, path.c_str());
-  arch_release(&source);
-  Pair pair;
+// The archive file every load reads, written once.
+const std::string& LoadPath() {
+  static const std::string path = [] {
+    const std::string p = TempPath("load");
+    arch_t* source = Archive();
+    arch_store(source, p.c_str());
+    arch_release(&source);
+    return p;
+  }();
+  return path;
+}
+
+void LoadZandril(benchmark::State& state) {
   for (auto _ : state) {
-    pair.Ours([&] {
-      arch_t* a = nullptr;
-      arch_ff(&a, path.c_str());
-      benchmark::DoNotOptimize(a->records->count);
-      arch_release(&a);
-    });
-    pair.Reference([&] { benchmark::DoNotOptimize(ReadWhole(path).size()); });
+    arch_t* a = nullptr;
+    arch_ff(&a, LoadPath().c_str());
+    benchmark::DoNotOptimize(a->records->count);
+    arch_release(&a);
   }
-  pair.Report(state);
+}
+
+void LoadRaw(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ReadWhole(LoadPath()).size());
+}
+
+void StoreZandril(benchmark::State& state) {
+  const std::string path = TempPath("store");
+  arch_t* a = Archive();
+  for (auto _ : state) arch_store(a, path.c_str());
+  arch_release(&a);
   std::remove(path.c_str());
 }
-BENCHMARK(Load)->Unit(benchmark::kMicrosecond);
 
-void Store(benchmark::State& state) {
-  const std::string ours = TempPath("store"), reference = TempPath("raw");
+// The same bytes written whole.
+void StoreRaw(benchmark::State& state) {
+  const std::string ours = TempPath("store-source"), path = TempPath("raw");
   arch_t* a = Archive();
   arch_store(a, ours.c_str());
-  const std::vector<char> bytes = ReadWhole(ours);
-  Pair pair;
-  for (auto _ : state) {
-    pair.Ours([&] { arch_store(a, ours.c_str()); });
-    pair.Reference([&] {
-      FILE* f = std::fopen(reference.c_str(), "wb");
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-    });
-  }
-  pair.Report(state);
   arch_release(&a);
+  const std::vector<char> bytes = ReadWhole(ours);
+  for (auto _ : state) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
   std::remove(ours.c_str());
-  std::remove(reference.c_str());
+  std::remove(path.c_str());
 }
-BENCHMARK(Store)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::vector<bench::Ratio> ratios;
+  auto pair = [&](const std::string& label, const std::string& what, const char* reference_name,
+                  double goal, auto ours, auto theirs, int64_t arg) {
+    std::string mine = what + "/zandril", other = what + "/" + reference_name;
+    auto* a = benchmark::RegisterBenchmark(mine.c_str(), ours)->Unit(benchmark::kMicrosecond);
+    auto* b = benchmark::RegisterBenchmark(other.c_str(), theirs)->Unit(benchmark::kMicrosecond);
+    if (arg) {
+      a->Arg(arg);
+      b->Arg(arg);
+      mine += "/" + std::to_string(arg);
+      other += "/" + std::to_string(arg);
+    }
+    ratios.push_back({label, mine, other, reference_name, goal});
+  };
+  for (const int64_t n : {1000, 10000, 100000})
+    pair("push " + std::to_string(n), "push", "std_vector", 0, PushZandril, PushVector, n);
+  pair("archive_load", "archive_load", "raw_read", 3.0, LoadZandril, LoadRaw, 0);
+  pair("archive_store", "archive_store", "raw_write", 0, StoreZandril, StoreRaw, 0);
+  const int result = bench::RunAndPrintRatios(argc, argv, ratios);
+  std::remove(LoadPath().c_str());
+  return result;
+}
