@@ -71,13 +71,40 @@ int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
   return i;
 }
 
+// Puts back the saved 4-byte pixels that the walk does not draw (keep byte 0).
+void Restore(uint8_t* d, const uint8_t* saved, const uint8_t* keep, int32_t n) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 4 <= n; i += 4) {
+    uint32_t k4;
+    std::memcpy(&k4, keep + i, 4);
+    if (k4 == 0xFFFFFFFFu) continue;
+    const __m128i k8 = _mm_cvtsi32_si128(static_cast<int32_t>(k4));
+    const __m128i k16 = _mm_unpacklo_epi8(k8, k8);
+    const __m128i k = _mm_unpacklo_epi16(k16, k16);
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(saved + 4 * i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i),
+                     _mm_or_si128(_mm_and_si128(k, dv), _mm_andnot_si128(k, sv)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (!keep[i]) std::memcpy(d + 4 * i, saved + 4 * i, 4);
+}
+
 // Walks the rectangles row by row and hands each run of pixels that the source's skip map
-// does not jump over to row(dst pixel, src pixel, count).
+// does not jump over to row(dst pixel, src pixel, count). Onto 4-byte pixels, a row of glyph
+// or icon width with skips is drawn whole, with the skipped pixels put back afterwards: one
+// call of the vector code instead of one per short run.
 template <class Row>
 void Traverse(surface_t* dst, const rect_t& d, const surface_t* src, const rect_t& s, Row row) {
+  constexpr int32_t kWholeRowLimit = 1024;
   const int32_t w = d.x2 - d.x1;
   const size_t dunit = static_cast<size_t>(dst->bpp);
   const size_t sunit = static_cast<size_t>(src->bpp);
+  const bool whole_rows = dunit == 4 && w <= kWholeRowLimit;
+  uint8_t keep[kWholeRowLimit];
+  uint8_t saved[4 * kWholeRowLimit];
   for (int32_t r = 0; r < d.y2 - d.y1; ++r) {
     uint8_t* dp = PixelAt(dst, d.x1, d.y1 + r);
     const uint8_t* sp = PixelAt(src, s.x1, s.y1 + r);
@@ -89,14 +116,30 @@ void Traverse(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
         src->strip + static_cast<size_t>(s.y1 + r) * static_cast<size_t>(src->width) + s.x1;
     int32_t start = 0;  // of the run to draw
     int32_t from = 0;   // where the map is read next
+    int32_t i = NextSkip(map, from, w);
+    if (i >= w) {
+      row(dp, sp, w);
+      continue;
+    }
+    if (whole_rows) std::memset(keep, 0, static_cast<size_t>(w));
     for (;;) {
-      const int32_t i = NextSkip(map, from, w);
-      if (i > start) row(dp + start * dunit, sp + start * sunit, i - start);
+      if (i > start) {
+        if (whole_rows)
+          std::memset(keep + start, 0xFF, static_cast<size_t>(i - start));
+        else
+          row(dp + start * dunit, sp + start * sunit, i - start);
+      }
       if (i >= w) break;
       // The pixel landed on is drawn without consulting the map again.
       start = i + map[i];
       if (start >= w) break;
       from = start + 1;
+      i = NextSkip(map, from, w);
+    }
+    if (whole_rows) {
+      std::memcpy(saved, dp, 4 * static_cast<size_t>(w));
+      row(dp, sp, w);
+      Restore(dp, saved, keep, w);
     }
   }
 }
@@ -396,26 +439,14 @@ PenKind KindOf(uint32_t pen) {
                : (opaque ? PenKind::kOpaque : PenKind::kTranslucent);
 }
 
-// Which row code draws a source of each depth under each kind of pen: the one place where the
-// formula is chosen.
-struct RowChoice {
-  int32_t src_bpp;
-  PenKind pen;
-  RowFn row;
-};
-constexpr RowChoice kRows[] = {
-    {4, PenKind::kWhiteOpaque, Row<Formula::kOver>},
-    {4, PenKind::kWhite, Row<Formula::kOverAlpha>},
-    {4, PenKind::kOpaque, Row<Formula::kOverColour>},
-    {4, PenKind::kTranslucent, Row<Formula::kOverColour>},
-    {1, PenKind::kWhiteOpaque, Row<Formula::kMask>},
-    {1, PenKind::kWhite, Row<Formula::kMaskScaled>},
-    {1, PenKind::kOpaque, Row<Formula::kMask>},
-    {1, PenKind::kTranslucent, Row<Formula::kMaskScaled>},
-    {3, PenKind::kWhiteOpaque, Row<Formula::kCover>},
-    {3, PenKind::kWhite, Row<Formula::kCover>},
-    {3, PenKind::kOpaque, Row<Formula::kCover>},
-    {3, PenKind::kTranslucent, Row<Formula::kCover>},
+// Which row code draws a source of each depth (4, 1, 3 bytes) under each kind of pen (in the
+// order of PenKind): the one place where the formula is chosen.
+constexpr RowFn kRows[3][4] = {
+    {Row<Formula::kOver>, Row<Formula::kOverAlpha>, Row<Formula::kOverColour>,
+     Row<Formula::kOverColour>},
+    {Row<Formula::kMask>, Row<Formula::kMaskScaled>, Row<Formula::kMask>,
+     Row<Formula::kMaskScaled>},
+    {Row<Formula::kCover>, Row<Formula::kCover>, Row<Formula::kCover>, Row<Formula::kCover>},
 };
 
 // Draws the source under the destination's pen with the row code of the table; a pen of alpha
@@ -424,10 +455,9 @@ void BlendUnderPen(surface_t* dst, const rect_t& d, const surface_t* src, const 
                    int32_t src_bpp) {
   if (dst->bpp != 4 || src->bpp != src_bpp || !CanBlend(dst, d, src, s) || (dst->color >> 24) == 0)
     return;
-  const PenKind kind = KindOf(dst->color);
-  RowFn row = nullptr;
-  for (const RowChoice& c : kRows)
-    if (c.src_bpp == src_bpp && c.pen == kind) row = c.row;
+  const RowFn row = kRows[src_bpp == 4   ? 0
+                          : src_bpp == 1 ? 1
+                                         : 2][static_cast<int>(KindOf(dst->color))];
   const Pen pen = MakePen(dst->color);
   const Simd level = SimdLevel();
   Traverse(dst, d, src, s,

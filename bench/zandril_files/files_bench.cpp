@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <pixman.h>
 #include <png.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -194,55 +195,71 @@ void StringZandril(benchmark::State& state) {
   sf_face_release(&face);
 }
 
-// The reference: the sentence's FreeType bitmaps and pen positions (kerning included) taken
-// once, then a plain loop that clips and blends their coverage in the pen colour.
-void StringRawBlit(benchmark::State& state) {
-  FT_Library library;
-  FT_Face face;
-  if (FT_Init_FreeType(&library) || FT_New_Face(library, kFont, 0, &face)) {
-    state.SkipWithError("no font");
-    return;
-  }
-  FT_Set_Char_Size(face, kPoints * 64, kPoints * 64, 96, 96);
-  const FT_Size_Metrics& metrics = face->size->metrics;
-  const int baseline = static_cast<int>((metrics.descender + metrics.height) / 64);
+// The sentence's FreeType bitmaps and pen positions (kerning included), taken once.
+struct Glyphs {
   struct Bitmap {
-    int x, y, width, rows;
+    int x, y, width, rows, stride;  // stride: a multiple of 4, as pixman's a8 images need
     std::vector<uint8_t> coverage;
   };
-  std::vector<Bitmap> glyphs;
-  int pen = 4;
-  FT_UInt previous = 0;
-  for (const char16_t* c = kSentence; *c; ++c) {
-    const FT_UInt index = FT_Get_Char_Index(face, *c);
-    if (previous) {
-      FT_Vector kerning;
-      FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &kerning);
-      pen += static_cast<int>(kerning.x / 64);
+  std::vector<Bitmap> bitmaps;
+
+  bool Load() {
+    FT_Library library;
+    FT_Face face;
+    if (FT_Init_FreeType(&library)) return false;
+    if (FT_New_Face(library, kFont, 0, &face)) {
+      FT_Done_FreeType(library);
+      return false;
     }
-    previous = index;
-    FT_Load_Char(face, *c, FT_LOAD_RENDER);
-    const FT_Bitmap& b = face->glyph->bitmap;
-    Bitmap g{pen + face->glyph->bitmap_left,
-             8 + baseline - face->glyph->bitmap_top,
-             static_cast<int>(b.width),
-             static_cast<int>(b.rows),
-             {}};
-    for (unsigned r = 0; r < b.rows; ++r) {
-      g.coverage.insert(g.coverage.end(), b.buffer + r * b.pitch, b.buffer + r * b.pitch + b.width);
+    FT_Set_Char_Size(face, kPoints * 64, kPoints * 64, 96, 96);
+    const FT_Size_Metrics& metrics = face->size->metrics;
+    const int baseline = static_cast<int>((metrics.descender + metrics.height) / 64);
+    int pen = 4;
+    FT_UInt previous = 0;
+    for (const char16_t* c = kSentence; *c; ++c) {
+      const FT_UInt index = FT_Get_Char_Index(face, *c);
+      if (previous) {
+        FT_Vector kerning;
+        FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &kerning);
+        pen += static_cast<int>(kerning.x / 64);
+      }
+      previous = index;
+      FT_Load_Char(face, *c, FT_LOAD_RENDER);
+      const FT_Bitmap& b = face->glyph->bitmap;
+      Bitmap g{pen + face->glyph->bitmap_left,
+               8 + baseline - face->glyph->bitmap_top,
+               static_cast<int>(b.width),
+               static_cast<int>(b.rows),
+               static_cast<int>((b.width + 3) / 4 * 4),
+               {}};
+      g.coverage.resize(static_cast<size_t>(g.stride) * g.rows);
+      for (unsigned r = 0; r < b.rows; ++r)
+        std::memcpy(g.coverage.data() + r * g.stride, b.buffer + r * b.pitch, b.width);
+      bitmaps.push_back(std::move(g));
+      pen += static_cast<int>(face->glyph->advance.x / 64);
     }
-    glyphs.push_back(std::move(g));
-    pen += static_cast<int>(face->glyph->advance.x / 64);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return true;
+  }
+};
+
+// A reference: the bitmaps' coverage clipped and blended in the pen colour by a plain loop.
+void StringRawBlit(benchmark::State& state) {
+  Glyphs glyphs;
+  if (!glyphs.Load()) {
+    state.SkipWithError("no font");
+    return;
   }
   Canvas canvas;
   surface_t& s = canvas.s;
   const uint32_t pen_colour = s.color;
   for (auto _ : state) {
-    for (const Bitmap& g : glyphs) {
+    for (const Glyphs::Bitmap& g : glyphs.bitmaps) {
       const int x1 = std::max(g.x, 0), x2 = std::min(g.x + g.width, s.width);
       const int y1 = std::max(g.y, 0), y2 = std::min(g.y + g.rows, s.height);
       for (int y = y1; y < y2; ++y) {
-        const uint8_t* m = g.coverage.data() + (y - g.y) * g.width + (x1 - g.x);
+        const uint8_t* m = g.coverage.data() + (y - g.y) * g.stride + (x1 - g.x);
         uint8_t* d = s.pixels + (static_cast<size_t>(y) * s.width + x1) * 4;
         for (int x = x1; x < x2; ++x, ++m, d += 4) {
           const uint32_t a = *m;
@@ -255,8 +272,39 @@ void StringRawBlit(benchmark::State& state) {
     }
     benchmark::ClobberMemory();
   }
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
+}
+
+// A reference: the bitmaps as a8 masks of the pen colour composited by pixman.
+void StringPixman(benchmark::State& state) {
+  Glyphs glyphs;
+  if (!glyphs.Load()) {
+    state.SkipWithError("no font");
+    return;
+  }
+  Canvas canvas;
+  pixman_image_t* dst =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, canvas.s.width, canvas.s.height,
+                               reinterpret_cast<uint32_t*>(canvas.s.pixels), canvas.s.width * 4);
+  const uint32_t pen = canvas.s.color;
+  const pixman_color_t colour = {static_cast<uint16_t>((pen >> 16 & 0xFF) * 257),
+                                 static_cast<uint16_t>((pen >> 8 & 0xFF) * 257),
+                                 static_cast<uint16_t>((pen & 0xFF) * 257), 0xFFFF};
+  pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
+  std::vector<pixman_image_t*> masks;
+  for (Glyphs::Bitmap& g : glyphs.bitmaps)
+    masks.push_back(pixman_image_create_bits(
+        PIXMAN_a8, g.width, g.rows, reinterpret_cast<uint32_t*>(g.coverage.data()), g.stride));
+  for (auto _ : state) {
+    for (size_t i = 0; i < masks.size(); ++i) {
+      const Glyphs::Bitmap& g = glyphs.bitmaps[i];
+      pixman_image_composite32(PIXMAN_OP_OVER, solid, masks[i], dst, 0, 0, 0, 0, g.x, g.y, g.width,
+                               g.rows);
+    }
+    benchmark::ClobberMemory();
+  }
+  for (pixman_image_t* m : masks) pixman_image_unref(m);
+  pixman_image_unref(solid);
+  pixman_image_unref(dst);
 }
 
 // A new face that renders the whole Cyrillic block, then is released.
@@ -303,9 +351,10 @@ struct Pair {
 const Pair kPairs[] = {
     {"png_load", PngLoadZandril, PngLoadLibpng, "libpng", 1.05},
     {"png_store", PngStoreZandril, PngStoreLibpng, "libpng", 1.05},
-    {"bmp_load", BmpLoadZandril, BmpLoadRaw, "raw", 0},
+    {"bmp_load", BmpLoadZandril, BmpLoadRaw, "raw", 1.5},
     {"bmp_store", BmpStoreZandril, BmpStoreRaw, "raw", 0},
     {"string_warm", StringZandril, StringRawBlit, "raw_blit", 1.2},
+    {"string_warm", StringZandril, StringPixman, "freetype_pixman", 1.0},
     {"face_cyrillic_cold", CyrillicFaceZandril, CyrillicFaceFreeType, "freetype", 0},
 };
 
@@ -336,7 +385,9 @@ int main(int argc, char** argv) {
   for (const Pair& pair : kPairs) {
     const std::string ours = std::string(pair.name) + "/zandril";
     const std::string theirs = std::string(pair.name) + "/" + pair.reference_name;
-    benchmark::RegisterBenchmark(ours.c_str(), pair.library)->Unit(benchmark::kMicrosecond);
+    // A library side compared with two references runs once.
+    if (&pair == kPairs || std::strcmp(pair.name, (&pair - 1)->name) != 0)
+      benchmark::RegisterBenchmark(ours.c_str(), pair.library)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(theirs.c_str(), pair.reference)->Unit(benchmark::kMicrosecond);
     ratios.push_back({pair.name, ours, theirs, pair.reference_name, pair.goal});
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 #include "../core/error_lines.h"
 #include "raster.h"
@@ -193,7 +194,10 @@ TEST(FastPaths, BlitMatchesTheScalarFormulasBitForBit) {
                            0x7F10E0FF, 0xFF000000, 0xFF0080FF, 0x00FFFFFF};
   for (const int32_t bpp : {4, 1, 3}) {
     for (const uint32_t pen : pens) {
-      for (int32_t w = 1; w <= 40; ++w) {
+      // Rows wider than 1024 pixels take their skip-map runs one by one, narrower ones whole.
+      std::vector<int32_t> widths = {1030, 1100};
+      for (int32_t w = 1; w <= 40; ++w) widths.push_back(w);
+      for (const int32_t w : widths) {
         for (const bool with_map : {false, true}) {
           const int32_t h = 3, x0 = w % 3;
           Surface src(w, h, bpp), dst(w + 3, h, 4), expected(w + 3, h, 4);
