@@ -92,17 +92,21 @@ void Restore(uint8_t* d, const uint8_t* saved, const uint8_t* keep, int32_t n) {
     if (!keep[i]) std::memcpy(d + 4 * i, saved + 4 * i, 4);
 }
 
+// How Traverse may draw a row with skips: run by run, or (for rows drawn from one source
+// pixel to one destination pixel onto 4-byte pixels) whole, with the skipped pixels put back
+// afterwards, one call of the vector code instead of one per short run.
+enum class Skips { kRunByRun, kWholeRow };
+
 // Walks the rectangles row by row and hands each run of pixels that the source's skip map
-// does not jump over to row(dst pixel, src pixel, count). Onto 4-byte pixels, a row of glyph
-// or icon width with skips is drawn whole, with the skipped pixels put back afterwards: one
-// call of the vector code instead of one per short run.
+// does not jump over to row(dst pixel, src pixel, count).
 template <class Row>
-void Traverse(surface_t* dst, const rect_t& d, const surface_t* src, const rect_t& s, Row row) {
+void Traverse(surface_t* dst, const rect_t& d, const surface_t* src, const rect_t& s, Skips skips,
+              Row row) {
   constexpr int32_t kWholeRowLimit = 1024;
   const int32_t w = d.x2 - d.x1;
   const size_t dunit = static_cast<size_t>(dst->bpp);
   const size_t sunit = static_cast<size_t>(src->bpp);
-  const bool whole_rows = dunit == 4 && w <= kWholeRowLimit;
+  const bool whole_rows = skips == Skips::kWholeRow && dunit == 4 && w <= kWholeRowLimit;
   uint8_t keep[kWholeRowLimit];
   uint8_t saved[4 * kWholeRowLimit];
   for (int32_t r = 0; r < d.y2 - d.y1; ++r) {
@@ -460,7 +464,7 @@ void BlendUnderPen(surface_t* dst, const rect_t& d, const surface_t* src, const 
                                          : 2][static_cast<int>(KindOf(dst->color))];
   const Pen pen = MakePen(dst->color);
   const Simd level = SimdLevel();
-  Traverse(dst, d, src, s,
+  Traverse(dst, d, src, s, Skips::kWholeRow,
            [&](uint8_t* dp, const uint8_t* sp, int32_t n) { row(dp, sp, n, pen, level); });
 }
 
@@ -559,7 +563,8 @@ ZANDRIL_API void sf_blend_copy(surface_t* dst, rect_t drect, const surface_t* sr
   // memmove: a surface may be blitted onto itself, the runs of one row overlapping.
   if (dst->bpp != src->bpp || !CanBlend(dst, drect, src, srect)) return;
   const size_t unit = static_cast<size_t>(dst->bpp);
-  Traverse(dst, drect, src, srect, [&](uint8_t* d, const uint8_t* s, int32_t n) {
+  // Run by run: a blit of a surface onto itself reads what earlier runs of the row wrote.
+  Traverse(dst, drect, src, srect, Skips::kRunByRun, [&](uint8_t* d, const uint8_t* s, int32_t n) {
     std::memmove(d, s, unit * static_cast<size_t>(n));
   });
 }
