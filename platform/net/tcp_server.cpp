@@ -12,63 +12,24 @@
 #include "net/address.h"
 
 namespace net {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Wait { kReady, kTimeout, kClosing };
-
-// Waits for fd to become readable, the wake pipe to signal Close, or the deadline.
-Wait WaitReadable(int fd, int wake, std::optional<Clock::time_point> deadline) {
-  for (;;) {
-    int timeout = -1;
-    if (deadline) {
-      auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-      if (left <= 0) return Wait::kTimeout;
-      timeout = static_cast<int>(left);
-    }
-    pollfd p[2] = {{wake, POLLIN, 0}, {fd, POLLIN, 0}};
-    int n = poll(p, fd >= 0 ? 2 : 1, timeout);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Wait::kClosing;
-    if (p[0].revents != 0) return Wait::kClosing;
-    return n == 0 ? Wait::kTimeout : Wait::kReady;
-  }
-}
-
-// One line up to LF (a CR before it dropped) or the end of the stream; nothing when the peer
-// sends more than maxLength bytes before its line end, is too slow, fails, or Close begins.
-std::optional<rtl::AnsiString> ReadLine(int fd, int wake, std::size_t maxLength,
-                                        std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
-  const std::size_t capacity = maxLength + 2;  // room for the CR LF after a full-length line
-  rtl::AnsiString received;
-  for (;;) {
-    if (WaitReadable(fd, wake, deadline) != Wait::kReady) return std::nullopt;
-    char chunk[4096];
-    std::size_t want = std::min(sizeof chunk, capacity - received.size());
-    ssize_t n = recv(fd, chunk, want, 0);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-      return std::nullopt;
-    }
-    if (n == 0) {
-      if (received.size() > maxLength) return std::nullopt;
-      return received;
-    }
-    std::size_t searched = received.size();
-    received.append(chunk, static_cast<std::size_t>(n));
-    std::size_t end = received.find('\n', searched);
-    if (end != rtl::AnsiString::npos) {
-      received.resize(end > 0 && received[end - 1] == '\r' ? end - 1 : end);
-      if (received.size() > maxLength) return std::nullopt;
-      return received;
-    }
-    if (received.size() >= capacity) return std::nullopt;
-  }
-}
+// A pause after the system refused an accept (out of descriptors or memory), so that the
+// pending connection does not keep the reader spinning.
+constexpr std::chrono::milliseconds kAcceptPause{100};
 
 }  // namespace
+
+// A connection being read: its bytes so far and the moment it is given up.
+struct TTcpServer::Connection {
+  UniqueFd fd;
+  rtl::AnsiString peer;
+  rtl::AnsiString received;
+  Clock::time_point deadline;
+};
 
 TTcpServer::~TTcpServer() { Close(); }
 
@@ -100,10 +61,9 @@ bool TTcpServer::Open() {
   wake_write_.Reset(pipe_fds[1]);
   listener_ = std::move(listener);
   closing_ = false;
-  free_workers_ = kMaxWorkers;
   workers_.reserve(kMaxWorkers);
   for (int i = 0; i < kMaxWorkers; ++i) workers_.emplace_back(&TTcpServer::WorkerLoop, this);
-  acceptor_ = std::thread(&TTcpServer::AcceptLoop, this);
+  reader_ = std::thread(&TTcpServer::ReadLoop, this);
   return true;
 }
 
@@ -113,81 +73,127 @@ void TTcpServer::Close() {
     std::lock_guard lock(mutex_);
     closing_ = true;
   }
-  // One byte, never read: the pipe stays readable and wakes every wait of the threads.
+  // One byte, never read: the pipe stays readable and wakes the reader's every wait.
   const char byte = 0;
   [[maybe_unused]] ssize_t woken = write(wake_write_.Get(), &byte, 1);
   work_ready_.notify_all();
-  worker_free_.notify_all();
-  acceptor_.join();
+  reader_.join();
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
-  queue_.clear();
+  lines_.clear();
   listener_.Reset();
   wake_read_.Reset();
   wake_write_.Reset();
 }
 
-void TTcpServer::AcceptLoop() {
+void TTcpServer::Deliver(Line line) {
+  {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(std::move(line));
+  }
+  work_ready_.notify_one();
+}
+
+void TTcpServer::ReadLoop() {
+  // Room for the CR LF after a line of the longest length.
+  const std::size_t capacity = MaxLineLength + 2;
+  std::vector<Connection> open;
+  std::optional<Clock::time_point> acceptPausedUntil;
+  std::vector<pollfd> polled;
   for (;;) {
-    {
-      // Accept only for a free worker, so the rest wait in the listen queue.
-      std::unique_lock lock(mutex_);
-      worker_free_.wait(lock, [this] { return closing_ || free_workers_ > 0; });
-      if (closing_) return;
+    const auto now = Clock::now();
+    if (acceptPausedUntil && now >= *acceptPausedUntil) acceptPausedUntil.reset();
+    const bool accepting = !acceptPausedUntil && open.size() < kMaxOpenConnections;
+
+    // Waits for the wake pipe, the listener (while accepting) and every open connection, until
+    // the nearest deadline.
+    polled.assign({{wake_read_.Get(), POLLIN, 0}, {accepting ? listener_.Get() : -1, POLLIN, 0}});
+    std::optional<Clock::time_point> until = acceptPausedUntil;
+    for (const Connection& c : open) {
+      polled.push_back({c.fd.Get(), POLLIN, 0});
+      if (!until || c.deadline < *until) until = c.deadline;
     }
-    if (WaitReadable(listener_.Get(), wake_read_.Get(), std::nullopt) == Wait::kClosing) return;
-    sockaddr_in peer{};
-    socklen_t length = sizeof peer;
-    int fd = accept4(listener_.Get(), reinterpret_cast<sockaddr*>(&peer), &length,
-                     SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
+    int timeout = -1;
+    if (until) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
+      timeout = static_cast<int>(std::max<decltype(left)>(left, 0));
+    }
+    if (poll(polled.data(), polled.size(), timeout) < 0 && errno != EINTR) return;
+    if (polled[0].revents != 0) return;  // closing: the open connections go with `open`
+
+    // Reads what each ready connection has; a finished one is delivered or dropped.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+      Connection& c = open[i];
+      enum { kReading, kDone, kDropped } state = kReading;
+      if (polled[i + 2].revents != 0) {
+        char chunk[4096];
+        std::size_t want = std::min(sizeof chunk, capacity - c.received.size());
+        ssize_t n = recv(c.fd.Get(), chunk, want, 0);
+        if (n < 0) {
+          if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) state = kDropped;
+        } else if (n == 0) {
+          // The peer closed before a line end: what came is the line.
+          state = c.received.size() > MaxLineLength ? kDropped : kDone;
+        } else {
+          std::size_t searched = c.received.size();
+          c.received.append(chunk, static_cast<std::size_t>(n));
+          std::size_t end = c.received.find('\n', searched);
+          if (end != rtl::AnsiString::npos) {
+            c.received.resize(end > 0 && c.received[end - 1] == '\r' ? end - 1 : end);
+            state = c.received.size() > MaxLineLength ? kDropped : kDone;
+          } else if (c.received.size() >= capacity) {
+            state = kDropped;  // too long
+          }
+        }
+      }
+      if (state == kReading && Clock::now() >= c.deadline) state = kDropped;  // too slow
+      if (state == kReading) {
+        if (kept != i) open[kept] = std::move(c);
+        ++kept;
         continue;
-      // Out of descriptors or memory: pause instead of spinning on the pending connection.
-      if (WaitReadable(-1, wake_read_.Get(), Clock::now() + std::chrono::milliseconds(100)) ==
-          Wait::kClosing)
-        return;
-      continue;
+      }
+      shutdown(c.fd.Get(), SHUT_RDWR);
+      if (state == kDone) Deliver({std::move(c.received), std::move(c.peer)});
     }
-    {
-      std::lock_guard lock(mutex_);
-      queue_.push_back({UniqueFd(fd), DottedAddress(peer.sin_addr)});
-      --free_workers_;
+    open.resize(kept);
+
+    if (accepting && polled[1].revents != 0) {
+      while (open.size() < kMaxOpenConnections) {
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        int fd = accept4(listener_.Get(), reinterpret_cast<sockaddr*>(&peer), &length,
+                         SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+          if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
+            acceptPausedUntil = Clock::now() + kAcceptPause;
+          break;
+        }
+        open.push_back(
+            {UniqueFd(fd), DottedAddress(peer.sin_addr), {}, Clock::now() + ReadTimeout});
+      }
     }
-    work_ready_.notify_one();
   }
 }
 
 void TTcpServer::WorkerLoop() {
   for (;;) {
-    Connection connection;
+    Line line;
     {
       std::unique_lock lock(mutex_);
-      work_ready_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-      if (closing_) return;
-      connection = std::move(queue_.front());
-      queue_.pop_front();
+      work_ready_.wait(lock, [this] { return closing_ || !lines_.empty(); });
+      // Lines already read are still handed over when closing.
+      if (lines_.empty()) return;
+      line = std::move(lines_.front());
+      lines_.pop_front();
     }
-    Serve(connection);
-    {
-      std::lock_guard lock(mutex_);
-      ++free_workers_;
-    }
-    worker_free_.notify_one();
-  }
-}
-
-void TTcpServer::Serve(Connection& connection) {
-  std::optional<rtl::AnsiString> line =
-      ReadLine(connection.fd.Get(), wake_read_.Get(), MaxLineLength, ReadTimeout);
-  if (line && OnAccept) {
+    if (!OnAccept) continue;
     try {
-      OnAccept(*line, connection.peer);
+      OnAccept(line.text, line.peer);
     } catch (...) {
-      // A handler's failure ends this connection only; the listener goes on.
+      // A handler's failure ends this line only; the listener goes on.
     }
   }
-  shutdown(connection.fd.Get(), SHUT_RDWR);
 }
 
 }  // namespace net

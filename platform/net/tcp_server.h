@@ -1,5 +1,6 @@
-// The line listener of the testing server: one accept thread, at most kMaxWorkers connections
-// served at once, one line read per connection and handed to OnAccept on the worker thread.
+// The line listener of the testing server: one thread accepts the connections and reads one
+// line from each, all of them at once, so that a silent or slow peer holds nothing but its own
+// connection; at most kMaxWorkers worker threads hand the lines read to OnAccept.
 #pragma once
 
 #include <chrono>
@@ -27,6 +28,8 @@ class TTcpServer {
   static constexpr int kMaxWorkers = 10;
   // A classroom starting a test at once; a shallow queue loses connections.
   static constexpr int kBacklog = 128;
+  // Connections being read at once; more wait in the listen queue.
+  static constexpr std::size_t kMaxOpenConnections = 1000;
 
   // Set before Open; the threads read them.
   rtl::AnsiString LocalHost;  // dotted IPv4 address or host name; empty: every interface
@@ -44,32 +47,32 @@ class TTcpServer {
   // Binds and listens on LocalHost:LocalPort and starts the threads; false, with the server
   // closed, when the address or the port is unusable. Opening an open server does nothing.
   bool Open();
-  // Stops accepting, drops the connections still being read, waits for running handlers and
-  // joins every thread. Never call it from OnAccept.
+  // Stops accepting, drops the connections still being read, hands the lines already read to
+  // OnAccept and joins every thread. Never call it from OnAccept.
   void Close();
   bool Listening() const { return listener_.Valid(); }
 
  private:
-  struct Connection {
-    UniqueFd fd;
+  struct Line {
+    rtl::AnsiString text;
     rtl::AnsiString peer;
   };
+  struct Connection;
 
-  void AcceptLoop();
+  void ReadLoop();
   void WorkerLoop();
-  void Serve(Connection& connection);
+  // Hands a line to the workers.
+  void Deliver(Line line);
 
   UniqueFd listener_;
   UniqueFd wake_read_;  // readable once Close has begun; every wait of the threads polls it
   UniqueFd wake_write_;
-  std::thread acceptor_;
+  std::thread reader_;
   std::vector<std::thread> workers_;
 
   std::mutex mutex_;
-  std::condition_variable work_ready_;   // a connection was queued, or closing
-  std::condition_variable worker_free_;  // a worker finished, or closing
-  std::deque<Connection> queue_;
-  int free_workers_ = 0;  // workers neither serving nor promised a queued connection
+  std::condition_variable work_ready_;  // a line was read, or closing
+  std::deque<Line> lines_;
   bool closing_ = false;
 };
 

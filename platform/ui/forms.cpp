@@ -163,6 +163,15 @@ int TForm::ShowModal() {
   return modalResult_;
 }
 
+void TForm::Minimize() { Widget()->setWindowState(Widget()->windowState() | Qt::WindowMinimized); }
+
+void TForm::Restore() {
+  Widget()->setWindowState(Widget()->windowState() & ~Qt::WindowMinimized);
+  SetVisible(true);
+}
+
+bool TForm::Minimized() const { return Widget()->isMinimized(); }
+
 bool TForm::PressDefaultButton() {
   if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
       focused && focused->window() == Widget()) {
@@ -191,6 +200,12 @@ bool TForm::HandleEvent(QObject* target, QEvent* event) {
       case QEvent::WindowActivate:
         Fire(OnActivate);
         break;
+      case QEvent::WindowStateChange: {
+        auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (Widget()->isMinimized() && !(change->oldState() & Qt::WindowMinimized))
+          Fire(OnMinimize);
+        break;
+      }
       case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

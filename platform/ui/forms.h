@@ -85,12 +85,18 @@ class TForm : public TControl {
   bool Modal() const { return modalLoop_ != nullptr; }
   // Keeps the window off the taskbar (a hint to the window manager, where there is one).
   void HideTaskbarButton();
+  // Minimising, as the minimise box does, and showing the form again in its normal state.
+  void Minimize();
+  void Restore();
+  bool Minimized() const;
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
   TNotifyEvent OnActivate;
   TCloseEvent OnClose;
   TNotifyEvent OnDestroy;
+  // The form was minimised (by its box, the window manager or Minimize).
+  TNotifyEvent OnMinimize;
 
  protected:
   bool HandleEvent(QObject* target, QEvent* event) override;

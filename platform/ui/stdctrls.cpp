@@ -12,7 +12,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QValidator>
 
+#include <algorithm>
 #include <vector>
 
 #include "dispatcher.h"
@@ -86,22 +88,49 @@ bool TLabel::HandleEvent(QObject* target, QEvent* event) {
 
 // ---- TEdit ----
 
+namespace {
+
+// Refuses an edit that would make the text longer than the limit, and nothing else: Qt's own
+// limit would also cut the text that code sets.
+class LengthLimit : public QValidator {
+ public:
+  LengthLimit(QLineEdit* edit, const int& limit) : QValidator(edit), limit_(limit) {
+    QObject::connect(edit, &QLineEdit::textChanged, this,
+                     [this](const QString& text) { length_ = text.size(); });
+  }
+  // Text set by code is taken as it is.
+  void Accept(const QString& text) { length_ = text.size(); }
+  State validate(QString& input, int&) const override {
+    const bool grows = input.size() > length_;
+    return limit_ > 0 && grows && input.size() > limit_ ? Invalid : Acceptable;
+  }
+
+ private:
+  const int& limit_;
+  qsizetype length_ = 0;  // of the text before the edit
+};
+
+}  // namespace
+
 TEdit::TEdit(TControl* parent)
     : TControl(parent, new QLineEdit), edit_(static_cast<QLineEdit*>(Widget())) {
+  edit_->setValidator(new LengthLimit(edit_, maxLength_));
   QObject::connect(edit_, &QLineEdit::textChanged, Context(), [this] { Fire(OnChange); });
 }
 
 rtl::AnsiString TEdit::GetText() const { return FromQString(edit_->text()); }
-void TEdit::SetText(const rtl::AnsiString& text) { edit_->setText(ToQString(text)); }
+void TEdit::SetText(const rtl::AnsiString& text) {
+  const QString shown = ToQString(text);
+  static_cast<LengthLimit*>(const_cast<QValidator*>(edit_->validator()))->Accept(shown);
+  edit_->setText(shown);
+}
 
 void TEdit::SetPasswordChar(char c) {
   passwordChar_ = c;
   edit_->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-int TEdit::GetMaxLength() const { return edit_->maxLength() == 32767 ? 0 : edit_->maxLength(); }
-
-void TEdit::SetMaxLength(int length) { edit_->setMaxLength(length > 0 ? length : 32767); }
+void TEdit::SetMaxLength(int length) { maxLength_ = std::max(length, 0); }
 bool TEdit::GetReadOnly() const { return edit_->isReadOnly(); }
 void TEdit::SetReadOnly(bool readOnly) { edit_->setReadOnly(readOnly); }
 void TEdit::SelectAll() { edit_->selectAll(); }

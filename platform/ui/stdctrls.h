@@ -60,7 +60,7 @@ class TEdit : public TControl {
   void SetText(const rtl::AnsiString& text);
   char GetPasswordChar() const { return passwordChar_; }
   void SetPasswordChar(char c);
-  int GetMaxLength() const;
+  int GetMaxLength() const { return maxLength_; }
   void SetMaxLength(int length);
   bool GetReadOnly() const;
   void SetReadOnly(bool readOnly);
@@ -68,7 +68,7 @@ class TEdit : public TControl {
   Property<&TEdit::GetText, &TEdit::SetText> Text{this};
   // Any character other than 0 hides the text (Qt draws its own mask character).
   Property<&TEdit::GetPasswordChar, &TEdit::SetPasswordChar> PasswordChar{this};
-  // 0: no limit.
+  // What the user types stops at it; text set by code is kept whole. 0: no limit.
   Property<&TEdit::GetMaxLength, &TEdit::SetMaxLength> MaxLength{this};
   Property<&TEdit::GetReadOnly, &TEdit::SetReadOnly> ReadOnly{this};
 
@@ -81,6 +81,7 @@ class TEdit : public TControl {
  private:
   QLineEdit* edit_;
   char passwordChar_ = 0;
+  int maxLength_ = 0;
 };
 
 // Enter in a form presses its default button, unless the focused control takes Enter itself

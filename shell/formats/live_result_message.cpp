@@ -59,4 +59,22 @@ rtl::AnsiString GradeMessage(std::string_view takerName, long double grade) {
   return Tagged(takerName, kGradeTag, rtl::FormatFloat(kGradeFormat, grade));
 }
 
+ReceivedMessage ReadReceivedMessage(std::string_view line) {
+  ReceivedMessage message;
+  auto after = [&](std::string_view prefix) -> std::optional<rtl::AnsiString> {
+    if (!line.starts_with(prefix)) return std::nullopt;
+    return rtl::AnsiString(line.substr(prefix.size()));
+  };
+  message.newTaker = after(kNewTakerPrefix);
+  message.testName = after(kTestNamePrefix);
+  message.questionPosition = after(kQuestionCountTag);
+  for (char tag : kTagOrder) {
+    const std::size_t at = line.find(tag);
+    if (at == std::string_view::npos) continue;
+    message.tagged.push_back(
+        {rtl::AnsiString(line.substr(0, at)), tag, rtl::AnsiString(line.substr(at + 1))});
+  }
+  return message;
+}
+
 }  // namespace formats::live

@@ -1,8 +1,11 @@
 // The result messages of a live test: one Windows-1251 line each, sent without its CR LF here
-// (the client adds it). The server's parser reads them with the same constants.
+// (the client adds it), and the server's reading of a received line with the same constants.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "rtl/text.h"
 
@@ -27,6 +30,10 @@ inline constexpr char kGradeTag = '#';
 
 inline constexpr std::string_view kGradeFormat = "0.00";
 
+// The order in which the server looks for the tags in a line.
+inline constexpr std::array<char, 7> kTagOrder = {kForwardTag, kBackTag,    kRightTag, kWrongTag,
+                                                  kPointsTag,  kPercentTag, kGradeTag};
+
 // Names are sent as they are, tags and prefixes inside them included.
 rtl::AnsiString NewTakerMessage(std::string_view takerName);
 rtl::AnsiString TestNameMessage(std::string_view testName);
@@ -40,5 +47,22 @@ rtl::AnsiString PointsMessage(std::string_view takerName, int points);
 rtl::AnsiString PercentMessage(std::string_view takerName, int percent);
 // The grade with two decimals and the locale's decimal separator.
 rtl::AnsiString GradeMessage(std::string_view takerName, long double grade);
+
+// What a received line says. Nothing is escaped in the messages, so a line may say several
+// things at once: every reading below is made on every line, and the server applies them in
+// the order of the fields, then of tagged.
+struct ReceivedMessage {
+  struct Tagged {
+    rtl::AnsiString takerName;  // the text before the tag's first occurrence (may be empty)
+    char tag = 0;
+    rtl::AnsiString value;  // the text after it
+  };
+  std::optional<rtl::AnsiString> newTaker;          // after kNewTakerPrefix
+  std::optional<rtl::AnsiString> testName;          // after kTestNamePrefix
+  std::optional<rtl::AnsiString> questionPosition;  // after kQuestionCountTag: "1\N"
+  std::vector<Tagged> tagged;                       // in kTagOrder, one per tag present
+};
+
+ReceivedMessage ReadReceivedMessage(std::string_view line);
 
 }  // namespace formats::live

@@ -1,6 +1,13 @@
 # Writes OUTPUT, a source that holds the bytes of every picture of PICTURES ("Name=file" pairs
-# under FOLDER) as shell::pictures::k<Name>, declared in pictures.h.
-set(source "// Generated from ${FOLDER} at build time.\n#include \"windows/pictures.h\"\n\nnamespace shell::pictures {\n")
+# under FOLDER) as <NAMESPACE>::k<Name>, declared in HEADER (by default the shell's
+# "windows/pictures.h" and shell::pictures).
+if(NOT HEADER)
+  set(HEADER windows/pictures.h)
+endif()
+if(NOT NAMESPACE)
+  set(NAMESPACE shell::pictures)
+endif()
+set(source "// Generated from ${FOLDER} at build time.\n#include \"${HEADER}\"\n\nnamespace ${NAMESPACE} {\n")
 foreach(pair IN LISTS PICTURES)
   string(REPLACE "=" ";" parts "${pair}")
   list(GET parts 0 name)
@@ -12,5 +19,5 @@ foreach(pair IN LISTS PICTURES)
   string(APPEND source "namespace { constexpr char k${name}Bytes[] = \"${escaped}\"; }\n")
   string(APPEND source "const std::string_view k${name}(k${name}Bytes, ${size});\n")
 endforeach()
-string(APPEND source "\n}  // namespace shell::pictures\n")
+string(APPEND source "\n}  // namespace ${NAMESPACE}\n")
 file(WRITE "${OUTPUT}" "${source}")

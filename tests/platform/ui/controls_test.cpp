@@ -74,6 +74,12 @@ TEST_F(ControlsTest, EditKeepsItsLimitAndHidesAPassword) {
   edit->MaxLength = 4;
   QTest::keyClicks(line, "abcdef");
   EXPECT_EQ(edit->Text(), "abcd");
+  edit->Text = "123456";  // text set by code is kept whole, and typing adds nothing to it
+  QTest::keyClicks(line, "7");
+  EXPECT_EQ(edit->Text(), "123456");
+  QTest::keyClick(line, Qt::Key_Backspace);
+  EXPECT_EQ(edit->Text(), "12345");
+  edit->Text = "abcd";
   EXPECT_EQ(line->echoMode(), QLineEdit::Normal);
   edit->PasswordChar = '*';
   EXPECT_EQ(line->echoMode(), QLineEdit::Password);

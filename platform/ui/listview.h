@@ -1,0 +1,139 @@
+// The list view in report style: columns with captions, widths and least widths, and rows of
+// a caption and sub-items, shown with grid lines and read-only. The items are the list's own
+// data; the view shows the cells that have a column.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "controls.h"
+#include "strings.h"
+
+class QTableWidget;
+
+namespace ui {
+
+class TListView;
+
+class TListColumn {
+ public:
+  TListColumn(TListView& view, int index) : view_(view), index_(index) {}
+  TListColumn(const TListColumn&) = delete;
+  TListColumn& operator=(const TListColumn&) = delete;
+
+  rtl::AnsiString GetCaption() const { return caption_; }
+  void SetCaption(const rtl::AnsiString& caption);
+  int GetWidth() const { return width_; }
+  void SetWidth(int width);
+  int GetMinWidth() const { return minWidth_; }
+  void SetMinWidth(int width);
+
+  Property<&TListColumn::GetCaption, &TListColumn::SetCaption> Caption{this};
+  // Never less than MinWidth, also when the user drags the header.
+  Property<&TListColumn::GetWidth, &TListColumn::SetWidth> Width{this};
+  Property<&TListColumn::GetMinWidth, &TListColumn::SetMinWidth> MinWidth{this};
+
+ private:
+  TListView& view_;
+  int index_;
+  rtl::AnsiString caption_;
+  int width_ = 50;
+  int minWidth_ = 0;
+};
+
+class TListColumns {
+ public:
+  explicit TListColumns(TListView& view) : view_(view) {}
+  TListColumns(const TListColumns&) = delete;
+  TListColumns& operator=(const TListColumns&) = delete;
+
+  TListColumn* Add();
+  int GetCount() const { return int(columns_.size()); }
+  // rtl::EListError for an index outside the columns.
+  TListColumn* GetItem(int index) const;
+
+  Property<&TListColumns::GetCount> Count{this};
+  IndexedProperty<&TListColumns::GetItem, nullptr> Items{this};
+
+ private:
+  TListView& view_;
+  std::vector<std::unique_ptr<TListColumn>> columns_;
+};
+
+class TListItem {
+  class SubItemLines;
+  std::unique_ptr<SubItemLines> subItems_;  // before SubItems, which points at it
+
+ public:
+  explicit TListItem(TListView& view);
+  ~TListItem();
+  TListItem(const TListItem&) = delete;
+  TListItem& operator=(const TListItem&) = delete;
+
+  rtl::AnsiString GetCaption() const { return caption_; }
+  void SetCaption(const rtl::AnsiString& caption);
+  int GetIndex() const;
+
+  // The first cell of the row.
+  Property<&TListItem::GetCaption, &TListItem::SetCaption> Caption{this};
+  // The cells after the caption; reading or writing one that does not exist raises
+  // rtl::EListError.
+  TStrings* const SubItems;
+  Property<&TListItem::GetIndex> Index{this};
+
+ private:
+  void Changed();
+  TListView& view_;
+  rtl::AnsiString caption_;
+};
+
+class TListItems {
+ public:
+  explicit TListItems(TListView& view) : view_(view) {}
+  TListItems(const TListItems&) = delete;
+  TListItems& operator=(const TListItems&) = delete;
+
+  // A new row at the end.
+  TListItem* Add();
+  int GetCount() const { return int(items_.size()); }
+  // rtl::EListError for an index outside the rows.
+  TListItem* GetItem(int index) const;
+  void Clear();
+
+  Property<&TListItems::GetCount> Count{this};
+  IndexedProperty<&TListItems::GetItem, nullptr> Item{this};
+
+  int IndexOf(const TListItem* item) const;
+
+ private:
+  TListView& view_;
+  std::vector<std::unique_ptr<TListItem>> items_;
+};
+
+class TListView : public TControl {
+ public:
+  explicit TListView(TControl* parent);
+  ~TListView() override;
+
+  bool GetGridLines() const { return gridLines_; }
+  void SetGridLines(bool on);
+
+  TListColumns* const Columns{&columns_};
+  TListItems* const Items{&items_};
+  Property<&TListView::GetGridLines, &TListView::SetGridLines> GridLines{this};
+
+  // Internal to the layer: the items and columns tell the view what changed.
+  void ColumnChanged(int index);
+  void RowChanged(int index);
+  void RowsReset();
+  QTableWidget* Table() const { return table_; }
+
+ private:
+  void KeepMinimumWidth(int column, int width);
+  TListColumns columns_;
+  TListItems items_;
+  QTableWidget* table_;
+  bool gridLines_ = false;
+};
+
+}  // namespace ui

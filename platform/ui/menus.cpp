@@ -1,0 +1,80 @@
+#include "menus.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
+
+#include "dispatcher.h"
+#include "qtext.h"
+#include "rtl/convert.h"
+
+namespace ui {
+
+TMenuItem::TMenuItem(TPopupMenu& menu, QMenu* parentMenu) : menu_(menu) {
+  if (!parentMenu) return;
+  action_ = parentMenu->addAction(QString());
+  QObject::connect(action_, &QAction::triggered, action_, [this] { Fire(OnClick); });
+}
+
+// The actions belong to their menus, which Qt deletes with the popup menu.
+TMenuItem::~TMenuItem() = default;
+
+QMenu* TMenuItem::ChildMenu() {
+  if (!action_) return menu_.Menu();
+  if (!childMenu_) {
+    childMenu_ = new QMenu(menu_.Menu());  // deleted with the whole menu
+    action_->setMenu(childMenu_);
+  }
+  return childMenu_;
+}
+
+TMenuItem* TMenuItem::Add() {
+  items_.push_back(std::make_unique<TMenuItem>(menu_, ChildMenu()));
+  return items_.back().get();
+}
+
+TMenuItem* TMenuItem::GetItem(int index) const {
+  if (index < 0 || index >= GetCount())
+    throw rtl::EListError("List index out of bounds (" + rtl::IntToStr(index) + ")");
+  return items_[std::size_t(index)].get();
+}
+
+void TMenuItem::SetCaption(const rtl::AnsiString& caption) {
+  caption_ = caption;
+  if (!action_) return;
+  action_->setSeparator(caption == "-");
+  action_->setText(ToQString(caption));
+}
+
+void TMenuItem::SetImageIndex(int index) {
+  imageIndex_ = index;
+  UpdatePicture();
+}
+
+void TMenuItem::UpdatePicture() {
+  if (action_) {
+    TBitmap picture = menu_.Images() ? menu_.Images()->Get(imageIndex_) : TBitmap();
+    action_->setIcon(picture.Empty() ? QIcon() : QIcon(QPixmap::fromImage(picture.Image())));
+  }
+  for (auto& item : items_) item->UpdatePicture();
+}
+
+void TMenuItem::Click() { Fire(OnClick); }
+
+TPopupMenu::TPopupMenu() : qmenu_(std::make_unique<QMenu>()), root_(*this, nullptr) {}
+
+TPopupMenu::~TPopupMenu() = default;
+
+void TPopupMenu::SetImages(TImageList* images) {
+  images_ = images;
+  root_.UpdatePicture();
+}
+
+void TPopupMenu::Popup(int x, int y) { qmenu_->popup(QPoint(x, y)); }
+
+bool TPopupMenu::Showing() const { return qmenu_->isVisible(); }
+
+void TPopupMenu::CloseMenu() { qmenu_->hide(); }
+
+}  // namespace ui

@@ -1,0 +1,108 @@
+#include "server_fixture.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "loopback.h"
+#include "ui/forms.h"
+#include "ui/testing/test_application.h"
+
+namespace server::testing {
+
+namespace fs = std::filesystem;
+
+void ServerTest::SetUp() {
+  ui::testing::TestApplication();
+  // The test program's own main form, made first: closing the server's window then hides it
+  // and ends no loop of the tests.
+  static ui::TForm* const testMainForm = ui::Application->CreateForm<ui::TForm>().release();
+  (void)testMainForm;
+  dialogs = &ui::testing::InstallScriptedDialogs();
+  temp_ = std::make_unique<rtl::PrivateTempFolder>("server-windows-test");
+  appDir = rtl::SafeJoin(temp_->Path(), "app");
+  fs::create_directory(rtl::SystemPath(appDir));
+  // A lock folder of this test alone, so that every test's program is the first copy.
+  const std::string run = rtl::SystemPath(rtl::SafeJoin(temp_->Path(), "run"));
+  fs::create_directory(run);
+  ::chmod(run.c_str(), 0700);
+  ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+}
+
+void ServerTest::TearDown() {
+  program.reset();
+  // What the workers posted for the program just destroyed runs now, and finds no window.
+  ui::Application->ProcessMessages();
+  ::unsetenv("XDG_RUNTIME_DIR");
+  temp_.reset();
+}
+
+void ServerTest::Start() {
+  ServerProcess process;
+  process.AppDir = appDir;
+  process.EndAtOnce = [this](int code) { endCode = code; };
+  process.ListenAddress = [] { return rtl::AnsiString("127.0.0.1"); };
+  program = std::make_unique<ServerProgram>(*ui::Application, std::move(process));
+}
+
+bool ServerTest::StartListening() {
+  Start();
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    port = net::test::FreeLoopbackPort();
+    form1().edtLocalPort->Text = net::test::PortText(port);
+    form1().Connect->Click();
+    if (form1().server.Listening()) return true;
+  }
+  return false;
+}
+
+void ServerTest::Apply(std::initializer_list<std::string_view> utf8Lines) {
+  for (std::string_view line : utf8Lines) form1().ApplyResultMessage(rtl::FromUtf8(line));
+}
+
+Rows ServerTest::TableRows() const {
+  Rows rows;
+  const ui::TListItems& items = *form1().List->Items;
+  for (int i = 0; i < items.Count; ++i) {
+    const ui::TListItem& item = *items.Item[i]();
+    std::vector<std::string> row{rtl::ToUtf8(item.Caption())};
+    for (int c = 0; c < item.SubItems->Count; ++c)
+      row.push_back(rtl::ToUtf8(item.SubItems->Strings[c]()));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string ServerTest::TakerCount() const {
+  return rtl::ToUtf8(form1().StatusBar->Panels->Items[1]()->Text());
+}
+
+bool ServerTest::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return done();
+    ui::Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+std::string ServerTest::DiskPath(const std::string& relative) const {
+  return rtl::SystemPath(appDir) + "/" + relative;
+}
+
+void ServerTest::WriteFile(const std::string& relative, std::string_view bytes) const {
+  std::ofstream(DiskPath(relative), std::ios::binary) << bytes;
+}
+
+std::optional<std::string> ServerTest::ReadFile(const std::string& relative) const {
+  std::ifstream in(DiskPath(relative), std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace server::testing
