@@ -141,8 +141,9 @@ TForm1::TForm1(ServerProgram& program) : program_(program), inbox_(std::make_sha
   tray->PopupMenu = Popup;
 
   std::weak_ptr<Inbox> inbox = inbox_;
-  server.OnAccept = [inbox](const rtl::AnsiString& line, const rtl::AnsiString&) {
-    if (auto alive = inbox.lock()) serverAccept(alive, line);
+  server.OnAccept = [inbox](const rtl::AnsiString& line, const rtl::AnsiString&,
+                            std::uint64_t order) {
+    if (auto alive = inbox.lock()) serverAccept(alive, line, order);
   };
 
   OnCreate = [this] { FormCreate(); };
@@ -267,24 +268,30 @@ void TForm1::edtLocalPortKeyPress(char& key) {
 
 // ---- Receiving
 
-void TForm1::serverAccept(const std::shared_ptr<Inbox>& inbox, const rtl::AnsiString& line) {
+void TForm1::serverAccept(const std::shared_ptr<Inbox>& inbox, const rtl::AnsiString& line,
+                          std::uint64_t order) {
   {
     std::lock_guard lock(inbox->mutex);
-    inbox->lines.push_back(line);
+    inbox->waiting.emplace(order, line);
   }
-  // One posted step per line; the steps take the lines in the order they were queued.
-  ui::Application->Post([inbox] { ApplyNextLine(inbox); });
+  ui::Application->Post([inbox] { ApplyWaitingLines(inbox); });
 }
 
-void TForm1::ApplyNextLine(const std::shared_ptr<Inbox>& inbox) {
-  rtl::AnsiString line;
-  {
-    std::lock_guard lock(inbox->mutex);
-    if (inbox->lines.empty()) return;
-    line = std::move(inbox->lines.front());
-    inbox->lines.pop_front();
+// Applies every line whose turn has come, one at a time; a line that comes before its turn
+// waits for the ones read before it.
+void TForm1::ApplyWaitingLines(const std::shared_ptr<Inbox>& inbox) {
+  for (;;) {
+    rtl::AnsiString line;
+    {
+      std::lock_guard lock(inbox->mutex);
+      auto first = inbox->waiting.begin();
+      if (first == inbox->waiting.end() || first->first != inbox->next) return;
+      line = std::move(first->second);
+      inbox->waiting.erase(first);
+      ++inbox->next;
+    }
+    if (inbox->form) inbox->form->ApplyResultMessage(line);
   }
-  if (inbox->form) inbox->form->ApplyResultMessage(line);
 }
 
 ui::TListItem* TForm1::LastRow() const { return List->Items->Item[List->Items->Count - 1]; }

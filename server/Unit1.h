@@ -3,7 +3,8 @@
 // notification area.
 #pragma once
 
-#include <deque>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -91,16 +92,18 @@ class TForm1 : public ui::TForm {
   void N6Click();
 
  private:
-  // The lines the workers hand over, applied on the user-interface thread in the order they
-  // arrived. Shared with the posted work, which outlives the window when it is destroyed
-  // with lines still pending.
+  // The lines the workers hand over, applied on the user-interface thread in the order the
+  // listener read them (workers running at once may hand them over in another). Shared with
+  // the posted work, which outlives the window when it is destroyed with lines still pending.
   struct Inbox {
     std::mutex mutex;
-    std::deque<rtl::AnsiString> lines;
+    std::map<std::uint64_t, rtl::AnsiString> waiting;  // by their place in the read order
+    std::uint64_t next = 0;                            // the place of the next line to apply
     TForm1* form = nullptr;  // read and cleared on the user-interface thread only
   };
-  static void serverAccept(const std::shared_ptr<Inbox>& inbox, const rtl::AnsiString& line);
-  static void ApplyNextLine(const std::shared_ptr<Inbox>& inbox);
+  static void serverAccept(const std::shared_ptr<Inbox>& inbox, const rtl::AnsiString& line,
+                           std::uint64_t order);
+  static void ApplyWaitingLines(const std::shared_ptr<Inbox>& inbox);
 
   void ShowOnState();
   void ShowOffState();

@@ -144,7 +144,7 @@ void BM_ServerListener(benchmark::State& state) {
   std::vector<std::string> queue;  // handed over as the server's window receives its lines
   net::TTcpServer server;
   server.LocalHost = "127.0.0.1";
-  server.OnAccept = [&](const std::string& line, const std::string&) {
+  server.OnAccept = [&](const std::string& line, const std::string&, std::uint64_t) {
     {
       std::lock_guard lock(queueMutex);
       queue.push_back(line);

@@ -89,6 +89,7 @@ void TTcpServer::Close() {
 void TTcpServer::Deliver(Line line) {
   {
     std::lock_guard lock(mutex_);
+    line.order = read_++;
     lines_.push_back(std::move(line));
   }
   work_ready_.notify_one();
@@ -154,7 +155,7 @@ void TTcpServer::ReadLoop() {
         continue;
       }
       shutdown(c.fd.Get(), SHUT_RDWR);
-      if (state == kDone) Deliver({std::move(c.received), std::move(c.peer)});
+      if (state == kDone) Deliver({std::move(c.received), std::move(c.peer), 0});
     }
     open.resize(kept);
 
@@ -189,7 +190,7 @@ void TTcpServer::WorkerLoop() {
     }
     if (!OnAccept) continue;
     try {
-      OnAccept(line.text, line.peer);
+      OnAccept(line.text, line.peer, line.order);
     } catch (...) {
       // A handler's failure ends this line only; the listener goes on.
     }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -19,11 +20,14 @@ namespace net {
 
 class TTcpServer {
  public:
-  // Called on a worker thread, up to kMaxWorkers at once, with the line without its line end
-  // and the peer's dotted address. Exceptions it lets escape are dropped. It must hand the line
-  // on and return, never wait for the thread that calls Close, which waits for it.
-  using AcceptHandler =
-      std::function<void(const rtl::AnsiString& line, const rtl::AnsiString& peer)>;
+  // Called on a worker thread, up to kMaxWorkers at once, with the line without its line end,
+  // the peer's dotted address and the line's place in the order the lines were read (0, 1, 2
+  // ... over the server's whole life): handlers running at once may finish in any order, and
+  // a receiver that needs the lines in order sorts them by it. Exceptions it lets escape are
+  // dropped. It must hand the line on and return, never wait for the thread that calls Close,
+  // which waits for it.
+  using AcceptHandler = std::function<void(const rtl::AnsiString& line, const rtl::AnsiString& peer,
+                                           std::uint64_t order)>;
 
   static constexpr int kMaxWorkers = 10;
   // A classroom starting a test at once; a shallow queue loses connections.
@@ -56,6 +60,7 @@ class TTcpServer {
   struct Line {
     rtl::AnsiString text;
     rtl::AnsiString peer;
+    std::uint64_t order = 0;
   };
   struct Connection;
 
@@ -73,6 +78,7 @@ class TTcpServer {
   std::mutex mutex_;
   std::condition_variable work_ready_;  // a line was read, or closing
   std::deque<Line> lines_;
+  std::uint64_t read_ = 0;  // lines read so far
   bool closing_ = false;
 };
 

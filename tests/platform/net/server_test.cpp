@@ -55,7 +55,7 @@ class ServerTest : public ::testing::Test {
  protected:
   ServerTest() {
     server_.LocalHost = "127.0.0.1";
-    server_.OnAccept = [this](const std::string& line, const std::string& peer) {
+    server_.OnAccept = [this](const std::string& line, const std::string& peer, std::uint64_t) {
       received_.Add(line, peer);
     };
   }
@@ -133,7 +133,7 @@ TEST_F(ServerTest, AClassroomBurstWaitsWhileTenAreServedAndAllArrive) {
   std::condition_variable changed;
   int running = 0, most = 0;
   bool released = false;
-  server_.OnAccept = [&](const std::string& line, const std::string& peer) {
+  server_.OnAccept = [&](const std::string& line, const std::string& peer, std::uint64_t) {
     {
       std::unique_lock lock(mutex);
       most = std::max(most, ++running);
@@ -202,7 +202,7 @@ TEST_F(ServerTest, OpensAgainAfterCloseOnTheSamePort) {
 }
 
 TEST_F(ServerTest, AHandlerThatThrowsEndsOnlyItsConnection) {
-  server_.OnAccept = [this](const std::string& line, const std::string& peer) {
+  server_.OnAccept = [this](const std::string& line, const std::string& peer, std::uint64_t) {
     if (line == "bad") throw std::runtime_error("handler failed");
     received_.Add(line, peer);
   };
@@ -232,6 +232,30 @@ TEST_F(ServerTest, RefusesUnusableAddressesAndPorts) {
     EXPECT_FALSE(server_.Open()) << '"' << c.host << "\" \"" << c.port << '"';
     EXPECT_FALSE(server_.Listening());
   }
+}
+
+TEST_F(ServerTest, LinesCarryTheOrderTheyWereReadInAcrossReopening) {
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::uint64_t>> seen;
+  server_.OnAccept = [&](const std::string& line, const std::string& peer, std::uint64_t order) {
+    {
+      std::lock_guard lock(mutex);
+      seen.emplace_back(line, order);
+    }
+    received_.Add(line, peer);
+  };
+  ASSERT_TRUE(Open());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(Client().SendLine("line" + std::to_string(i)));
+    ASSERT_TRUE(received_.WaitForCount(std::size_t(i) + 1));
+  }
+  server_.Close();
+  ASSERT_TRUE(server_.Open());
+  EXPECT_TRUE(Client().SendLine("after"));
+  ASSERT_TRUE(received_.WaitForCount(4));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::uint64_t>>{
+                      {"line0", 0}, {"line1", 1}, {"line2", 2}, {"after", 3}}));
 }
 
 }  // namespace
