@@ -61,6 +61,16 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// rename that fails with EEXIST when to exists.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link fails when the target exists.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
 // The mode a replaced file keeps, or that a new one gets under the process's umask. The umask
 // is read, not set and restored, since setting it would race with other threads.
 mode_t ModeForReplacement(const std::string& target) {
@@ -186,14 +196,7 @@ AnsiString FindInFolder(std::string_view folder, std::string_view name) {
 }
 
 bool MoveFileNoReplace(const AnsiString& from, const AnsiString& to) {
-  std::string source = SystemPath(from), target = SystemPath(to);
-  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-    return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: a hard link fails when the target exists.
-  if (::link(source.c_str(), target.c_str()) != 0) return false;
-  ::unlink(source.c_str());
-  return true;
+  return RenameNoReplace(SystemPath(from), SystemPath(to));
 }
 
 PrivateTempFolder::PrivateTempFolder(std::string_view prefix) {
@@ -229,7 +232,12 @@ std::string ReadWholeFile(const AnsiString& fileName) {
   return out;
 }
 
-void ReplaceFile(const AnsiString& fileName, std::string_view bytes) {
+namespace {
+
+// Writes bytes to a temporary file beside fileName, flushes it to disk and renames it to
+// fileName: over an existing file when replace, otherwise only when there is none (false
+// then). On failure no temporary file is left.
+bool WriteBeside(const AnsiString& fileName, std::string_view bytes, bool replace) {
   std::string target = SystemPath(fileName);
   std::string temp = target + ".XXXXXX";
   int raw = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -239,15 +247,29 @@ void ReplaceFile(const AnsiString& fileName, std::string_view bytes) {
   bool written = ::fchmod(fd.get(), ModeForReplacement(target)) == 0 && WriteAll(fd.get(), bytes) &&
                  ::fsync(fd.get()) == 0;
   if (!fd.Close()) written = false;
-  if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
+  const bool renamed = written && (replace ? ::rename(temp.c_str(), target.c_str()) == 0
+                                           : RenameNoReplace(temp, target));
+  if (!renamed) {
     int saved = errno;
     ::unlink(temp.c_str());
+    if (written && !replace && saved == EEXIST) return false;
     errno = saved;
     throw EWriteError("Cannot write file \"" + fileName + "\". " + SystemError());
   }
   // Make the new name itself durable.
   Descriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0) ::fsync(folder.get());
+  return true;
+}
+
+}  // namespace
+
+void ReplaceFile(const AnsiString& fileName, std::string_view bytes) {
+  WriteBeside(fileName, bytes, true);
+}
+
+bool WriteNewFile(const AnsiString& fileName, std::string_view bytes) {
+  return WriteBeside(fileName, bytes, false);
 }
 
 }  // namespace rtl

@@ -74,5 +74,8 @@ std::string ReadWholeFile(const AnsiString& fileName);
 // fileName. On failure (EFOpenError or EWriteError) the old file stays whole and no temporary
 // file is left.
 void ReplaceFile(const AnsiString& fileName, std::string_view bytes);
+// The same for a file that must not exist yet: false, and nothing written, when fileName
+// exists; the check and the rename are one step, so a file made meanwhile is not replaced.
+bool WriteNewFile(const AnsiString& fileName, std::string_view bytes);
 
 }  // namespace rtl

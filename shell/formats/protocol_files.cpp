@@ -45,13 +45,20 @@ std::optional<rtl::AnsiString> AutoSaveFileName(std::string_view folder, std::st
                                                 std::string_view testName,
                                                 const rtl::TDateTime& date,
                                                 std::string_view extension) {
+  return SavedFileName(folder, taker, testName, rtl::DateText(date), extension);
+}
+
+std::optional<rtl::AnsiString> SavedFileName(std::string_view folder, std::string_view taker,
+                                             std::string_view testName, std::string_view date,
+                                             std::string_view extension) {
   const std::optional<rtl::AnsiString> cleanTaker = CleanFileNamePart(taker);
   const std::optional<rtl::AnsiString> cleanTest = CleanFileNamePart(testName);
-  if (!cleanTaker || !cleanTest) return std::nullopt;
+  const std::optional<rtl::AnsiString> cleanDate = CleanFileNamePart(date);
+  if (!cleanTaker || !cleanTest || !cleanDate) return std::nullopt;
   // The setting comes from tests written on Windows as well.
   if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
-  return rtl::AnsiString(folder) + "/" + *cleanTaker + "_" + *cleanTest + "_" +
-         rtl::DateText(date) + rtl::AnsiString(extension);
+  return rtl::AnsiString(folder) + "/" + *cleanTaker + "_" + *cleanTest + "_" + *cleanDate +
+         rtl::AnsiString(extension);
 }
 
 }  // namespace formats::protocol

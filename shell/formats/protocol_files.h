@@ -47,5 +47,10 @@ std::optional<rtl::AnsiString> AutoSaveFileName(std::string_view folder, std::st
                                                 std::string_view testName,
                                                 const rtl::TDateTime& date,
                                                 std::string_view extension);
+// The same name from a date already written as text, as the results viewer finds a listed
+// protocol's file again from its lines; the date text is cleaned like the names.
+std::optional<rtl::AnsiString> SavedFileName(std::string_view folder, std::string_view taker,
+                                             std::string_view testName, std::string_view date,
+                                             std::string_view extension);
 
 }  // namespace formats::protocol

@@ -146,6 +146,16 @@ TEST_F(FilesTest, MoveNeverReplacesAnExistingFile) {
   EXPECT_EQ(Get("c"), "A");
 }
 
+TEST_F(FilesTest, NewFileIsWrittenWholeOnlyWhereNoneIs) {
+  Put("taken", "theirs");
+  EXPECT_FALSE(rtl::WriteNewFile(Name("taken"), "mine"));
+  EXPECT_EQ(Get("taken"), "theirs");
+  EXPECT_TRUE(rtl::WriteNewFile(Name("free"), "mine"));
+  EXPECT_EQ(Get("free"), "mine");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 2);  // no temporary file left
+  EXPECT_THROW(rtl::WriteNewFile(Name("missing/x"), "x"), rtl::EFOpenError);
+}
+
 TEST_F(FilesTest, PrivateTempFolderIsOwnAndSweepsWhatDeadProcessesLeft) {
   setenv("TMPDIR", dir_.c_str(), 1);
   pid_t dead = ::fork();

@@ -1,0 +1,185 @@
+#include "protocol_folder.h"
+
+#include <exception>
+
+#include "formats/protocol_files.h"
+#include "rtl/files.h"
+
+namespace viewer {
+namespace {
+
+using rtl::AnsiString;
+using rtl::TStringList;
+
+// The line from its k-th character (1-based) on: the whole line for k of 1 or less, nothing
+// beyond its end.
+AnsiString From(std::string_view line, int k) {
+  if (k <= 1) return AnsiString(line);
+  if (static_cast<std::size_t>(k) > line.size()) return {};
+  return AnsiString(line.substr(static_cast<std::size_t>(k - 1)));
+}
+
+// The text of a line after its "=" and the blank behind it.
+AnsiString ValueAfterEquals(std::string_view line) { return From(line, rtl::Pos("=", line) + 2); }
+
+// ValueAfterEquals of the first line that holds marker; empty when none does.
+AnsiString MarkedValue(const TStringList& lines, std::string_view marker) {
+  for (int i = 0; i < lines.Count(); ++i)
+    if (rtl::Contains(lines[i], marker)) return ValueAfterEquals(lines[i]);
+  return {};
+}
+
+// Line 0 from just after its "(": the "14.12.2026\10:05:33)" part.
+AnsiString MomentPart(const TStringList& lines) {
+  return From(lines[0], rtl::Pos("(", lines[0]) + 1);
+}
+
+bool IsProtocolName(std::string_view name) {
+  constexpr std::string_view extension = formats::protocol::kProtocolFileExtension;
+  return name.size() >= extension.size() &&
+         rtl::AsciiLowerCase(name.substr(name.size() - extension.size())) == extension;
+}
+
+}  // namespace
+
+std::vector<AnsiString> CollectProtocolFiles(const AnsiString& folder) {
+  std::vector<AnsiString> paths;
+  for (const rtl::FolderEntry& entry : rtl::ListFolder(folder))
+    if (entry.kind != rtl::EntryKind::Folder && IsProtocolName(entry.name))
+      paths.push_back(folder + entry.name);
+  return paths;
+}
+
+void LoadProtocolFile(const AnsiString& path, TStringList& lines) {
+  ReadProtocolBytes(rtl::ReadWholeFile(path), lines);
+}
+
+void ReadProtocolBytes(std::string bytes, TStringList& lines) {
+  formats::protocol::ScrambleProtocolText(bytes.data(), bytes.size());
+  lines.SetText(bytes);
+}
+
+AnsiString ProtocolBytes(const TStringList& lines) {
+  return formats::protocol::ProtocolFileBytes(formats::protocol::ReportText(lines));
+}
+
+AnsiString ReadTakerName(const TStringList& lines) { return ValueAfterEquals(lines[2]); }
+
+AnsiString ReadGroup(const TStringList& lines) {
+  AnsiString group = ValueAfterEquals(lines[3]);
+  return group.empty() ? "неизвестно"_a : group;
+}
+
+AnsiString ReadTestName(const TStringList& lines) {
+  const AnsiString rest = From(lines[0], rtl::Pos(":", lines[0]) + 2);
+  const int q = rtl::Pos("от"_a, rest);
+  return q < 3 ? AnsiString() : rest.substr(0, static_cast<std::size_t>(q - 2));
+}
+
+AnsiString ReadTestDate(const TStringList& lines) {
+  const AnsiString rest = MomentPart(lines);
+  const int q = rtl::Pos("\\", rest);
+  return q == 0 ? AnsiString() : rest.substr(0, static_cast<std::size_t>(q - 1));
+}
+
+AnsiString ReadTestTime(const TStringList& lines) {
+  const AnsiString rest = MomentPart(lines);
+  return rtl::Copy(rest, rtl::Pos("\\", rest) + 1, 8);
+}
+
+AnsiString ReadCorrectCount(const TStringList& lines) {
+  return MarkedValue(lines, "Верные ответы"_a);
+}
+
+AnsiString ReadWrongCount(const TStringList& lines) {
+  return MarkedValue(lines, "Неверные ответы"_a);
+}
+
+AnsiString ReadPercent(const TStringList& lines) {
+  const AnsiString value = MarkedValue(lines, "Баллы в процентах"_a);
+  const int r = rtl::Pos("%", value);
+  return r < 3 ? AnsiString() : value.substr(0, static_cast<std::size_t>(r - 2));
+}
+
+std::optional<ResultRow> ReadResultRow(const TStringList& lines) {
+  if (lines.Count() < 4 || lines[0].empty()) return std::nullopt;
+  return ResultRow{ReadTakerName(lines),
+                   {ReadGroup(lines), ReadTestName(lines), ReadTestDate(lines), ReadTestTime(lines),
+                    ReadCorrectCount(lines), ReadWrongCount(lines), ReadPercent(lines)}};
+}
+
+FolderRows ReadResultsFolder(const AnsiString& folder,
+                             const std::function<void(int done, int total)>& beforeEachFile) {
+  const std::vector<AnsiString> paths = CollectProtocolFiles(folder);
+  FolderRows result;
+  result.rows.reserve(paths.size());
+  TStringList lines;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    beforeEachFile(static_cast<int>(i), static_cast<int>(paths.size()));
+    std::optional<ResultRow> row;
+    try {
+      LoadProtocolFile(paths[i], lines);
+      row = ReadResultRow(lines);
+    } catch (const std::exception&) {
+      // Unreadable (gone, not a regular file, too large to hold): counted below.
+    }
+    if (row)
+      result.rows.push_back(std::move(*row));
+    else
+      ++result.passedOver;
+  }
+  return result;
+}
+
+std::optional<AnsiString> BuildProtocolFileName(const AnsiString& folder, const ResultRow& row) {
+  constexpr std::string_view extension = formats::protocol::kProtocolFileExtension;
+  const AnsiString& test = row.cells[kTestCell];
+  const AnsiString& date = row.cells[kDateCell];
+  const int p = rtl::Pos("\\", row.name);
+  if (p == 0) return formats::protocol::SavedFileName(folder, row.name, test, date, extension);
+  AnsiString time = row.cells[kTimeCell];
+  for (char& c : time)
+    if (c == ':') c = '-';
+  return formats::protocol::SavedFileName(folder, row.name.substr(0, std::size_t(p - 1)), test,
+                                          date + "_" + time, extension);
+}
+
+void ReplaceNameLine(TStringList& lines, const AnsiString& line) {
+  for (int i = 0; i < lines.Count(); ++i)
+    if (rtl::Contains(lines[i], "Ф.И.О"_a)) {
+      lines[i] = line;
+      return;
+    }
+}
+
+Completion CompleteTakerName(const AnsiString& folder, const ResultRow& row,
+                             std::string_view added) {
+  const std::optional<AnsiString> oldPath = BuildProtocolFileName(folder, row);
+  if (!oldPath) return Completion::Unreadable;
+  TStringList lines;
+  try {
+    LoadProtocolFile(*oldPath, lines);
+  } catch (const rtl::Exception&) {
+    return Completion::Unreadable;
+  }
+  ResultRow completed = row;
+  completed.name += added;
+  ReplaceNameLine(lines, "Ф.И.О. = "_a + completed.name);
+  const AnsiString bytes = ProtocolBytes(lines);
+  const std::optional<AnsiString> newPath = BuildProtocolFileName(folder, completed);
+  if (!newPath) return Completion::NotWritten;
+  try {
+    // The part before a "\" names the file, so such a name keeps it.
+    if (*newPath == *oldPath) {
+      rtl::ReplaceFile(*oldPath, bytes);
+      return Completion::Done;
+    }
+    if (!rtl::WriteNewFile(*newPath, bytes)) return Completion::NameTaken;
+  } catch (const rtl::Exception&) {
+    return Completion::NotWritten;
+  }
+  rtl::DeleteFile(*oldPath);
+  return Completion::Done;
+}
+
+}  // namespace viewer
