@@ -3,6 +3,7 @@
 #include "program/shell_program.h"
 #include "ui/application.h"
 #include "ui/gallery.h"
+#include "windows/Unit6.h"
 
 namespace shell {
 
@@ -67,6 +68,7 @@ TForm3::TForm3(ShellProgram& program) : program_(program) {
   ImagePanel->Width = 223;
   ImagePanel->Align = ui::alRight;
   ImagePanel->Hide();
+  BuildMediaArea();
   QuestionGroup = QuestionPanel->Add<ui::TGroupBox>();
   QuestionGroup->Caption = "Вопрос:"_a;
   QuestionGroup->Align = ui::alClient;
@@ -209,8 +211,13 @@ void TForm3::ConfirmExit(const ui::TForm& owner) {
       &owner, "Вы действительно хотите выйти из программы ?"_a, ShellTitle(),
       ui::BoxKind::Question);
   if (answer != ui::BoxAnswer::Yes) return;
-  // The exit password dialog takes over when the test has a password.
-  if (ExitPassword.empty()) program_.EndAtOnce();
+  if (ExitPassword.empty()) {
+    program_.EndAtOnce();
+    return;
+  }
+  TForm6& dialog = *program_.Form6;
+  dialog.pass->Text = ""_a;
+  dialog.ShowModal();
 }
 
 }  // namespace shell

@@ -2,8 +2,9 @@
 // media area and the answer panel of its type. The run's state lives here, in fields and in
 // hidden lists that hold lines only.
 //
-// Unit3.cpp builds the window; Unit3_display.cpp puts a question on the screen. The panels'
-// own handlers and the scoring of "Далее->" join in sources of their own.
+// Unit3.cpp builds the window; Unit3_display.cpp puts a question on the screen; Unit3_media.cpp
+// keeps the media area and its player. The panels' own handlers and the scoring of "Далее->"
+// join in sources of their own.
 #pragma once
 
 #include <functional>
@@ -13,9 +14,11 @@
 #include "rtl/stringlist.h"
 #include "rtl/text.h"
 #include "run/scoring.h"
+#include "ui/comctrls.h"
 #include "ui/extctrls.h"
 #include "ui/forms.h"
 #include "ui/gallery.h"
+#include "ui/mediaplayer.h"
 #include "ui/stdctrls.h"
 #include "ui/timer.h"
 #include "ui/webbrowser.h"
@@ -35,7 +38,7 @@ class TForm3 : public ui::TForm {
   ui::TGroupBox* QuestionGroup;
   ui::TMemo* vopros;
   ui::TWebBrowser* VoprosHTML;
-  ui::TGroupBox* ImagePanel;
+  ui::TGroupBox* ImagePanel;  // the media area
 
   // ---- Answer area: eight panels in the same place, at most one visible
   ui::TPanel* AnswerArea;
@@ -117,7 +120,7 @@ class TForm3 : public ui::TForm {
   // The steps of ShowQuestion before the media, over an open test; throw where they fail. The
   // start of a run passes its own store and asks for the extras of the first question.
   void FillQuestion(const formats::TCryptMemIniFile& test, bool restoreScales, bool runStart);
-  // The media area for the shown question's "Media".
+  // Stops what plays and sets up the media area for MediaName. Never raises.
   void ShowQuestionMedia();
   // Writes text as the whole document of browser; local images come from the media folder.
   void LoadHtmlIntoBrowser(const rtl::AnsiString& text, ui::TWebBrowser& browser);
@@ -151,7 +154,6 @@ class TForm3 : public ui::TForm {
   // What the display reads before the panel is filled.
   struct QuestionKeys {
     rtl::AnsiString numberOtvet;
-    rtl::AnsiString media;
     rtl::AnsiString img;
   };
   void FillAnswerPanel(const formats::TCryptMemIniFile& test, const rtl::AnsiString& section,
@@ -159,6 +161,40 @@ class TForm3 : public ui::TForm {
   void ShowOnlyPanel(ui::TControl* panel);
 
   ShellProgram& program_;
+
+  // ==== Media area and player (Unit3_media.cpp) ====
+ public:
+  ui::TImage* image;
+  ui::TPanel* VideoPanel;  // the video display
+  ui::TLabel* videolabel;
+  ui::TLabel* audiolabel;
+  ui::TPanel* AudioPanel;
+  ui::TLabel* Label5;
+  ui::TPanel* MediaPanel;  // the player's controls
+  ui::TButton* play;
+  ui::TButton* pause;  // in the place of play, shown while playing
+  ui::TButton* stop;
+  ui::TTrackBar* Track;
+  ui::TMediaPlayer* media;
+  ui::TTimer* LengthTimer;  // the bar follows the player
+  bool PictureShown = false;
+  rtl::AnsiString MediaName;  // the shown question's "Media"
+
+  void playClick();
+  void pauseClick();
+  void stopClick();
+  void trackChange();
+  void LengthTimerTimer();
+  void mediaNotify();
+  void imageDblClick();
+
+ private:
+  void BuildMediaArea();
+  void HideMediaArea();
+  void ShowPictureMedia(const rtl::AnsiString& file);
+  void ShowSoundMedia(const rtl::AnsiString& file);
+  void ShowVideoMedia(const rtl::AnsiString& file);
+  // ==== end of media area and player ====
 
   // ==== Answering and scoring (Unit3_answer.cpp) ====
  public:

@@ -114,7 +114,7 @@ void TForm3::FillQuestion(const TCryptMemIniFile& test, bool restoreScales, bool
   // 7.
   QuestionKeys keys;
   keys.numberOtvet = test.ReadString(section, key::kNumberOtvet, "");
-  keys.media = test.ReadString(section, key::kMedia, "");
+  MediaName = test.ReadString(section, key::kMedia, "");
   const AnsiString trueOtvet = test.ReadString(section, key::kTrueOtvet, "");
   const AnsiString imgOtvet = test.ReadString(section, key::kImgOtvet, "");
   keys.img = test.ReadString(section, key::kImg, "");
@@ -255,11 +255,6 @@ void TForm3::FillAnswerPanel(const TCryptMemIniFile& test, const AnsiString& sec
       Varianty->SetFocus();
       break;
   }
-}
-
-void TForm3::ShowQuestionMedia() {
-  // The media area and its player are built with the playback of question media; until then
-  // a question shows no media.
 }
 
 void TForm3::SendQuestionMessage(char tag) {

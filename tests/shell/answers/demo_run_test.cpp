@@ -8,6 +8,7 @@
 #include "run_fixture.h"
 #include "windows/Unit1.h"
 #include "windows/Unit12.h"
+#include "windows/Unit6.h"
 
 namespace shell::testing {
 namespace {
@@ -63,6 +64,9 @@ TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
     const int count = form3().voprosy.Count();
     for (int question = 0; question < count && !form3().RunFinished; ++question) {
       ASSERT_EQ(form3().CurIndex, question);
+      // Pictures and sounds of the demo are there and load.
+      EXPECT_TRUE(!form3().PictureShown || form3().image->Picture().Width() > 0);
+      EXPECT_TRUE(!form3().AudioPanel->Visible() || form3().media->Opened());
       Answer();
       form3().Next->Click();
     }
@@ -82,6 +86,29 @@ TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
     }
     TearDown();
     SetUp();
+  }
+}
+
+TEST_F(DemoRunTest, DemoTestWithAnExitPasswordIsLeftOnlyWithIt) {
+  WriteSettings("[Settings]\r\nLanPath=" + std::string(QUIVORA_BINARY_DIR) + "/demo\r\n");
+  Start();
+  program->Form1->TreeView1->Selected = Node("География/Страны и столицы");
+  program->Form1->Button1Click();
+  program->Form12->yes->Checked = true;
+  form2().fio->Text = "Иванов Иван"_a;
+  form2().group->Text = "9Б"_a;
+  form2().Button1->Click();
+  ASSERT_TRUE(form3().Visible());
+  for (const char* typed : {"", "Выход", "выход"}) {
+    SCOPED_TRACE(typed);
+    dialogs->AnswerNext(ui::BoxAnswer::Yes);
+    dialogs->OnNextModal([&](ui::TForm& dialog) {
+      program->Form6->pass->Text = rtl::FromUtf8(typed);
+      program->Form6->Button1->Click();
+      if (dialog.Visible() && endCode) dialog.Close();  // where the program would have ended
+    });
+    form3().ExitButton->Click();
+    EXPECT_EQ(endCode.has_value(), std::string(typed) == "выход");
   }
 }
 
