@@ -58,21 +58,34 @@ void TLabel::SetAlignment(TAlignment alignment) {
   label_->setAlignment(horizontal | Qt::AlignTop);
 }
 
+// An auto-sized label fits its caption whatever bounds it is given: the width it is set to is
+// kept only for a word-wrapped label, whose height then follows the wrapped text.
+void TLabel::ApplyBounds(int left, int top, int width, int height) {
+  if (autoSize_) {
+    const QSize fitted = FittedSize(width);
+    width = fitted.width();
+    height = fitted.height();
+  }
+  TControl::ApplyBounds(left, top, width, height);
+}
+
+void TLabel::FitText() {
+  if (autoSize_) ApplyBounds(GetLeft(), GetTop(), GetWidth(), GetHeight());
+}
+
 // Measured from the font itself: the label's own size hint still holds the old font while a
 // font change is being delivered.
-void TLabel::FitText() {
-  if (!autoSize_) return;
+QSize TLabel::FittedSize(int width) const {
   QFontMetrics metrics(label_->font());
   if (label_->wordWrap()) {
-    QRect bounds = metrics.boundingRect(QRect(0, 0, label_->width(), 1 << 20), Qt::TextWordWrap,
-                                        label_->text());
-    label_->resize(label_->width(), bounds.height());
-    return;
+    QRect bounds =
+        metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, label_->text());
+    return {width, bounds.height()};
   }
   const QStringList lines = label_->text().split(QChar('\n'));
-  int width = 0;
-  for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
-  label_->resize(width, metrics.height() + metrics.lineSpacing() * int(lines.size() - 1));
+  int widest = 0;
+  for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+  return {widest, metrics.height() + metrics.lineSpacing() * int(lines.size() - 1)};
 }
 
 bool TLabel::HandleEvent(QObject* target, QEvent* event) {

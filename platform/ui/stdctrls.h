@@ -17,6 +17,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
+class QSize;
 
 namespace ui {
 
@@ -44,9 +45,11 @@ class TLabel : public TControl {
 
  protected:
   bool HandleEvent(QObject* target, QEvent* event) override;
+  void ApplyBounds(int left, int top, int width, int height) override;
 
  private:
   void FitText();
+  QSize FittedSize(int width) const;
   QLabel* label_;
   bool autoSize_ = true;
   TAlignment alignment_ = taLeftJustify;

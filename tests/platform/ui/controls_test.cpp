@@ -46,6 +46,28 @@ TEST_F(ControlsTest, LabelWidthFollowsTextAndFontAtOnceAndShowsMarkupAsText) {
   EXPECT_EQ(label->Width(), 10);
 }
 
+TEST_F(ControlsTest, AutoSizedLabelKeepsFittingItsCaptionWhateverBoundsItIsGiven) {
+  auto* label = form_.Add<ui::TLabel>();
+  label->Caption = "Ф.И.О"_a;
+  const QFontMetrics metrics(label->Widget()->font());
+  const int fitted = metrics.horizontalAdvance(QString::fromUtf8("Ф.И.О"));
+
+  label->SetBounds(12, 28, 0, 16);
+  EXPECT_EQ(label->Left(), 12);
+  EXPECT_EQ(label->Top(), 28);
+  EXPECT_EQ(label->Width(), fitted);
+  EXPECT_EQ(label->Height(), metrics.height());
+  label->Width = 300;
+  EXPECT_EQ(label->Width(), fitted);
+
+  // A wrapped label keeps the width it is given and takes the height of its lines.
+  label->WordWrap = true;
+  label->Caption = "Завершите фразу, используя предложенные слова"_a;
+  label->SetBounds(12, 28, 60, 0);
+  EXPECT_EQ(label->Width(), 60);
+  EXPECT_GE(label->Height(), 2 * metrics.lineSpacing());
+}
+
 TEST_F(ControlsTest, LabelFollowsTheFontOfItsForm) {
   auto* label = form_.Add<ui::TLabel>();
   label->Caption = "Группа"_a;
