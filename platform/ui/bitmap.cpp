@@ -1,10 +1,12 @@
 #include "bitmap.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
-#include "qtext.h"
+#include <string>
+
+#include "rtl/errors.h"
+#include "rtl/files.h"
 
 namespace ui {
 namespace {
@@ -23,10 +25,12 @@ TBitmap Decode(QIODevice& device) {
 
 }  // namespace
 
+// Read through the runtime's file stream, which opens regular files only: a FIFO in place of
+// a picture would hang the open for good, a device would never end the read.
 TBitmap DecodeImageFile(const rtl::AnsiString& fileName) {
-  QFile file(ToQString(fileName));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return Decode(file);
+  std::string bytes;
+  if (!rtl::DropErrors([&] { bytes = rtl::ReadWholeFile(fileName); })) return {};
+  return DecodeImage(bytes);
 }
 
 TBitmap DecodeImage(std::string_view data) {

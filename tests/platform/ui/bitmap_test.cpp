@@ -5,6 +5,13 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
 #include "ui/bitmap.h"
 #include "ui/qtext.h"
 #include "ui/testing/test_application.h"
@@ -102,6 +109,25 @@ TEST_F(BitmapTest, WhatCannotBeDecodedGivesAnEmptyPicture) {
   }
   EXPECT_TRUE(ui::DecodeImageFile(PathOf("нет такого.png"_a)).Empty());
   EXPECT_TRUE(ui::DecodeImageFile(ui::FromQString(dir_.path())).Empty());  // a folder
+}
+
+// A FIFO or a link to one in place of a picture: opening it for reading would wait for a
+// writer for ever. If the decoder still waits after a while, a writer is opened (and closed)
+// so that the test fails instead of hanging.
+TEST_F(BitmapTest, APictureThatIsAFifoOrALinkToOneGivesAnEmptyPictureWithoutWaiting) {
+  const rtl::AnsiString fifo = PathOf("pipe.png");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const rtl::AnsiString link = PathOf("link.png");
+  ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
+  for (const rtl::AnsiString& path : {fifo, link}) {
+    SCOPED_TRACE(path);
+    auto decoded = std::async(std::launch::async, [&] { return ui::DecodeImageFile(path); });
+    if (decoded.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "the decoder waits for a writer";
+      ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    EXPECT_TRUE(decoded.get().Empty());
+  }
 }
 
 }  // namespace
