@@ -63,16 +63,9 @@ rtl::AnsiString TWebBrowser::GetBaseFolder() const { return view_->folder; }
 void TWebBrowser::SetBaseFolder(const rtl::AnsiString& folder) { view_->folder = folder; }
 
 void TWebBrowser::WriteDocument(const rtl::AnsiString& text) {
-  QString document = ToQString(text);
   // Pictures loaded for the previous document may come from another folder.
   view_->document()->clear();
-  if (Qt::mightBeRichText(document)) {
-    view_->setHtml(document);
-  } else {
-    document.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    document.replace(QChar('\r'), QChar('\n'));
-    view_->setPlainText(document);
-  }
+  view_->setHtml(ToQString(text));
 }
 
 rtl::AnsiString TWebBrowser::DocumentText() const {

@@ -17,7 +17,7 @@ class TWebBrowser : public TControl {
   // (a unique match without regard to case when the exact name is missing). Empty: none.
   Property<&TWebBrowser::GetBaseFolder, &TWebBrowser::SetBaseFolder> BaseFolder{this};
 
-  // Replaces the whole document. A text that does not look like HTML is shown as plain text.
+  // Replaces the whole document; the text is always read as HTML, as a browser's document.
   void WriteDocument(const rtl::AnsiString& text);
   // What the document shows, as plain text.
   rtl::AnsiString DocumentText() const;

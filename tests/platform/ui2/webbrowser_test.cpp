@@ -125,7 +125,8 @@ TEST_F(WebBrowserTest, ANewDocumentTakesItsPicturesFromTheFolderSetNow) {
   EXPECT_GT(CountNear(shown, kBlue, 24), 600);
 }
 
-TEST_F(WebBrowserTest, EachWriteReplacesTheWholeDocumentAndTextThatIsNoHtmlStaysText) {
+// Always HTML, as a browser's document is, even where the first line holds no tag.
+TEST_F(WebBrowserTest, EachWriteReplacesTheWholeDocumentReadAsHtml) {
   struct Case {
     rtl::AnsiString written;
     rtl::AnsiString shown;
@@ -133,8 +134,9 @@ TEST_F(WebBrowserTest, EachWriteReplacesTheWholeDocumentAndTextThatIsNoHtmlStays
   const Case cases[] = {
       {"<html><body><b>Столица</b> Франции?</body></html>"_a, "Столица Франции?"_a},
       {"<p>Первая</p><p>Вторая</p>"_a, "Первая\r\nВторая"_a},
-      {"Сколько будет 2 < 3 и 5 > 4?"_a, "Сколько будет 2 < 3 и 5 > 4?"_a},
-      {"Первая строка\r\nВторая   строка"_a, "Первая строка\r\nВторая   строка"_a},
+      {"Рассмотрите рисунок:\r\n<b>жирный</b> текст"_a, "Рассмотрите рисунок: жирный текст"_a},
+      {"Сколько будет 2 &lt; 3 и 5 &gt; 4?"_a, "Сколько будет 2 < 3 и 5 > 4?"_a},
+      {"Первая строка\r\nВторая   строка"_a, "Первая строка Вторая строка"_a},
       {""_a, ""_a},
   };
   for (const Case& c : cases) {
