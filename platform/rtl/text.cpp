@@ -127,13 +127,10 @@ AnsiString UpperCase(std::string_view s) {
 }
 
 std::u16string UpperCaseUtf16(std::string_view s) {
-  // Every character of the code page is in the Basic Multilingual Plane and its Unicode
-  // capital is either in the code page (the table above) or has no single-unit form that
-  // differs from it, except the micro sign, whose capital is Greek Mu.
-  std::u16string out = ToUtf16(UpperCase(s));
-  for (char16_t& u : out)
-    if (u == u'\u00B5') u = u'\u039C';
-  return out;
+  // Every Unicode capital of a character of the code page is in the code page (the table
+  // above) but that of the micro sign, Greek Mu: it stays a micro sign, so that the text can
+  // go back into the code page unchanged instead of becoming "?".
+  return ToUtf16(UpperCase(s));
 }
 
 AnsiString AsciiLowerCase(std::string_view s) {

@@ -115,7 +115,8 @@ AnsiString operator""_a() {
 }
 
 // Upper-casing by the Windows-1251 rules: Latin and Cyrillic letters, Ё and the other
-// Cyrillic letters of the code page.
+// Cyrillic letters of the code page. A character whose capital the code page cannot hold
+// (the micro sign) stays as it is.
 char UpperChar(char c);
 AnsiString UpperCase(std::string_view s);
 // Upper-casing as UTF-16 (through the codec and Unicode rules), for comparisons that the

@@ -42,6 +42,17 @@ TEST(Cp1251Case, UpperCaseFollowsTheCodePage) {
   EXPECT_FALSE(rtl::SameText("abc", "abd"));
 }
 
+// The micro sign's Unicode capital, Greek Mu, has no place in the code page: upper-cased
+// either way it stays a micro sign, never "?", so it matches itself and not "?".
+TEST(Cp1251Case, ACharacterWhoseCapitalTheCodePageLacksStaysAsItIs) {
+  const rtl::AnsiString micro = rtl::FromUtf8("5 µм");
+  EXPECT_EQ(rtl::UpperCase(micro), rtl::FromUtf8("5 µМ"));
+  EXPECT_EQ(rtl::FromUtf16(rtl::UpperCaseUtf16(micro)), rtl::FromUtf8("5 µМ"));
+  EXPECT_EQ(rtl::UpperCaseUtf16(micro), u"5 µМ");
+  EXPECT_NE(rtl::UpperCaseUtf16(rtl::FromUtf8("5 ?м")), rtl::UpperCaseUtf16(micro));
+  EXPECT_TRUE(rtl::SameText(micro, rtl::FromUtf8("5 µМ")));
+}
+
 TEST(TextHelpers, TrimPosCopy) {
   EXPECT_EQ(rtl::Trim(" \t\x01 a b \r\n"), "a b");
   EXPECT_EQ(rtl::Trim("   "), "");
