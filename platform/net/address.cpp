@@ -6,6 +6,12 @@
 #include <unistd.h>
 
 #include <climits>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 
 namespace net {
 namespace {
@@ -21,6 +27,35 @@ std::optional<in_addr> FirstIPv4OfName(const char* name) {
     first = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
   freeaddrinfo(found);
   return first;
+}
+
+// The system's lookup has no time limit of its own, so a bounded one runs it on a thread and
+// stops waiting at the time-out; the thread and what it shares end when the lookup does.
+std::optional<in_addr> FirstIPv4OfNameWithin(const rtl::AnsiString& name,
+                                             std::chrono::milliseconds timeout) {
+  struct Lookup {
+    std::string name;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::optional<in_addr> address;
+  };
+  auto lookup = std::make_shared<Lookup>();
+  lookup->name = name;
+  try {
+    std::thread([lookup] {
+      std::optional<in_addr> address = FirstIPv4OfName(lookup->name.c_str());
+      std::lock_guard lock(lookup->mutex);
+      lookup->address = address;
+      lookup->done = true;
+      lookup->ended.notify_one();
+    }).detach();
+  } catch (const std::system_error&) {
+    return std::nullopt;  // no thread to be had: as a failed lookup
+  }
+  std::unique_lock lock(lookup->mutex);
+  if (!lookup->ended.wait_for(lock, timeout, [&] { return lookup->done; })) return std::nullopt;
+  return lookup->address;
 }
 
 bool IsLoopback(in_addr address) { return (ntohl(address.s_addr) >> 24) == 127; }
@@ -39,13 +74,15 @@ std::optional<std::uint16_t> ParsePort(std::string_view text) {
   return static_cast<std::uint16_t>(value);
 }
 
-std::optional<in_addr> ResolveIPv4(const rtl::AnsiString& host) {
+std::optional<in_addr> ResolveIPv4(const rtl::AnsiString& host,
+                                   std::optional<std::chrono::milliseconds> timeout) {
   if (host.empty()) return std::nullopt;
   if (host[0] >= '0' && host[0] <= '9') {
     in_addr address{};
     if (inet_pton(AF_INET, host.c_str(), &address) != 1) return std::nullopt;
     return address;
   }
+  if (timeout) return FirstIPv4OfNameWithin(host, *timeout);
   return FirstIPv4OfName(host.c_str());
 }
 

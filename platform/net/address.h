@@ -4,6 +4,7 @@
 
 #include <netinet/in.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -17,7 +18,10 @@ std::optional<std::uint16_t> ParsePort(std::string_view text);
 
 // A host that starts with a digit is a dotted IPv4 address; any other is a name resolved to
 // its first IPv4 address. Empty text, a malformed address and a failed lookup give nothing.
-std::optional<in_addr> ResolveIPv4(const rtl::AnsiString& host);
+// With a timeout, a lookup that has not ended by then gives nothing too: a dead name server
+// holds the caller no longer than that (the lookup itself ends later on a thread of its own).
+std::optional<in_addr> ResolveIPv4(const rtl::AnsiString& host,
+                                   std::optional<std::chrono::milliseconds> timeout = {});
 
 rtl::AnsiString DottedAddress(in_addr address);
 

@@ -10,6 +10,8 @@
 namespace net {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 bool SendAll(int fd, std::string_view bytes, std::chrono::milliseconds timeout) {
   while (!bytes.empty()) {
     ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -18,7 +20,7 @@ bool SendAll(int fd, std::string_view bytes, std::chrono::milliseconds timeout) 
     } else if (sent < 0 && errno == EINTR) {
       continue;
     } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!WaitWritable(fd, std::chrono::steady_clock::now() + timeout)) return false;
+      if (!WaitWritable(fd, Clock::now() + timeout)) return false;
     } else {
       return false;
     }
@@ -32,7 +34,9 @@ bool TTcpClient::SendLine(std::string_view line) const {
   if (RemoteHost.empty()) return false;
   std::optional<std::uint16_t> port = ParsePort(RemotePort);
   if (!port) return false;
-  std::optional<in_addr> address = ResolveIPv4(RemoteHost);
+  // The name lookup and the connect share one bound.
+  const Clock::time_point deadline = Clock::now() + Timeout;
+  std::optional<in_addr> address = ResolveIPv4(RemoteHost, Timeout);
   if (!address) return false;
 
   sockaddr_in to{};
@@ -40,7 +44,9 @@ bool TTcpClient::SendLine(std::string_view line) const {
   to.sin_port = htons(*port);
   to.sin_addr = *address;
 
-  UniqueFd socket_fd = ConnectWithin(to, Timeout);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  if (left.count() <= 0) return false;
+  UniqueFd socket_fd = ConnectWithin(to, left);
   if (!socket_fd.Valid()) return false;
   rtl::AnsiString message(line);
   message += "\r\n";

@@ -15,8 +15,9 @@ class TTcpClient {
 
   rtl::AnsiString RemoteHost;  // dotted IPv4 address or host name; empty sends nothing
   rtl::AnsiString RemotePort;  // decimal text 1..65535; anything else fails the connection
-  // Bounds the connect and every wait for room to send, so a silent host cannot hold the
-  // caller for the system's much longer connect time-out.
+  // Bounds the name lookup and the connect together, and every wait for room to send, so a
+  // dead name server or a silent host cannot hold the caller for the system's much longer
+  // time-outs.
   std::chrono::milliseconds Timeout = kDefaultTimeout;
 
   // Sends line + CR LF, bytes unchanged. Every failure is silent; the result tells whether the
