@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,13 +39,57 @@ bool IsPrivateFolder(const std::string& path) {
          (st.st_mode & 077) == 0;
 }
 
-// $XDG_RUNTIME_DIR, else a folder of this user under /tmp; empty when neither is private.
-std::string LockFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime == '/' && IsPrivateFolder(runtime)) return runtime;
-  std::string fallback = "/tmp/quivora-" + std::to_string(::getuid());
-  ::mkdir(fallback.c_str(), 0700);
-  return IsPrivateFolder(fallback) ? fallback : std::string();
+// A folder of this user's under parent, made if missing; empty unless it is private.
+std::string PrivateFolderIn(const std::string& parent, const std::string& name) {
+  if (parent.empty() || parent[0] != '/') return {};
+  std::string folder = parent + "/" + name;
+  ::mkdir(folder.c_str(), 0700);
+  return IsPrivateFolder(folder) ? folder : std::string();
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The private places of this user where a lock may live, each empty when it is not private:
+// the runtime folder, a folder under the temporary folder (both local to the machine, unlike a
+// home folder on the network), a folder under the user's cache folder.
+std::string RuntimeFolder() {
+  const std::string runtime = Environment("XDG_RUNTIME_DIR");
+  return !runtime.empty() && runtime[0] == '/' && IsPrivateFolder(runtime) ? runtime : "";
+}
+
+std::string TempLockFolder() {
+  const std::string tmp = Environment("TMPDIR");
+  return PrivateFolderIn(tmp.empty() ? "/tmp" : tmp, "quivora-" + std::to_string(::getuid()));
+}
+
+std::string CacheLockFolder() {
+  std::string cache = Environment("XDG_CACHE_HOME");
+  if (cache.empty() || cache[0] != '/') {
+    const std::string home = Environment("HOME");
+    if (home.empty()) return {};
+    cache = home + "/.cache";
+  }
+  ::mkdir(cache.c_str(), 0700);
+  return PrivateFolderIn(cache, "quivora");
+}
+
+enum class Claim { Taken, Held, NotHere };
+
+Claim ClaimIn(const std::string& folder, std::string_view name) {
+  char file[40];
+  std::snprintf(file, sizeof file, "/quivora-%016llx.lock",
+                static_cast<unsigned long long>(Fnv1a(name)));
+  int fd = ::open((folder + file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return Claim::NotHere;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    return held ? Claim::Held : Claim::NotHere;
+  }
+  return Claim::Taken;  // the descriptor stays open, and the lock held, until the process ends
 }
 
 struct Shutdown {
@@ -119,19 +164,22 @@ void WatchSignalsOnce() {
 }  // namespace
 
 bool ClaimSingleInstance(std::string_view name) {
-  std::string folder = LockFolder();
-  if (folder.empty()) return true;
-  char file[40];
-  std::snprintf(file, sizeof file, "/quivora-%016llx.lock",
-                static_cast<unsigned long long>(Fnv1a(name)));
-  int fd = ::open((folder + file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return true;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    bool held = errno == EWOULDBLOCK;
-    ::close(fd);
-    return !held;
+  for (std::string (*place)() : {RuntimeFolder, TempLockFolder, CacheLockFolder}) {
+    const std::string folder = place();
+    if (folder.empty()) continue;
+    switch (ClaimIn(folder, name)) {
+      case Claim::Taken:
+        return true;
+      case Claim::Held:
+        return false;
+      case Claim::NotHere:
+        break;
+    }
   }
-  return true;  // the descriptor stays open, and the lock held, until the process ends
+  std::fprintf(stderr,
+               "No private folder for the single-copy lock: running without the check for "
+               "another copy.\n");
+  return true;
 }
 
 void AddShutdownHook(std::function<void()> hook) {

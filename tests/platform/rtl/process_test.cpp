@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -89,6 +90,56 @@ TEST_F(ProcessTest, ClaimWithoutRuntimeFolderUsesAPrivateFolderUnderTmp) {
   std::string folder = "/tmp/quivora-" + std::to_string(::getuid());
   ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// The places of the lock, each given as not private: the runtime folder open to everyone, the
+// temporary folder's "quivora-<uid>" open to everyone (as when another user made it first),
+// and the cache folder's "quivora" a file.
+class LockPlaceTest : public ProcessTest {
+ protected:
+  void SetUp() override {
+    ProcessTest::SetUp();
+    fs::permissions(dir_, fs::perms::all);
+    fs::create_directories(dir_ / "tmp" / ("quivora-" + std::to_string(::getuid())));
+    fs::permissions(dir_ / "tmp" / ("quivora-" + std::to_string(::getuid())), fs::perms::all);
+    fs::create_directories(dir_ / "cache");
+    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("TMPDIR");
+    unsetenv("XDG_CACHE_HOME");
+    ProcessTest::TearDown();
+  }
+  // Claims name_ in a child process whose standard error goes to the file "said": 1 when the
+  // child got the claim, 0 when not.
+  int ClaimInChild() {
+    const int status = InChild([&] {
+      if (!std::freopen((dir_ / "said").c_str(), "a", stderr)) ::_exit(98);
+      const bool claimed = rtl::ClaimSingleInstance(name_);
+      std::fflush(stderr);
+      ::_exit(claimed ? 1 : 0);
+    });
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(LockPlaceTest, ATemporaryFolderThatIsNotPrivateGivesWayToTheCacheFolder) {
+  ASSERT_TRUE(rtl::ClaimSingleInstance(name_));
+  EXPECT_EQ(ClaimInChild(), 0) << "a second copy got the claim";
+  struct stat st;
+  ASSERT_EQ(::lstat((dir_ / "cache" / "quivora").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(Read("said"), "");
+}
+
+TEST_F(LockPlaceTest, WithoutAnyPrivatePlaceBothCopiesRunAndSaySo) {
+  std::ofstream(dir_ / "cache" / "quivora") << "not a folder";
+  ASSERT_TRUE(rtl::ClaimSingleInstance(name_));
+  EXPECT_EQ(ClaimInChild(), 1);
+  EXPECT_EQ(Read("said"),
+            "No private folder for the single-copy lock: running without the check for another "
+            "copy.\n");
 }
 
 TEST_F(ProcessTest, HaltNowRunsEveryHookLastAddedFirst) {
