@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string_view>
 
 #include "rtl/streams.h"
 
@@ -82,6 +84,28 @@ mode_t ModeForReplacement(const std::string& target) {
     if (line.rfind("Umask:", 0) == 0)
       mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
   return 0666 & ~mask;
+}
+
+// The temporary file of a save is the file's name, this infix and six characters of
+// mkostemp's; one whose save was stopped before its rename (a kill, a file-size limit) stays.
+constexpr std::string_view kSavingInfix = ".saving-";
+
+// Removes the temporary files that earlier saves of target left: those of its pattern that
+// are regular files no running save holds locked.
+void RemoveLeftoverSaves(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  const std::string prefix = target.substr(target.rfind('/') + 1) + std::string(kSavingInfix);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+  if (!dir) return;
+  while (dirent* e = ::readdir(dir.get())) {
+    const std::string_view name = e->d_name;
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    const std::string path = folder + "/" + std::string(name);
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+  }
 }
 
 struct RawEntry {
@@ -239,10 +263,15 @@ namespace {
 // then). On failure no temporary file is left.
 bool WriteBeside(const AnsiString& fileName, std::string_view bytes, bool replace) {
   std::string target = SystemPath(fileName);
-  std::string temp = target + ".XXXXXX";
+  RemoveLeftoverSaves(target);
+  std::string temp = target + std::string(kSavingInfix) + "XXXXXX";
   int raw = ::mkostemp(temp.data(), O_CLOEXEC);
   if (raw < 0) ThrowOpenError(fileName);
   Descriptor fd(raw);
+  // Locked until renamed, through a copy of the descriptor that outlives the checked close, so
+  // that no other save takes it for a leftover.
+  Descriptor lock(::dup(raw));
+  ::flock(raw, LOCK_EX | LOCK_NB);
   // mkostemp alone would make the file private.
   bool written = ::fchmod(fd.get(), ModeForReplacement(target)) == 0 && WriteAll(fd.get(), bytes) &&
                  ::fsync(fd.get()) == 0;

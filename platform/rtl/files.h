@@ -72,7 +72,8 @@ AnsiString MakePrivateFolder(std::string_view prefix);
 std::string ReadWholeFile(const AnsiString& fileName);
 // Writes bytes to a temporary file in the same folder, flushes it to disk and renames it over
 // fileName. On failure (EFOpenError or EWriteError) the old file stays whole and no temporary
-// file is left.
+// file is left. The temporary files of earlier saves of fileName that were stopped outright
+// (killed, or ended by a file-size limit) are removed first.
 void ReplaceFile(const AnsiString& fileName, std::string_view bytes);
 // The same for a file that must not exist yet: false, and nothing written, when fileName
 // exists; the check and the rename are one step, so a file made meanwhile is not replaced.

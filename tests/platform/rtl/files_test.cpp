@@ -1,5 +1,7 @@
 #include "rtl/files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +13,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -133,6 +137,58 @@ TEST_F(FilesTest, ReplaceKeepsTheOldFileWholeWhenWritingFails) {
   rtl::ReplaceFile(Name("result.qvl"), "new");
   EXPECT_EQ(Get("result.qvl"), "new");
   EXPECT_THROW(rtl::ReplaceFile(Name("missing/x.qvl"), "x"), rtl::EFOpenError);
+}
+
+TEST_F(FilesTest, ReplaceRemovesWhatEarlierSavesOfTheSameFileLeftWhenStoppedOutright) {
+  Put("result.qvl", "old result");
+  // Saves ended by the file-size limit's signal in the middle of their write, as a kill would.
+  for (int save = 0; save < 2; ++save) {
+    pid_t child = ::fork();
+    if (child == 0) {
+      rlimit limit{16, 16}, noCore{0, 0};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      rtl::ReplaceFile(Name("result.qvl"), std::string(1000, 'n'));
+      ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+  }
+  ASSERT_GT(std::distance(fs::directory_iterator(dir_), {}), 1);  // a leftover is there
+  // What is no leftover of this file's saves stays: other files, a folder, and the temporary
+  // file of a save still running (here a child that holds it locked).
+  Put("result.qvl.backup", "b");
+  Put("other.qvl.saving-abc123", "o");
+  fs::create_directory(dir_ / "result.qvl.saving-folder");
+  int ready[2], finish[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(finish), 0);
+  pid_t running = ::fork();
+  if (running == 0) {
+    int fd = ::open((dir_ / "result.qvl.saving-live00").c_str(), O_RDWR | O_CREAT, 0600);
+    ::flock(fd, LOCK_EX);
+    (void)!::write(ready[1], "r", 1);
+    char done;
+    (void)!::read(finish[0], &done, 1);
+    ::_exit(0);
+  }
+  char r;
+  ASSERT_EQ(::read(ready[0], &r, 1), 1);
+
+  rtl::ReplaceFile(Name("result.qvl"), "new");
+  (void)!::write(finish[1], "f", 1);
+  ::waitpid(running, nullptr, 0);
+  for (int fd : {ready[0], ready[1], finish[0], finish[1]}) ::close(fd);
+
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"other.qvl.saving-abc123", "result.qvl", "result.qvl.backup",
+                                      "result.qvl.saving-folder", "result.qvl.saving-live00"}));
+  EXPECT_EQ(Get("result.qvl"), "new");
 }
 
 TEST_F(FilesTest, MoveNeverReplacesAnExistingFile) {
