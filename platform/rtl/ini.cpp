@@ -230,14 +230,14 @@ struct ProfileText {
     const int header = FindSection(section);
     if (header < 0) return;
     AnsiString name, value;
-    for (int i = header + 1; i < SectionEnd(header); ++i)
+    for (int i = header + 1, end = SectionEnd(header); i < end; ++i)
       if (SplitKey(lines[i], name, value)) visit(name, value);
   }
 
   // Index of the first line of the key inside the section, or -1.
   int FindKey(int header, std::string_view ident) const {
     AnsiString name, value;
-    for (int i = header + 1; i < SectionEnd(header); ++i)
+    for (int i = header + 1, end = SectionEnd(header); i < end; ++i)
       if (SplitKey(lines[i], name, value) && SameText(name, ident)) return i;
     return -1;
   }

@@ -56,7 +56,16 @@ void TTreeNode::SetExpanded(bool expanded) { item_->setExpanded(expanded); }
 
 // ---- TTreeNodes ----
 
+struct TTreeNodes::Walk {
+  QTreeWidgetItemIterator at;
+  int index = 0;
+};
+
+TTreeNodes::TTreeNodes(TTreeView& tree) : tree_(tree) {}
+TTreeNodes::~TTreeNodes() = default;
+
 TTreeNode* TTreeNodes::Adopt(QTreeWidgetItem* item, const rtl::AnsiString& text) {
+  walk_.reset();
   nodes_.push_back(std::make_unique<TTreeNode>(tree_, item));
   TTreeNode* node = nodes_.back().get();
   item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(node)));
@@ -94,6 +103,7 @@ TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, const rtl::AnsiString& 
 }
 
 void TTreeNodes::Clear() {
+  walk_.reset();
   tree_.Tree()->clear();
   nodes_.clear();
 }
@@ -102,9 +112,13 @@ int TTreeNodes::GetCount() const { return int(nodes_.size()); }
 
 TTreeNode* TTreeNodes::GetItem(int index) const {
   if (index < 0) return nullptr;
-  for (QTreeWidgetItemIterator it(tree_.Tree()); *it; ++it)
-    if (index-- == 0) return NodeOf(*it);
-  return nullptr;
+  if (!walk_ || walk_->index > index)
+    walk_ = std::make_unique<Walk>(Walk{QTreeWidgetItemIterator(tree_.Tree()), 0});
+  while (*walk_->at && walk_->index < index) {
+    ++walk_->at;
+    ++walk_->index;
+  }
+  return NodeOf(*walk_->at);
 }
 
 TTreeNode* TTreeNodes::NodeOf(QTreeWidgetItem* item) const {
@@ -124,7 +138,7 @@ TTreeView::TTreeView(TControl* parent)
 }
 
 TTreeView::~TTreeView() {
-  tree_->clear();  // the items go before the nodes that point at them
+  nodes_.Clear();  // the items go before the nodes that point at them
 }
 
 TTreeNode* TTreeView::GetSelected() const {

@@ -73,7 +73,8 @@ class TTreeNode {
 
 class TTreeNodes {
  public:
-  explicit TTreeNodes(TTreeView& tree) : tree_(tree) {}
+  explicit TTreeNodes(TTreeView& tree);
+  ~TTreeNodes();
   TTreeNodes(const TTreeNodes&) = delete;
   TTreeNodes& operator=(const TTreeNodes&) = delete;
 
@@ -87,7 +88,8 @@ class TTreeNodes {
   void Clear();
 
   int GetCount() const;
-  // Every node, parents before their children, in the order shown.
+  // Every node, parents before their children, in the order shown. A walk by ascending index
+  // goes on from the node it reached last, so it takes linear time as a whole.
   TTreeNode* GetItem(int index) const;
   Property<&TTreeNodes::GetCount> Count{this};
   IndexedProperty<&TTreeNodes::GetItem, nullptr> Item{this};
@@ -98,6 +100,9 @@ class TTreeNodes {
   TTreeNode* Adopt(QTreeWidgetItem* item, const rtl::AnsiString& text);
   TTreeView& tree_;
   std::vector<std::unique_ptr<TTreeNode>> nodes_;
+  // Where the last GetItem stopped; any change of the tree forgets it.
+  struct Walk;
+  mutable std::unique_ptr<Walk> walk_;
 };
 
 // Read-only: node texts are not edited in place.

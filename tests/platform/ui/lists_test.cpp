@@ -133,6 +133,30 @@ TEST_F(ListsTest, CheckedSetByCodeRunsNoEventButTheUsersTickDoes) {
   EXPECT_TRUE(varianty->Checked[0]);
 }
 
+TEST_F(ListsTest, TreeNodesByIndexFollowTheOrderShownHoweverTheyAreAsked) {
+  auto* tree = form_.Add<ui::TTreeView>();
+  ui::TTreeNodes& nodes = *tree->Items;
+  ui::TTreeNode* algebra = nodes.AddFirst(nullptr, "Алгебра"_a);
+  nodes.AddFirst(nullptr, "Физика"_a);
+  nodes.AddChild(algebra, "Дроби"_a);
+  nodes.AddChild(nullptr, "Вводный"_a);
+  auto text = [&](int index) {
+    ui::TTreeNode* node = nodes.Item[index]();
+    return node ? node->Text() : "<none>"_a;
+  };
+  EXPECT_EQ(text(3), "Вводный"_a);
+  EXPECT_EQ(text(1), "Алгебра"_a);
+  EXPECT_EQ(text(4), "<none>"_a);
+  EXPECT_EQ(text(2), "Дроби"_a);
+  EXPECT_EQ(text(-1), "<none>"_a);
+  // A node added in the middle of a walk moves the later ones.
+  nodes.AddFirst(nullptr, "Химия"_a);
+  EXPECT_EQ(text(0), "Химия"_a);
+  EXPECT_EQ(text(3), "Дроби"_a);
+  nodes.Clear();
+  EXPECT_EQ(text(0), "<none>"_a);
+}
+
 TEST_F(ListsTest, TreeNodesKeepTheirPlaceParentAndData) {
   auto* tree = form_.Add<ui::TTreeView>();
   tree->SetBounds(0, 0, 300, 250);
