@@ -11,17 +11,17 @@ TForm9::TForm9(ShellProgram& program) : program_(program) {
   BorderStyle = ui::bsSingle;
   BorderIcons = ui::biSystemMenu;
   Position = ui::poMainFormCenter;
-  SetBounds(0, 0, 340, 100);
+  SetBounds(0, 0, 400, 100);
 
   Label1 = Add<ui::TLabel>();
   Label1->Caption = "Введите пароль для того чтобы начать тестирование:"_a;
   Label1->SetBounds(10, 10, 0, 16);
   pass = Add<ui::TEdit>();
   pass->PasswordChar = '*';
-  pass->SetBounds(10, 34, 320, 21);
+  pass->SetBounds(10, 34, 380, 21);
   Button1 = Add<ui::TButton>();
   Button1->Caption = "Принять"_a;
-  Button1->SetBounds(240, 64, 90, 27);
+  Button1->SetBounds(300, 64, 90, 27);
 
   pass->OnKeyDown = [this](int& key, ui::TShiftState) { passKeyDown(key); };
   Button1->OnClick = [this] { Button1Click(); };

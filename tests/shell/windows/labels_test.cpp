@@ -11,7 +11,8 @@
 namespace shell::testing {
 namespace {
 
-// The labels that are too narrow for their caption, as "window: caption (width < needed)".
+// The labels that are too narrow for their caption, or lie too near the right edge of what
+// holds them to show it, as "window: caption (width, room < needed)".
 // A label counts when it is not hidden itself, so those of a panel shown later count too;
 // a word-wrapped label breaks its caption into its width and is left out.
 std::string NarrowLabels() {
@@ -23,9 +24,11 @@ std::string NarrowLabels() {
       int needed = 0;
       for (const QString& line : label->text().split(QChar('\n')))
         needed = std::max(needed, metrics.horizontalAdvance(line));
-      if (label->width() < needed)
-        narrow += (window->windowTitle() + ": " + label->text() + " (" +
-                   QString::number(label->width()) + " < " + QString::number(needed) + ")\n")
+      const int room = label->parentWidget()->width() - label->x();
+      if (label->width() < needed || room < needed)
+        narrow += (window->windowTitle() + ": " + label->text() + " (width " +
+                   QString::number(label->width()) + ", room " + QString::number(room) + " < " +
+                   QString::number(needed) + ")\n")
                       .toStdString();
     }
   }
