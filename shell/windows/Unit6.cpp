@@ -12,17 +12,18 @@ TForm6::TForm6(ShellProgram& program) : program_(program) {
   Position = ui::poScreenCenter;
   Font->Name = "Tahoma"_a;
   Font->Size = 8;  // 11 pixels on a 96 dpi screen
-  SetBounds(0, 0, 231, 78);
+  // Wider than on Windows: the fonts that stand in for Tahoma here need the room.
+  SetBounds(0, 0, 270, 78);
 
   Label1 = Add<ui::TLabel>();
   Label1->Caption = "Введите пароль для выхода из программы:"_a;
   Label1->SetBounds(8, 8, 0, 0);
   pass = Add<ui::TEdit>();
   pass->PasswordChar = '*';
-  pass->SetBounds(8, 26, 215, 21);
+  pass->SetBounds(8, 26, 254, 21);
   Button1 = Add<ui::TButton>();
   Button1->Caption = "Принять"_a;
-  Button1->SetBounds(231 - 8 - 75, 51, 75, 23);
+  Button1->SetBounds(270 - 8 - 75, 51, 75, 23);
 
   OnActivate = [this] { FormActivate(); };
   Button1->OnClick = [this] { Button1Click(); };
