@@ -482,4 +482,19 @@ void TPanel::UpdateFrame() {
   frame_->setLineWidth(bevels + borderWidth_);
 }
 
+TLabel* AddLabel(TControl& parent, int left, int top, const rtl::AnsiString& caption) {
+  auto* label = parent.Add<TLabel>();
+  label->Caption = caption;
+  label->Left = left;
+  label->Top = top;
+  return label;
+}
+
+TLabel* AddLink(TControl& parent, const TLabel& label, const rtl::AnsiString& caption) {
+  TLabel* link = AddLabel(parent, label.Left + label.Width + 4, label.Top, caption);
+  link->Font->Color = clBlue;
+  link->Cursor = crHandPoint;
+  return link;
+}
+
 }  // namespace ui

@@ -270,4 +270,9 @@ class TPanel : public TControl {
   int borderWidth_ = 0;
 };
 
+// A label placed at left, top with its caption and its font's own width.
+TLabel* AddLabel(TControl& parent, int left, int top, const rtl::AnsiString& caption);
+// A link right of its label.
+TLabel* AddLink(TControl& parent, const TLabel& label, const rtl::AnsiString& caption);
+
 }  // namespace ui

@@ -13,23 +13,6 @@ namespace {
 constexpr int kTextPoints = 8;
 constexpr int kTitlePoints = 10;
 
-// A label placed at left, top with its text and its font's own width.
-ui::TLabel* AddLabel(ui::TControl& parent, int left, int top, const rtl::AnsiString& caption) {
-  auto* label = parent.Add<ui::TLabel>();
-  label->Caption = caption;
-  label->Left = left;
-  label->Top = top;
-  return label;
-}
-
-// A link right of its label.
-ui::TLabel* AddLink(ui::TControl& parent, const ui::TLabel& label, const rtl::AnsiString& caption) {
-  ui::TLabel* link = AddLabel(parent, label.Left + label.Width + 4, label.Top, caption);
-  link->Font->Color = ui::clBlue;
-  link->Cursor = ui::crHandPoint;
-  return link;
-}
-
 }  // namespace
 
 rtl::AnsiString TForm5::HomePage() { return "https://quivora.test/"_a; }
@@ -51,23 +34,23 @@ TForm5::TForm5(ShellProgram&) {
     label->Font->Size = kTitlePoints;
     label->Font->Style = ui::fsBold;
   };
-  Label1 = AddLabel(*this, 48, 8, "Программа - Quivora"_a);
+  Label1 = ui::AddLabel(*this, 48, 8, "Программа - Quivora"_a);
   titleFont(Label1);
-  Label2 = AddLabel(*this, 48, 28, "Тестовая оболочка"_a);
+  Label2 = ui::AddLabel(*this, 48, 28, "Тестовая оболочка"_a);
   titleFont(Label2);
-  Label3 = AddLabel(*this, 48, 48, "Версия 0.1"_a);
+  Label3 = ui::AddLabel(*this, 48, 48, "Версия 0.1"_a);
   titleFont(Label3);
 
   GroupBox1 = Add<ui::TGroupBox>();
   GroupBox1->Caption = "Контактная информация"_a;
   GroupBox1->Font->Color = ui::clBlue;
   GroupBox1->SetBounds(8, 76, 213, 92);
-  Label4 = AddLabel(*GroupBox1, 8, 22, "Home Page  - "_a);
-  Label6 = AddLink(*GroupBox1, *Label4, "quivora.test"_a);
-  Label5 = AddLabel(*GroupBox1, 8, 44, "EmailSupport -"_a);
-  Label9 = AddLink(*GroupBox1, *Label5, SupportEmail());
-  Label7 = AddLabel(*GroupBox1, 8, 66, "ICQ Support - "_a);
-  Label8 = AddLabel(*GroupBox1, Label7->Left + Label7->Width + 4, 66, "000-000-000"_a);
+  Label4 = ui::AddLabel(*GroupBox1, 8, 22, "Home Page  - "_a);
+  Label6 = ui::AddLink(*GroupBox1, *Label4, "quivora.test"_a);
+  Label5 = ui::AddLabel(*GroupBox1, 8, 44, "EmailSupport -"_a);
+  Label9 = ui::AddLink(*GroupBox1, *Label5, SupportEmail());
+  Label7 = ui::AddLabel(*GroupBox1, 8, 66, "ICQ Support - "_a);
+  Label8 = ui::AddLabel(*GroupBox1, Label7->Left + Label7->Width + 4, 66, "000-000-000"_a);
   for (ui::TLabel* plain : {Label4, Label5, Label7, Label8}) plain->Font->Color = ui::clBlack;
 
   BitBtn2 = Add<ui::TButton>();
