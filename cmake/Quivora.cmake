@@ -11,9 +11,10 @@ endif()
 
 # quivora_test(NAME <name> SOURCES <files...> LIBS <libs...> [LABELS <labels...>] [TIMEOUT <s>]
 #              [ENVIRONMENT <VAR=value...>])
-# One GoogleTest program, registered as one CTest test. Tests labelled gui run on Qt's offscreen
-# platform, with the leak suppressions for what the system's font library keeps until exit; tests
-# labelled x11 run under a virtual X server.
+# One GoogleTest program with the test support library, registered as one CTest test (120 s
+# unless TIMEOUT says otherwise). Tests labelled gui run on Qt's offscreen platform, with the
+# leak suppressions for what the system's font library keeps until exit; tests labelled x11 run
+# under a virtual X server.
 function(quivora_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -23,12 +24,13 @@ function(quivora_test)
     set(T_LABELS unit)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${T_NAME}
+    PRIVATE ${T_LIBS} quivora_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE QUIVORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                QUIVORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   if("gui" IN_LIST T_LABELS)
     list(PREPEND T_ENVIRONMENT QT_QPA_PLATFORM=offscreen
-         LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/platform/ui/testing/lsan.supp)
+         LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp)
   endif()
   if("x11" IN_LIST T_LABELS)
     # A display of its own for every X11 test program.
@@ -43,7 +45,7 @@ endfunction()
 # Tests that play media: the leaks that GStreamer's plugins keep are told apart from ours only on
 # whole stacks, which the fast unwinder cuts short inside the system libraries.
 set(QUIVORA_MEDIA_LSAN_OPTIONS
-    LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/platform/ui/testing/lsan.supp:fast_unwind_on_malloc=0)
+    LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:fast_unwind_on_malloc=0)
 
 # quivora_fuzz(NAME <name> SOURCES <files...> LIBS <libs...>)
 # With QUIVORA_FUZZ a libFuzzer program; otherwise a plain program that runs every input of

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "blend.h"
+#include "pixel_address.h"
 #include "zandril/surface.h"
 
 #include <cwchar>

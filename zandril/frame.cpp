@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "blend.h"
+#include "pixel_address.h"
 #include "zandril/draw.h"
 
 namespace {

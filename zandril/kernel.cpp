@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "blend.h"
+#include "pixel_address.h"
 #include "report.h"
 #include "zandril/draw.h"
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "blend.h"
+#include "pixel_address.h"
 #include "report.h"
 #include "zandril/draw.h"
 

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <utility>
 
-#include "blend.h"
+#include "pixel_address.h"
 #include "report.h"
 #include "zandril/draw.h"
 

@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "blend.h"
+#include "pixel_address.h"
 #include "report.h"
 #include "zandril/surface.h"
 

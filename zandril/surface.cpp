@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "blend.h"
+#include "pixel_address.h"
 #include "report.h"
 #include "zandril/vector.h"
 

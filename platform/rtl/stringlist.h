@@ -1,29 +1,30 @@
-// A list of Windows-1251 lines, each with an integer attached, in the shape the window code
-// uses: list.Add(s), list[i], list.Objects(i), list.Count(), list.Text().
+// A list of Windows-1251 lines in memory, each with an integer attached, in the shape the
+// window code uses: list.Add(s), list[i], list.Objects(i), list.Count(), list.Text().
 #pragma once
 
 #include <string_view>
 #include <vector>
 
 #include "rtl/errors.h"
+#include "rtl/strings.h"
 #include "rtl/text.h"
 
 namespace rtl {
 
-class TStringList {
+class TStringList : public TStrings {
  public:
-  int Count() const { return static_cast<int>(items_.size()); }
+  TStringList() = default;
+  TStringList(const TStringList&) = default;
+  TStringList& operator=(const TStringList&) = default;
 
-  // Each returns the index of the new line.
-  int Add(AnsiString s) { return AddObject(std::move(s), 0); }
-  int AddObject(AnsiString s, int object);
-  // index from 0 to Count(); otherwise EListError.
-  void Insert(int index, AnsiString s);
-  void Delete(int index);
-  // Takes the line at from out and puts it back so that it ends up at index to.
-  void Move(int from, int to);
-  void Exchange(int a, int b);
-  void Clear() { items_.clear(); }
+  int GetCount() const override { return static_cast<int>(items_.size()); }
+  AnsiString Get(int index) const override { return At(index).text; }
+  void Put(int index, const AnsiString& text) override { At(index).text = text; }
+  int GetObject(int index) const override { return At(index).object; }
+  void PutObject(int index, int object) override { At(index).object = object; }
+  void InsertObject(int index, const AnsiString& text, int object) override;
+  void Delete(int index) override;
+  void Clear() override { items_.clear(); }
 
   // The line i; EListError outside 0 .. Count() - 1.
   AnsiString& operator[](int i) { return At(i).text; }
@@ -31,14 +32,7 @@ class TStringList {
   int& Objects(int i) { return At(i).object; }
   int Objects(int i) const { return At(i).object; }
 
-  // The first line equal to s without regard to case (Windows-1251 rules), or -1.
-  int IndexOf(std::string_view s) const;
-
-  // Every line followed by CR LF.
-  AnsiString Text() const;
-  // Replaces the lines: CR LF, a lone CR and a lone LF each end a line, the text after the
-  // last line end is one more line, and a NUL ends the text. Objects become 0.
-  void SetText(std::string_view text);
+  AnsiString Text() const { return GetText(); }
 
   // The file name is Windows-1251. Saving replaces the file atomically (EFOpenError or
   // EWriteError, the old file kept); loading throws EFOpenError or EReadError.
@@ -55,7 +49,6 @@ class TStringList {
   };
   Item& At(int i);
   const Item& At(int i) const;
-  void CheckIndex(int i, int count) const;
 
   std::vector<Item> items_;
 };

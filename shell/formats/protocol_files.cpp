@@ -15,7 +15,7 @@ void ScrambleProtocolText(char* data, std::size_t count) {
   }
 }
 
-rtl::AnsiString ReportText(const rtl::TStringList& lines) { return lines.Text(); }
+rtl::AnsiString ReportText(const rtl::TStrings& lines) { return lines.GetText(); }
 
 rtl::AnsiString ProtocolFileBytes(std::string_view reportText) {
   rtl::AnsiString bytes(reportText);
@@ -31,8 +31,8 @@ void WriteProtocolFile(const rtl::AnsiString& fileName, std::string_view reportT
   rtl::ReplaceFile(fileName, ProtocolFileBytes(reportText));
 }
 
-void WriteMarketingProtocolFile(const rtl::AnsiString& fileName, const rtl::TStringList& report,
-                                const rtl::TStringList& hidden) {
+void WriteMarketingProtocolFile(const rtl::AnsiString& fileName, const rtl::TStrings& report,
+                                const rtl::TStrings& hidden) {
   TCryptMemIniFile store;
   store.WriteString("Test", testfile::kTypeTest, testfile::kMarketingTest);
   for (int i = 0; i < report.Count(); ++i)

@@ -11,6 +11,7 @@
 
 #include "rtl/clock.h"
 #include "rtl/stringlist.h"
+#include "rtl/strings.h"
 #include "rtl/text.h"
 
 namespace formats::protocol {
@@ -23,7 +24,7 @@ inline constexpr std::uint8_t kProtocolScrambleConstant = 0x37;
 void ScrambleProtocolText(char* data, std::size_t count);
 
 // Every line followed by CR LF; no lines give no bytes.
-rtl::AnsiString ReportText(const rtl::TStringList& lines);
+rtl::AnsiString ReportText(const rtl::TStrings& lines);
 // A report text (ReportText of lines, or the text of a memo as it stands) as the bytes of a
 // protocol file.
 rtl::AnsiString ProtocolFileBytes(std::string_view reportText);
@@ -34,8 +35,8 @@ void WriteProtocolFile(const rtl::AnsiString& fileName, std::string_view reportT
 // A survey's protocol file: a scrambled store of the sections "Test" (TypeTest=MARKETING),
 // "General" (the report lines under the keys "0", "1", ...) and "Hide" (the second list,
 // numbered alike; absent when that list is empty).
-void WriteMarketingProtocolFile(const rtl::AnsiString& fileName, const rtl::TStringList& report,
-                                const rtl::TStringList& hidden);
+void WriteMarketingProtocolFile(const rtl::AnsiString& fileName, const rtl::TStrings& report,
+                                const rtl::TStrings& hidden);
 
 inline constexpr std::string_view kReportTextExtension = ".txt";
 inline constexpr std::string_view kProtocolFileExtension = ".qvl";

@@ -35,7 +35,7 @@ ShellProgram::ShellProgram(ui::TApplication& application, ShellProcess process)
   Form11 = Application.CreateForm<TForm11>(*this);
   Form12 = Application.CreateForm<TForm12>(*this);
   Form13 = Application.CreateForm<TForm13>();
-  Form14 = Application.CreateForm<TForm14>();
+  Form14 = Application.CreateForm<TForm14>(State);
   Form15 = Application.CreateForm<TForm15>();
   // The answer panels open the dialogs created after the testing window.
   Form3->BindAnswerHandlers();

@@ -1,6 +1,7 @@
 // The test shell as one object: it sets the title, creates every window in the program's fixed
-// order, owns them until the process ends, and is how the windows reach each other and the
-// program's globals.
+// order, owns them and the state of the run until the process ends, and is how the windows
+// reach each other, the run and the program's globals. The windows use this header alone; only
+// the program's source creates them.
 //
 //   ui::TApplication application(argc, argv);
 //   shell::ShellProgram program(application);
@@ -13,6 +14,7 @@
 #include "rtl/files.h"
 #include "rtl/process.h"
 #include "rtl/text.h"
+#include "run/run_state.h"
 #include "run/test_source.h"
 #include "ui/application.h"
 #include "ui/graphics.h"
@@ -62,8 +64,10 @@ class ShellProgram {
   rtl::AnsiString AppDir;
   // The test's "Color", read when the run starts; black until then.
   ui::TColor TextColor = ui::clBlack;
-  // Where the run reads the open test from.
+  // Where the run reads the open test and its media from.
   std::unique_ptr<run::TestSource> TestSource;
+  // The run of the open test.
+  run::RunState State;
 
   // ---- The windows, in the order they are created
   std::unique_ptr<TForm1> Form1;

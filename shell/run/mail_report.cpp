@@ -19,9 +19,9 @@ std::optional<MailFile> WriteMailReportFile(const ReportLists& lists, const Ansi
                                             const AnsiString& taker) {
   const bool plain = format.empty() || format == key::kFormatTxt;
   if (!plain && format != key::kFormatQvl) return std::nullopt;
-  const rtl::TStringList& lines = typeTest == key::kMultiScaleTest ? lists.scaleReport
-                                  : typeTest == key::kPsyTest      ? lists.psyReport
-                                                                   : lists.report;
+  const rtl::TStrings& lines = typeTest == key::kMultiScaleTest ? lists.scaleReport
+                               : typeTest == key::kPsyTest      ? lists.psyReport
+                                                                : lists.report;
   const AnsiString extension(plain ? protocol::kReportTextExtension
                                    : protocol::kProtocolFileExtension);
   MailFile file;

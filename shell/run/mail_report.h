@@ -6,16 +6,17 @@
 #include <string_view>
 
 #include "rtl/stringlist.h"
+#include "rtl/strings.h"
 #include "rtl/text.h"
 
 namespace run {
 
 // The lines of the protocol window that a report file is written from.
 struct ReportLists {
-  const rtl::TStringList& report;       // Report
-  const rtl::TStringList& hidden;       // Hide_Report
-  const rtl::TStringList& psyReport;    // psyreport
-  const rtl::TStringList& scaleReport;  // MTestReport
+  const rtl::TStrings& report;       // Report
+  const rtl::TStrings& hidden;       // Hide_Report
+  const rtl::TStrings& psyReport;    // psyreport
+  const rtl::TStrings& scaleReport;  // MTestReport
 };
 
 struct MailFile {

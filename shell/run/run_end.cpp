@@ -11,7 +11,7 @@ namespace run {
 namespace protocol = formats::protocol;
 namespace key = formats::testfile;
 
-RunTotals CountTotals(const rtl::TStringList& report, int questions) {
+RunTotals CountTotals(const rtl::TStrings& report, int questions) {
   RunTotals totals;
   int percentSum = 0;
   for (int i = kFirstQuestionLine; i < report.Count(); ++i) {

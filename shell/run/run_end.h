@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rtl/stringlist.h"
+#include "rtl/strings.h"
 #include "rtl/text.h"
 
 namespace run {
@@ -26,7 +27,7 @@ struct RunTotals {
 // A line whose percent or points is no integer text adds nothing of that value and the other
 // lines still count, so one odd line never takes the end of the run with it. questions is
 // the run's number of questions (0 gives a percent of 0).
-RunTotals CountTotals(const rtl::TStringList& report, int questions);
+RunTotals CountTotals(const rtl::TStrings& report, int questions);
 
 // The settings of "Questions" that the grading reads, as stored.
 struct GradeSettings {

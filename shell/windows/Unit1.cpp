@@ -25,12 +25,6 @@ namespace {
 // The one running test shell.
 constexpr std::string_view kSingleCopyName = "QUIVORA";
 
-rtl::AnsiString InstructionLines(const rtl::AnsiString& ins) {
-  rtl::AnsiString text;
-  for (const rtl::AnsiString& line : rtl::Split(ins, '#')) text += line + "\r\n";
-  return text;
-}
-
 }  // namespace
 
 TForm1::TForm1(ShellProgram& program) : program_(program) {
@@ -173,7 +167,8 @@ void TForm1::OpenSelectedTest() {
     rtl::AnsiString folder = rtl::SafeJoin(BaseDir, "Base");
     if (!FolderName.empty()) folder = rtl::SafeJoin(folder, FolderName);
     TestPath = rtl::SafeJoin(folder, TestName + ".qv");
-    program_.TestSource = std::make_unique<run::TestFileSource>(TestPath);
+    program_.TestSource = std::make_unique<run::TestFileSource>(
+        TestPath, rtl::SafeJoin(BaseDir + "/Files", TestName));
 
     ReadTest();
     ReadServerAddress();
@@ -187,52 +182,28 @@ void TForm1::ReadTest() {
   formats::TCryptMemIniFile test;
   program_.TestSource->Load(test);
 
-  TForm2& next = *program_.Form2;
+  run::TestFont& font = program_.State.Font;
   StartPassword = test.ReadString(kQuestions, kPassTest, StartPassword);
   HtmlMode = test.ReadInteger(kQuestions, kHtml, HtmlMode);
   const rtl::AnsiString fio = test.ReadString(kQuestions, kFio, "");
   const rtl::AnsiString group = test.ReadString(kQuestions, kGroup, "");
   const rtl::AnsiString ins = test.ReadString(kQuestions, kIns, "");
-  next.TextFontName = test.ReadString(kQuestions, kFont, next.TextFontName);
-  next.TextFontSize = test.ReadInteger(kQuestions, kFontSize, next.TextFontSize);
-  next.TextBold = test.ReadBool(kQuestions, kBold, next.TextBold);
-  next.TextItalic = test.ReadBool(kQuestions, kItalic, next.TextItalic);
-  next.TextUnderline = test.ReadBool(kQuestions, kUnderLine, next.TextUnderline);
+  font.TextFontName = test.ReadString(kQuestions, kFont, font.TextFontName);
+  font.TextFontSize = test.ReadInteger(kQuestions, kFontSize, font.TextFontSize);
+  font.TextBold = test.ReadBool(kQuestions, kBold, font.TextBold);
+  font.TextItalic = test.ReadBool(kQuestions, kItalic, font.TextItalic);
+  font.TextUnderline = test.ReadBool(kQuestions, kUnderLine, font.TextUnderline);
 
-  if (!ins.empty()) PrepareInstruction(ins);
-  if (!fio.empty()) next.pole1->Caption = fio;
-  if (!group.empty()) next.pole2->Caption = group;
-  LayOutPersonalDataEdits(*next.pole1, *next.fio, *next.pole2, *next.group);
-}
-
-void TForm1::PrepareInstruction(const rtl::AnsiString& ins) {
-  TForm2& next = *program_.Form2;
-  TForm12& instruction = *program_.Form12;
-  ui::TFont& font = *instruction.Ins->Font;
-  if (!next.TextFontName.empty()) {
-    font.Name = next.TextFontName;
-    font.Color = ui::clBlack;
-    font.Size = next.TextFontSize;
+  if (!ins.empty()) {
+    program_.Form12->PrepareInstruction(ins, HtmlMode);
+    // The run can start only once the instruction has been read.
+    program_.Form2->AllowStart(false);
   }
-  // The styles only ever add to the memo's font.
-  ui::TFontStyles style = font.Style;
-  if (next.TextBold) style |= ui::fsBold;
-  if (next.TextItalic) style |= ui::fsItalic;
-  if (next.TextUnderline) style |= ui::fsUnderline;
-  font.Style = style;
-  // The run can start only once the instruction has been read.
-  next.Button1->Hide();
-  next.Button3->Show();
-  instruction.Ins->Text = InstructionLines(ins);
-  if (HtmlMode == 1) {
-    instruction.InsHtml->Show();
-    instruction.Ins->Hide();
-    instruction.Load->Click();
-  }
+  program_.Form2->SetFieldCaptions(fio, group);
 }
 
 void TForm1::ReadServerAddress() {
-  net::TTcpClient& client = program_.Form2->client;
+  net::TTcpClient& client = program_.State.client;
   rtl::DropErrors([&] {
     rtl::TIniFile file(settings::FileIn(program_.AppDir));
     client.RemoteHost = file.ReadString(settings::kSection, settings::kIp, client.RemoteHost);
@@ -242,46 +213,17 @@ void TForm1::ReadServerAddress() {
 
 void TForm1::ShowNextWindow() {
   if (!StartPassword.empty()) {
-    program_.Form9->pass->Clear();
-    program_.Form9->ShowModal();
+    program_.Form9->AskPassword();
     return;
   }
   Hide();
   program_.Form2->Show();
 }
 
-void TForm1::LayOutPersonalDataEdits(ui::TLabel& pole1, ui::TEdit& fio, ui::TLabel& pole2,
-                                     ui::TEdit& group) {
-  auto fit = [](ui::TLabel& label, ui::TEdit& edit) {
-    const int labelWidth = label.Width;
-    if (labelWidth > edit.Left - 11) {
-      const int width = edit.Width;
-      edit.Left = labelWidth + 15;
-      edit.Width = width - labelWidth + 50;
-    }
-  };
-  fit(pole2, group);
-  fit(pole1, fio);
-  ui::TEdit& ahead = group.Left >= fio.Left ? group : fio;
-  ui::TEdit& behind = &ahead == &group ? fio : group;
-  const int left = ahead.Left, width = ahead.Width;
-  behind.SetBounds(left, behind.Top, width, behind.Height);
-}
-
 // ---- The about box and the settings
 
 void TForm1::Button2Click() { program_.Form5->ShowModal(); }
 
-void TForm1::Button3Click() {
-  TForm11& form = *program_.Form11;
-  rtl::DropErrors([&] {
-    rtl::TIniFile file(settings::FileIn(program_.AppDir));
-    form.LanPath->Text =
-        file.ReadString(settings::kSection, settings::kLanPath, form.LanPath->Text());
-    form.ip->Text = file.ReadString(settings::kSection, settings::kIp, form.ip->Text());
-    form.Port->Text = file.ReadString(settings::kSection, settings::kPort, form.Port->Text());
-  });
-  form.ShowModal();
-}
+void TForm1::Button3Click() { program_.Form11->ShowSettings(); }
 
 }  // namespace shell

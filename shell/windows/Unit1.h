@@ -58,12 +58,6 @@ class TForm1 : public ui::TForm {
   // tail := the text after the last c (at most 255 characters) and text := the part before it;
   // without c, tail := the whole text and text := "".
   static void SplitAtLastChar(char c, rtl::AnsiString& text, rtl::AnsiString& tail);
-  // The layout of the personal-data window's two rows once their captions are set, the group
-  // row first: an edit whose label reaches it (label width > edit left - 11) moves to
-  // left = label width + 15, width = width - label width + 50; then both edits take the left
-  // edge and the width of the one further right.
-  static void LayOutPersonalDataEdits(ui::TLabel& pole1, ui::TEdit& fio, ui::TLabel& pole2,
-                                      ui::TEdit& group);
 
  private:
   void NoTestFound();
@@ -71,7 +65,6 @@ class TForm1 : public ui::TForm {
   bool HasTestNode() const;
   void OpenSelectedTest();
   void ReadTest();
-  void PrepareInstruction(const rtl::AnsiString& ins);
   void ReadServerAddress();
   // The start password over the list, or the personal data in the list's place.
   void ShowNextWindow();

@@ -42,6 +42,16 @@ TForm11::TForm11(ShellProgram& program) : program_(program) {
 
 void TForm11::FormCreate() { AppDir = program_.AppDir; }
 
+void TForm11::ShowSettings() {
+  rtl::DropErrors([&] {
+    rtl::TIniFile file(settings::FileIn(AppDir));
+    LanPath->Text = file.ReadString(settings::kSection, settings::kLanPath, LanPath->Text());
+    ip->Text = file.ReadString(settings::kSection, settings::kIp, ip->Text());
+    Port->Text = file.ReadString(settings::kSection, settings::kPort, Port->Text());
+  });
+  ShowModal();
+}
+
 void TForm11::Button1Click() {
   // Nothing is reported: a folder that cannot be written keeps the file as it was.
   rtl::DropErrors([&] {

@@ -24,6 +24,9 @@ class TForm11 : public ui::TForm {
 
   rtl::AnsiString AppDir;
 
+  // Shows the window modally with the values of "settings.ini"; a missing key keeps the field.
+  void ShowSettings();
+
   void FormCreate();
   void Button1Click();
 

@@ -6,6 +6,16 @@
 
 namespace shell {
 
+namespace {
+
+rtl::AnsiString InstructionLines(const rtl::AnsiString& ins) {
+  rtl::AnsiString text;
+  for (const rtl::AnsiString& line : rtl::Split(ins, '#')) text += line + "\r\n";
+  return text;
+}
+
+}  // namespace
+
 TForm12::TForm12(ShellProgram& program) : program_(program) {
   Caption = "Инструкция к тесту"_a;
   Position = ui::poScreenCenter;
@@ -39,12 +49,30 @@ TForm12::TForm12(ShellProgram& program) : program_(program) {
   Load->OnClick = [this] { LoadClick(); };
 }
 
-// Only a ticked box lets the run start.
-void TForm12::yesClick() {
-  TForm2& personal = *program_.Form2;
-  personal.Button3->Visible = !yes->Checked;
-  personal.Button1->Visible = yes->Checked();
+void TForm12::PrepareInstruction(const rtl::AnsiString& ins, int htmlMode) {
+  const run::TestFont& test = program_.State.Font;
+  ui::TFont& font = *Ins->Font;
+  if (!test.TextFontName.empty()) {
+    font.Name = test.TextFontName;
+    font.Color = ui::clBlack;
+    font.Size = test.TextFontSize;
+  }
+  // The styles only ever add to the memo's font.
+  ui::TFontStyles style = font.Style;
+  if (test.TextBold) style |= ui::fsBold;
+  if (test.TextItalic) style |= ui::fsItalic;
+  if (test.TextUnderline) style |= ui::fsUnderline;
+  font.Style = style;
+  Ins->Text = InstructionLines(ins);
+  if (htmlMode == 1) {
+    InsHtml->Show();
+    Ins->Hide();
+    Load->Click();
+  }
 }
+
+// Only a ticked box lets the run start.
+void TForm12::yesClick() { program_.Form2->AllowStart(yes->Checked()); }
 
 void TForm12::closebuttonClick() { Close(); }
 

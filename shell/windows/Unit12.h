@@ -22,6 +22,10 @@ class TForm12 : public ui::TForm {
   ui::TMemo* Ins;
   ui::TWebBrowser* InsHtml;
 
+  // The test's instruction ("Ins", lines separated by "#") in the test's font; shown as HTML
+  // when the test's "HTML" is 1.
+  void PrepareInstruction(const rtl::AnsiString& ins, int htmlMode);
+
   void yesClick();
   void closebuttonClick();
   void LoadClick();

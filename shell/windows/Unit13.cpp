@@ -5,6 +5,7 @@
 #include "rtl/errors.h"
 #include "run/scoring.h"
 #include "ui/application.h"
+#include "windows/test_font.h"
 
 namespace shell {
 
@@ -83,6 +84,10 @@ void TForm13::Button1Click() {
     }
   });
   if (close) Close();
+}
+
+void TForm13::ApplyTestFont(const run::TestFont& font, ui::TColor color) {
+  ApplyTestFontTo({CheckListBox}, font, color);
 }
 
 }  // namespace shell

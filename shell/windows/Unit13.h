@@ -3,6 +3,7 @@
 
 #include "rtl/stringlist.h"
 #include "rtl/text.h"
+#include "run/run_state.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
 
@@ -24,6 +25,9 @@ class TForm13 : public ui::TForm {
   // the rows answered so far and their answers ("#"-terminated), which "OK" updates.
   void ShowFor(const rtl::AnsiString& item, const rtl::TStringList& offered, rtl::TStringList& rows,
                rtl::TStringList& answers);
+
+  // The test's font on the list of right-hand items.
+  void ApplyTestFont(const run::TestFont& font, ui::TColor color);
 
   void Button1Click();
 

@@ -9,7 +9,7 @@ constexpr int kPanelFrame = 2;
 
 }  // namespace
 
-TForm14::TForm14() {
+TForm14::TForm14(run::RunState& run) : run_(run) {
   Caption = "Кликните по элементу на изображении:"_a;
   BorderStyle = ui::bsSingle;
   BorderIcons = ui::biSystemMenu;
@@ -50,7 +50,9 @@ void TForm14::Image1MouseDown(ui::TMouseButton, ui::TShiftState, int x, int y) {
     x = int((long long)(x - drawn.Left) * picture.Width() / drawn.Width());
     y = int((long long)(y - drawn.Top) * picture.Height() / drawn.Height());
   }
-  if (OnChoose) OnChoose(x, y);
+  run_.ClickX = x;
+  run_.ClickY = y;
+  run_.PointChosen = true;
   Close();
 }
 

@@ -1,8 +1,7 @@
 // The click-on-picture dialog of an area question: a press on the picture chooses the point.
 #pragma once
 
-#include <functional>
-
+#include "run/run_state.h"
 #include "ui/bitmap.h"
 #include "ui/extctrls.h"
 #include "ui/forms.h"
@@ -12,18 +11,19 @@ namespace shell {
 
 class TForm14 : public ui::TForm {
  public:
-  TForm14();
+  // A press on the picture chooses run's point (ClickX, ClickY, PointChosen).
+  explicit TForm14(run::RunState& run);
 
   ui::TPanel* Panel1;
   ui::TImage* Image1;
-
-  // Receives the chosen point in picture pixels; the testing window binds it.
-  std::function<void(int x, int y)> OnChoose;
 
   // Sizes the dialog to the picture and shows it modally.
   void ShowPicture(const ui::TBitmap& picture);
 
   void Image1MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+
+ private:
+  run::RunState& run_;
 };
 
 }  // namespace shell

@@ -1,5 +1,7 @@
 #include "windows/Unit15.h"
 
+#include "windows/test_font.h"
+
 namespace shell {
 
 TForm15::TForm15() {
@@ -19,6 +21,10 @@ void TForm15::ShowText(const rtl::AnsiString& text) {
   Variant->Clear();
   Variant->Text = text;
   ShowModal();
+}
+
+void TForm15::ApplyTestFont(const run::TestFont& font, ui::TColor color) {
+  ApplyTestFontTo({Variant}, font, color);
 }
 
 }  // namespace shell

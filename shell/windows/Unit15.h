@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rtl/text.h"
+#include "run/run_state.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
 
@@ -15,6 +16,8 @@ class TForm15 : public ui::TForm {
 
   // Shows text in Variant, modally.
   void ShowText(const rtl::AnsiString& text);
+  // The test's font on the option text.
+  void ApplyTestFont(const run::TestFont& font, ui::TColor color);
 };
 
 }  // namespace shell

@@ -24,8 +24,6 @@ using rtl::AnsiString;
 
 namespace {
 
-constexpr int kBarGap = 3;
-
 // "name@" and the mail host after its first "." (all of it without one).
 AnsiString SenderAddressOf(const AnsiString& name, const AnsiString& smtp) {
   const auto dot = smtp.find('.');
@@ -100,6 +98,35 @@ void TForm2::Button2Click() { program_.Form3->ConfirmExit(*this); }
 
 void TForm2::Button3Click() { program_.Form12->ShowModal(); }
 
+void TForm2::AllowStart(bool instructionRead) {
+  Button3->Visible = !instructionRead;
+  Button1->Visible = instructionRead;
+}
+
+void TForm2::SetFieldCaptions(const AnsiString& fioCaption, const AnsiString& groupCaption) {
+  if (!fioCaption.empty()) pole1->Caption = fioCaption;
+  if (!groupCaption.empty()) pole2->Caption = groupCaption;
+  LayOutPersonalDataEdits(*pole1, *fio, *pole2, *group);
+}
+
+void TForm2::LayOutPersonalDataEdits(ui::TLabel& pole1, ui::TEdit& fio, ui::TLabel& pole2,
+                                     ui::TEdit& group) {
+  auto fit = [](ui::TLabel& label, ui::TEdit& edit) {
+    const int labelWidth = label.Width;
+    if (labelWidth > edit.Left - 11) {
+      const int width = edit.Width;
+      edit.Left = labelWidth + 15;
+      edit.Width = width - labelWidth + 50;
+    }
+  };
+  fit(pole2, group);
+  fit(pole1, fio);
+  ui::TEdit& ahead = group.Left >= fio.Left ? group : fio;
+  ui::TEdit& behind = &ahead == &group ? fio : group;
+  const int left = ahead.Left, width = ahead.Width;
+  behind.SetBounds(left, behind.Top, width, behind.Height);
+}
+
 bool TForm2::FieldFilled(ui::TEdit& field, const ui::TLabel& caption) {
   field.Text = rtl::Trim(field.Text());
   if (!field.Text().empty()) return true;
@@ -116,7 +143,8 @@ void TForm2::Button1Click() {
 }
 
 void TForm2::StartRun() {
-  TForm3& run = *program_.Form3;
+  run::RunState& run = program_.State;
+  TForm3& testing = *program_.Form3;
   TForm4& protocol = *program_.Form4;
   run.PsySum = 0;
 
@@ -125,67 +153,58 @@ void TForm2::StartRun() {
   ReadRunSettings(test);
 
   if (run.TypeTest == key::kLiveTest) {
-    run::SendLiveResultMessage(client, formats::live::NewTakerMessage(TakerName()));
-    run::SendLiveResultMessage(client, formats::live::TestNameMessage(program_.Form1->TestName));
+    run::SendLiveResultMessage(run.client, formats::live::NewTakerMessage(TakerName()));
+    run::SendLiveResultMessage(run.client,
+                               formats::live::TestNameMessage(program_.Form1->TestName));
   }
-  if (protocol.WrongLinesColored) protocol.Report->Style = ui::lbOwnerDrawFixed;
+  protocol.ApplyStartSettings();
 
   const auto q = key::kQuestions;
-  protocol.WrongLineColorText =
-      test.ReadString(q, key::kColorProtocol, protocol.WrongLineColorText);
-  protocol.AutoSaveFolder = test.ReadString(q, key::kAutoSavePath, protocol.AutoSaveFolder);
-  TextFontSize = test.ReadInteger(q, key::kFontSize, TextFontSize);
-  start_.Nazad = test.ReadString(q, key::kNazad, "");
-  TextBold = test.ReadBool(q, key::kBold, TextBold);
-  TextItalic = test.ReadBool(q, key::kItalic, TextItalic);
-  TextUnderline = test.ReadBool(q, key::kUnderLine, TextUnderline);
+  run::TestFont& font = run.Font;
+  run.WrongLineColorText = test.ReadString(q, key::kColorProtocol, run.WrongLineColorText);
+  run.AutoSaveFolder = test.ReadString(q, key::kAutoSavePath, run.AutoSaveFolder);
+  font.TextFontSize = test.ReadInteger(q, key::kFontSize, font.TextFontSize);
+  run.Nazad = test.ReadString(q, key::kNazad, "");
+  font.TextBold = test.ReadBool(q, key::kBold, font.TextBold);
+  font.TextItalic = test.ReadBool(q, key::kItalic, font.TextItalic);
+  font.TextUnderline = test.ReadBool(q, key::kUnderLine, font.TextUnderline);
 
   ApplyTestFont();
-  if (start_.Nazad == key::kYes) run.Back->Show();
+  testing.ApplyStartSettings(program_.Form1->HtmlMode);
 
   key::RemoveFirstOfEach(run.voprosy, key::kReservedSections);
 
-  start_.GeneralTime = test.ReadString(q, key::kGeneralTime, "");
-  start_.Protocol = test.ReadString(q, key::kProtocol, "");
-  start_.Time = test.ReadString(q, key::kTime, "");
+  run.GeneralTime = test.ReadString(q, key::kGeneralTime, "");
+  run.Protocol = test.ReadString(q, key::kProtocol, "");
+  run.Time = test.ReadString(q, key::kTime, "");
   run.ExitPassword = test.ReadString(q, key::kParol, run.ExitPassword);
   run.Kolvo = test.ReadString(q, key::kKolvo, run.Kolvo);
   run.TestVersion = test.ReadString(key::kVersion, key::kVersion, run.TestVersion);
 
   run::SelectQuestions(*program_.TestSource,
-                       {.Random = start_.Random, .KolvoType = start_.KolvoType, .Kolvo = run.Kolvo},
+                       {.Random = run.Random, .KolvoType = run.KolvoType, .Kolvo = run.Kolvo},
                        run.voprosy, run.themelist, run.TBalls, run.NewTestList);
   run.CurIndex = run.voprosy.Count() > 0 ? 0 : -1;
 
-  if (program_.Form1->HtmlMode == 1) {
-    run.vopros->Hide();
-    run.VoprosHTML->Show();
-  }
-  run.FillQuestion(test, false, true);
+  testing.FillQuestion(test, false, true);
 
-  if (start_.Protocol == key::kDa) protocol.AnswerReviewOn = true;
-  StartCountdowns(test);
+  if (run.Protocol == key::kDa) run.AnswerReviewOn = true;
+  testing.StartCountdowns(test);
   WriteReportHeader();
 
-  rtl::DropErrors([&] { run.ShowQuestionMedia(); });
+  rtl::DropErrors([&] { testing.ShowQuestionMedia(); });
   run.PercentTotal = 0;
   run.RightPicks = 0;
   run.WrongPicks = 0;
 
   Hide();
-  run.Caption = "Quivora - ["_a + program_.Form1->TestName + "]";
-  run.Varianty->ItemIndex = 0;
-  LayOutBottomBar();
-  run.Show();
-  if (formats::testfile::AnswerTypeOf(run.AnswerType) == key::AnswerType::Typed)
-    run.otvet->SetFocus();
-  else
-    run.Varianty->SetFocus();
+  testing.LayOutBottomBar();
+  testing.ShowForRun(program_.Form1->TestName);
 }
 
 // The settings read before the question list is built, in the order the start reads them.
 void TForm2::ReadRunSettings(const TCryptMemIniFile& test) {
-  TForm3& run = *program_.Form3;
+  run::RunState& run = program_.State;
   const auto q = key::kQuestions;
   run.SendOn = test.ReadBool(q, key::kSendOn, run.SendOn);
   run.Smtp = test.ReadString(q, key::kSmtp, run.Smtp);
@@ -199,80 +218,33 @@ void TForm2::ReadRunSettings(const TCryptMemIniFile& test) {
 
   test.ReadSections(run.voprosy);
 
-  start_.Random = test.ReadString(q, key::kRandom, "");
-  ReportFormat = test.ReadString(q, key::kFormat, ReportFormat);
-  start_.KolvoType = test.ReadInteger(q, key::kKolvoType, 0);
+  run.Random = test.ReadString(q, key::kRandom, "");
+  run.ReportFormat = test.ReadString(q, key::kFormat, run.ReportFormat);
+  run.KolvoType = test.ReadInteger(q, key::kKolvoType, 0);
   program_.TextColor = test.ReadInteger(q, key::kColor, program_.TextColor);
-  TextFontName = test.ReadString(q, key::kFont, TextFontName);
-  TForm4& protocol = *program_.Form4;
-  protocol.WrongLinesColored = test.ReadBool(q, key::kSvet, protocol.WrongLinesColored);
+  run.Font.TextFontName = test.ReadString(q, key::kFont, run.Font.TextFontName);
+  run.WrongLinesColored = test.ReadBool(q, key::kSvet, run.WrongLinesColored);
 }
 
 // Without a font name no font changes, the styles included.
 void TForm2::ApplyTestFont() {
-  if (TextFontName.empty()) return;
-  std::vector<ui::TControl*> controls = program_.Form3->TestFontControls();
-  for (ui::TControl* control : program_.Form4->TestFontControls()) controls.push_back(control);
-  controls.push_back(program_.Form13->CheckListBox);
-  controls.push_back(program_.Form15->Variant);
-  for (ui::TControl* control : controls) {
-    ui::TFont& font = *control->Font;
-    font.Name = TextFontName;
-    font.Color = program_.TextColor;
-    font.Size = TextFontSize;
-    ui::TFontStyles style = font.Style;
-    if (TextBold) style |= ui::fsBold;
-    if (TextItalic) style |= ui::fsItalic;
-    if (TextUnderline) style |= ui::fsUnderline;
-    font.Style = style;
-  }
-}
-
-void TForm2::StartCountdowns(const TCryptMemIniFile& test) {
-  TForm3& run = *program_.Form3;
-  if (start_.GeneralTime == key::kDa && !start_.Time.empty() && rtl::StrToInt(start_.Time) > 0) {
-    TestSecondsLeft = rtl::StrToInt(start_.Time) * 60;
-    run.ttt->Show();
-    run.Label3->Show();
-    run.Timer->Enabled = true;
-  }
-  if (start_.GeneralTime == key::kNet) {
-    // The first question's own time, else the test's; without a limit here no question of the
-    // run is timed.
-    const AnsiString time = test.ReadString(run.voprosy[0], key::kTime, start_.Time);
-    if (!time.empty() && rtl::StrToInt(time) > 0) {
-      run.QuestionSecondsLeft = rtl::StrToInt(time);
-      run.ttt->Show();
-      run.Label3->Show();
-      run.Label3->Caption = TForm3::QuestionTimeCaption();
-      run.Timerv->Enabled = true;
-      run.QuestionTimerOn = true;
-    }
-  }
+  const run::TestFont& font = program_.State.Font;
+  if (font.TextFontName.empty()) return;
+  const ui::TColor color = program_.TextColor;
+  program_.Form3->ApplyTestFont(font, color);
+  program_.Form4->ApplyTestFont(font, color);
+  program_.Form13->ApplyTestFont(font, color);
+  program_.Form15->ApplyTestFont(font, color);
 }
 
 void TForm2::WriteReportHeader() {
-  TForm4& protocol = *program_.Form4;
-  const AnsiString header[] = {
+  program_.Form4->StartReport({
       "Результаты тестирования по тесту: "_a + program_.Form1->TestName,
       "",
       pole1->Caption + " = " + fio->Text,
       pole2->Caption + " = " + group->Text,
       "",
-  };
-  // A start tried again writes a fresh header rather than a second one.
-  protocol.Report->Clear();
-  protocol.Hide_Report.Clear();
-  for (const AnsiString& line : header) protocol.Report->Items->Add(line);
-  for (const AnsiString& line : header) protocol.Hide_Report.Add(line);
-}
-
-void TForm2::LayOutBottomBar() {
-  TForm3& run = *program_.Form3;
-  run.Next->Left = run.BottomBar->Width - run.Next->Width - kBarGap;
-  run.Back->Left = run.Next->Left - kBarGap - run.Back->Width;
-  const int rightOfExit = run.Back->Visible() ? run.Back->Left : run.Next->Left;
-  run.ExitButton->Left = rightOfExit - kBarGap - run.ExitButton->Width;
+  });
 }
 
 }  // namespace shell

@@ -1,8 +1,7 @@
 // The personal-data window: the taker's name and group, the way to the instruction, and the
-// start of the run. It also holds the client of the live result messages.
+// start of the run.
 #pragma once
 
-#include "net/tcp_client.h"
 #include "rtl/text.h"
 #include "ui/extctrls.h"
 #include "ui/forms.h"
@@ -31,20 +30,21 @@ class TForm2 : public ui::TForm {
   ui::TButton* Button1;  // "Начать тестирование"
   ui::TButton* Button3;  // "Инструкция", in Button1's place
 
-  // Where the live result messages go: set from "settings.ini" when a test is opened.
-  net::TTcpClient client;
-
-  // The test's font for the texts of the run; each keeps its value when a test lacks the key.
-  rtl::AnsiString TextFontName;
-  int TextFontSize = 0;
-  bool TextBold = false;
-  bool TextItalic = false;
-  bool TextUnderline = false;
-  rtl::AnsiString ReportFormat;  // "Format"
-  int TestSecondsLeft = 0;       // the whole test's countdown
-
   // The taker's name as the start of the run left it (trimmed).
   rtl::AnsiString TakerName() const { return fio->Text; }
+
+  // The opened test's captions of the two fields ("Fio", "Group"; empty keeps a caption), and
+  // the fields laid out to them.
+  void SetFieldCaptions(const rtl::AnsiString& fio, const rtl::AnsiString& group);
+  // The layout of the two rows once their captions are set, the group row first: an edit whose
+  // label reaches it (label width > edit left - 11) moves to left = label width + 15,
+  // width = width - label width + 50; then both edits take the left edge and the width of the
+  // one further right.
+  static void LayOutPersonalDataEdits(ui::TLabel& pole1, ui::TEdit& fio, ui::TLabel& pole2,
+                                      ui::TEdit& group);
+  // "Начать тестирование" once the instruction has been read, "Инструкция" in its place until
+  // then.
+  void AllowStart(bool instructionRead);
 
   void FormClose(ui::TCloseAction& action);
   void FormActivate();
@@ -60,16 +60,9 @@ class TForm2 : public ui::TForm {
   void StartRun();
   void ReadRunSettings(const formats::TCryptMemIniFile& test);
   void ApplyTestFont();
-  void StartCountdowns(const formats::TCryptMemIniFile& test);
   void WriteReportHeader();
-  void LayOutBottomBar();
 
   ShellProgram& program_;
-  // Settings used during the start only.
-  struct StartSettings {
-    rtl::AnsiString Random, Nazad, GeneralTime, Protocol, Time;
-    int KolvoType = 0;
-  } start_;
 };
 
 }  // namespace shell

@@ -1,9 +1,12 @@
 #include "windows/Unit3.h"
 
+#include "formats/test_file_model.h"
 #include "program/shell_program.h"
+#include "rtl/convert.h"
 #include "ui/application.h"
 #include "ui/gallery.h"
 #include "windows/Unit6.h"
+#include "windows/test_font.h"
 
 namespace shell {
 
@@ -11,6 +14,7 @@ namespace {
 
 constexpr int kMargin = 8;
 constexpr int kGroupTop = 18;  // below a group box's caption
+constexpr int kBarGap = 3;
 
 // Places child inside a group box below its caption, following the group when it resizes.
 template <class T>
@@ -50,7 +54,7 @@ ui::TButton* BarButton(ui::TPanel* bar, const rtl::AnsiString& caption) {
 
 rtl::AnsiString TForm3::QuestionTimeCaption() { return "Время на вопрос     ="_a; }
 
-TForm3::TForm3(ShellProgram& program) : program_(program) {
+TForm3::TForm3(ShellProgram& program) : program_(program), run_(program.State) {
   SetBounds(0, 0, 650, 523);
   Constraints->MinWidth = 650;
   Constraints->MinHeight = 523;
@@ -193,11 +197,63 @@ std::vector<ui::TControl*> TForm3::AnswerPanels() const {
   return {vybor, keyboard, posl, soot, opr, GalleryPanel, OblastPanel, MTestPanel};
 }
 
+void TForm3::ApplyTestFont(const run::TestFont& font, ui::TColor color) {
+  ApplyTestFontTo(TestFontControls(), font, color);
+}
+
+void TForm3::ApplyStartSettings(int htmlMode) {
+  if (run_.Nazad == formats::testfile::kYes) Back->Show();
+  if (htmlMode == 1) {
+    vopros->Hide();
+    VoprosHTML->Show();
+  }
+}
+
+void TForm3::StartCountdowns(const formats::TCryptMemIniFile& test) {
+  namespace key = formats::testfile;
+  if (run_.GeneralTime == key::kDa && !run_.Time.empty() && rtl::StrToInt(run_.Time) > 0) {
+    run_.TestSecondsLeft = rtl::StrToInt(run_.Time) * 60;
+    ttt->Show();
+    Label3->Show();
+    Timer->Enabled = true;
+  }
+  if (run_.GeneralTime == key::kNet) {
+    // The first question's own time, else the test's; without a limit here no question of the
+    // run is timed.
+    const rtl::AnsiString time = test.ReadString(run_.voprosy[0], key::kTime, run_.Time);
+    if (!time.empty() && rtl::StrToInt(time) > 0) {
+      run_.QuestionSecondsLeft = rtl::StrToInt(time);
+      ttt->Show();
+      Label3->Show();
+      Label3->Caption = QuestionTimeCaption();
+      Timerv->Enabled = true;
+      run_.QuestionTimerOn = true;
+    }
+  }
+}
+
+void TForm3::LayOutBottomBar() {
+  Next->Left = BottomBar->Width - Next->Width - kBarGap;
+  Back->Left = Next->Left - kBarGap - Back->Width;
+  const int rightOfExit = Back->Visible() ? Back->Left : Next->Left;
+  ExitButton->Left = rightOfExit - kBarGap - ExitButton->Width;
+}
+
+void TForm3::ShowForRun(const rtl::AnsiString& testName) {
+  Caption = "Quivora - ["_a + testName + "]";
+  Varianty->ItemIndex = 0;
+  Show();
+  if (formats::testfile::AnswerTypeOf(run_.AnswerType) == formats::testfile::AnswerType::Typed)
+    otvet->SetFocus();
+  else
+    Varianty->SetFocus();
+}
+
 void TForm3::FormCreate() {
-  CurIndex = 0;
-  RightTotal = 0;
-  WrongTotal = 0;
-  PointsTotal = 0;
+  run_.CurIndex = 0;
+  run_.RightTotal = 0;
+  run_.WrongTotal = 0;
+  run_.PointsTotal = 0;
 }
 
 void TForm3::FormClose(ui::TCloseAction& action) { action = ui::caNone; }
@@ -211,7 +267,7 @@ void TForm3::ConfirmExit(const ui::TForm& owner) {
       &owner, "Вы действительно хотите выйти из программы ?"_a, ShellTitle(),
       ui::BoxKind::Question);
   if (answer != ui::BoxAnswer::Yes) return;
-  if (ExitPassword.empty()) {
+  if (run_.ExitPassword.empty()) {
     program_.EndAtOnce();
     return;
   }

@@ -1,19 +1,21 @@
 // The testing window: one question at a time, with its counter, its text (plain or HTML), its
-// media area and the answer panel of its type. The run's state lives here, in fields and in
-// hidden lists that hold lines only.
+// media area and the answer panel of its type. The run's state is the program's (RunState).
 //
-// Unit3.cpp builds the window; Unit3_display.cpp puts a question on the screen; Unit3_media.cpp
-// keeps the media area and its player. The panels' own handlers and the scoring of "Далее->"
-// join in sources of their own.
+// Unit3.cpp builds the window and starts the run in it; Unit3_display.cpp puts a question on
+// the screen; Unit3_media.cpp keeps the media area and its player; Unit3_answer.cpp holds the
+// panels' handlers and the scoring of "Далее->".
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "formats/crypt_mem_ini_file.h"
 #include "rtl/stringlist.h"
 #include "rtl/text.h"
+#include "run/run_state.h"
 #include "run/scoring.h"
+#include "run/test_source.h"
 #include "ui/comctrls.h"
 #include "ui/extctrls.h"
 #include "ui/forms.h"
@@ -79,37 +81,16 @@ class TForm3 : public ui::TForm {
   ui::TTimer* Timer;   // the whole test's countdown
   ui::TTimer* Timerv;  // the shown question's countdown
 
-  // ---- Hidden lists
-  rtl::TStringList voprosy;        // section names of the run's questions, in run order
-  rtl::TStringList trueans;        // right option numbers of the shown question
-  rtl::TStringList TrueImgOtvets;  // right picture numbers of the shown question
-  rtl::TStringList userans;        // ticked option numbers, in the order ticked
-  rtl::TStringList ImgOtvets;      // chosen picture numbers
-  rtl::TStringList Vtrue, Strue, VUser, Suser, Slist;  // matching: key and given rows
-  rtl::TStringList Shkaly, SB, VB, SB_Last;            // scales: names, values, work, snapshots
-  rtl::TStringList themelist, TBalls, NewTestList;     // the run's themes and their points
-
-  // ---- Run state
-  int CurIndex = 0;
-  int AnswerType = 0;
-  rtl::AnsiString TypedAnswer;
-  rtl::AnsiString TestVersion;
-  rtl::AnsiString RawQuestionText;
-  bool QuestionTimerOn = false;
-  int QuestionSecondsLeft = 0;
-  int AreaLeft = 0, AreaTop = 0, AreaRight = 0, AreaBottom = 0;
-  bool PointChosen = false;
-  int ClickX = 0, ClickY = 0;
-  rtl::AnsiString TypeTest;
-  bool ShowRightWrong = false;  // "ON": right or wrong after every answer
-  int RightTotal = 0, WrongTotal = 0, PointsTotal = 0, PercentTotal = 0;
-  int RightPicks = 0, WrongPicks = 0, PsySum = 0;
-  rtl::AnsiString ExitPassword;
-  rtl::AnsiString Kolvo;
-
-  // Mail settings of the run.
-  bool SendOn = false;
-  rtl::AnsiString Smtp, MailPort, MailName, MailPassword, MailTo, SenderAddress;
+  // ---- The start of the run, asked by the personal-data window
+  // The back button when the test allows going back; the HTML view when the test's "HTML" is 1.
+  void ApplyStartSettings(int htmlMode);
+  // The whole test's countdown or the first question's, as the run's settings say.
+  void StartCountdowns(const formats::TCryptMemIniFile& test);
+  // "Далее->" at the right edge, "<-Назад" and "Выход" to its left.
+  void LayOutBottomBar();
+  // Shows the window with the test's name in its caption and the answer control focused.
+  void ShowForRun(const rtl::AnsiString& testName);
+  void ApplyTestFont(const run::TestFont& font, ui::TColor color);
 
   // ---- Display
   // Shows the question at CurIndex; restoreScales brings back the scale values of a
@@ -124,10 +105,6 @@ class TForm3 : public ui::TForm {
   void ShowQuestionMedia();
   // Writes text as the whole document of browser; local images come from the media folder.
   void LoadHtmlIntoBrowser(const rtl::AnsiString& text, ui::TWebBrowser& browser);
-  // BaseDir/Files/TestName: where every media and picture name of the test points.
-  rtl::AnsiString MediaFolder() const;
-  // The full name of a media file, or empty when the name would leave the media folder.
-  rtl::AnsiString MediaFile(const rtl::AnsiString& name) const;
   // The caption of Label3 while a question is timed.
   static rtl::AnsiString QuestionTimeCaption();
   void ShuffleOrderItems();
@@ -149,21 +126,7 @@ class TForm3 : public ui::TForm {
   void LoadClick();
   void ExitButtonClick();
 
- private:
-  void SendQuestionMessage(char tag);
-  // What the display reads before the panel is filled.
-  struct QuestionKeys {
-    rtl::AnsiString numberOtvet;
-    rtl::AnsiString img;
-  };
-  void FillAnswerPanel(const formats::TCryptMemIniFile& test, const rtl::AnsiString& section,
-                       bool restoreScales, const QuestionKeys& keys);
-  void ShowOnlyPanel(ui::TControl* panel);
-
-  ShellProgram& program_;
-
-  // ==== Media area and player (Unit3_media.cpp) ====
- public:
+  // ---- Media area and player (Unit3_media.cpp)
   ui::TImage* image;
   ui::TPanel* VideoPanel;  // the video display
   ui::TLabel* videolabel;
@@ -178,7 +141,6 @@ class TForm3 : public ui::TForm {
   ui::TMediaPlayer* media;
   ui::TTimer* LengthTimer;  // the bar follows the player
   bool PictureShown = false;
-  rtl::AnsiString MediaName;  // the shown question's "Media"
 
   void playClick();
   void pauseClick();
@@ -188,26 +150,7 @@ class TForm3 : public ui::TForm {
   void mediaNotify();
   void imageDblClick();
 
- private:
-  void BuildMediaArea();
-  void HideMediaArea();
-  void ShowPictureMedia(const rtl::AnsiString& file);
-  void ShowSoundMedia(const rtl::AnsiString& file);
-  void ShowVideoMedia(const rtl::AnsiString& file);
-  // ==== end of media area and player ====
-
-  // ==== Answering and scoring (Unit3_answer.cpp) ====
- public:
-  rtl::TStringList YourAnswers;  // the given answers: per question its header, items and "#"
-  int QuestionPercent = 0;       // of the question last scored by the choice or gallery step
-  int QuestionPoints = 0;
-  rtl::AnsiString CurrentTheme;  // theme of the question being scored
-  int ThemeIndex = 0;            // of CurrentTheme in themelist
-  rtl::AnsiString PhraseAnswer;  // right completion, upper-cased
-  rtl::AnsiString OrderAnswer;   // right order, each item followed by "#"
-  bool MatchTimedOut = false;    // the countdown ran out on a matching question
-  bool RunFinished = false;      // the last answer is scored: the end of the run takes over
-
+  // ---- Answering
   // Binds "Далее->" and the handlers of the answer panels and of their dialogs; the program
   // calls it once every window exists.
   void BindAnswerHandlers();
@@ -230,6 +173,34 @@ class TForm3 : public ui::TForm {
   void ImgDblClick();
 
  private:
+  void SendQuestionMessage(char tag);
+  // What the display reads before the panel is filled.
+  struct QuestionKeys {
+    rtl::AnsiString numberOtvet;
+    rtl::AnsiString trueOtvet;
+    rtl::AnsiString imgOtvet;
+    rtl::AnsiString img;
+  };
+  void ShowCounter();
+  void ClearShownQuestion();
+  void ReadCarriedKeys(const formats::TCryptMemIniFile& test, const rtl::AnsiString& section);
+  void ShowQuestionText(const formats::TCryptMemIniFile& test, const rtl::AnsiString& section);
+  QuestionKeys ReadQuestionKeys(const formats::TCryptMemIniFile& test,
+                                const rtl::AnsiString& section);
+  void StartQuestionCountdown(const formats::TCryptMemIniFile& test,
+                              const rtl::AnsiString& section);
+  void StartScales(const formats::TCryptMemIniFile& test);
+  void FillAnswerPanel(const formats::TCryptMemIniFile& test, const rtl::AnsiString& section,
+                       bool restoreScales, const QuestionKeys& keys);
+  void ShowOnlyPanel(ui::TControl* panel);
+  void BuildMediaArea();
+  void HideMediaArea();
+  void ShowPictureMedia(const rtl::AnsiString& file);
+  void ShowSoundMedia(const rtl::AnsiString& file);
+  void ShowVideoMedia(const rtl::AnsiString& file);
+  // The decoded picture of a media item; empty for none or one that does not decode.
+  static ui::TBitmap MediaPicture(const std::optional<run::MediaItem>& item);
+
   bool AnswerAccepted();
   void ScoreAnswer();
   void ScoreChoices();
@@ -251,9 +222,10 @@ class TForm3 : public ui::TForm {
   void RecordAnswer(const std::vector<rtl::AnsiString>& items, bool record);
   void ShowOptionText(const ui::TCheckListBox& options);
 
+  ShellProgram& program_;
+  run::RunState& run_;
   run::ThemeAwards themeAwards_;
   bool scoring_ = false;  // a press of "Далее->" is being handled
-  // ==== end of answering and scoring ====
 };
 
 }  // namespace shell

@@ -32,37 +32,7 @@ using rtl::AnsiString;
 
 namespace {
 
-std::vector<AnsiString> LinesOf(const rtl::TStringList& list) {
-  std::vector<AnsiString> lines;
-  for (int i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
-  return lines;
-}
-
-std::vector<AnsiString> LinesOf(const ui::TStrings& items) {
-  std::vector<AnsiString> lines;
-  for (int i = 0; i < items.Count(); ++i) lines.push_back(items.Get(i));
-  return lines;
-}
-
-// The line that carries the question's number takes the new text in its place; a question
-// without a line gets one at the end.
-void PutQuestionLine(ui::TStrings& lines, int question, const AnsiString& text) {
-  for (int i = 0; i < lines.Count(); ++i)
-    if (lines.GetObject(i) == question) {
-      lines.Put(i, text);
-      return;
-    }
-  lines.AddObject(text, question);
-}
-
-void PutQuestionLine(rtl::TStringList& lines, int question, const AnsiString& text) {
-  for (int i = 0; i < lines.Count(); ++i)
-    if (lines.Objects(i) == question) {
-      lines[i] = text;
-      return;
-    }
-  lines.AddObject(text, question);
-}
+std::vector<AnsiString> LinesOf(const rtl::TStrings& list) { return {list.begin(), list.end()}; }
 
 // Upper-casing through UTF-16, as the right typed answers are kept.
 AnsiString UpperAsUtf16(std::string_view text) { return rtl::FromUtf16(rtl::UpperCaseUtf16(text)); }
@@ -105,11 +75,6 @@ void TForm3::BindAnswerHandlers() {
   Gallery->OnImageSelect = [this](int index) { GalleryImageSelect(index); };
   Gallery->OnDblClick = [this] { GalleryDblClick(); };
   Img->OnDblClick = [this] { ImgDblClick(); };
-  program_.Form14->OnChoose = [this](int x, int y) {
-    ClickX = x;
-    ClickY = y;
-    PointChosen = true;
-  };
 }
 
 // Keeps userans in step with the ticks: the ticked numbers in the order they were ticked. Each
@@ -120,11 +85,11 @@ void TForm3::VariantyClick() {
   rtl::DropErrors([&] {
     for (int i = 0; i < Varianty->Items->Count(); ++i) {
       const AnsiString number = rtl::IntToStr(i + 1);
-      const int at = userans.IndexOf(number);
+      const int at = run_.userans.IndexOf(number);
       if (Varianty->Checked[i]) {
-        if (at < 0) userans.Add(number);
+        if (at < 0) run_.userans.Add(number);
       } else if (at >= 0) {
-        userans.Delete(at);
+        run_.userans.Delete(at);
       }
     }
   });
@@ -175,15 +140,16 @@ void TForm3::upClick() {
 void TForm3::vlistDblClick() {
   rtl::DropErrors([&] {
     const AnsiString item = vlist->Items->Get(vlist->ItemIndex);
-    program_.Form13->ShowFor(item, Slist, VUser, Suser);
+    program_.Form13->ShowFor(item, run_.Slist, run_.VUser, run_.Suser);
   });
 }
 
 void TForm3::GalleryImageSelect(int) {
   rtl::DropErrors([&] {
     if (Gallery->ImageCount() < 1) return;
-    ImgOtvets.Clear();
-    for (int index : Gallery->GetMultiSelectedImages()) ImgOtvets.Add(rtl::IntToStr(index + 1));
+    run_.ImgOtvets.Clear();
+    for (int index : Gallery->GetMultiSelectedImages())
+      run_.ImgOtvets.Add(rtl::IntToStr(index + 1));
   });
 }
 
@@ -194,11 +160,12 @@ void TForm3::GalleryDblClick() {
   {
     TCryptMemIniFile test;
     program_.TestSource->Load(test);
-    name = test.ReadString(voprosy[CurIndex], rtl::IntToStr(Gallery->SelectedImage() + 1), "");
+    name = test.ReadString(run_.voprosy[run_.CurIndex], rtl::IntToStr(Gallery->SelectedImage() + 1),
+                           "");
   }
-  const AnsiString file = MediaFile(name);
-  if (file.empty() || !rtl::FileExists(file)) return;
-  program_.Form10->ShowPicture(images::TMySkinGDIPlusImage::CreateFromFile(file).GetHBitmap());
+  const auto item = program_.TestSource->FindMedia(name);
+  if (!item) return;
+  program_.Form10->ShowPicture(MediaPicture(item));
 }
 
 void TForm3::ImgDblClick() {
@@ -207,11 +174,10 @@ void TForm3::ImgDblClick() {
     {
       TCryptMemIniFile test;
       program_.TestSource->Load(test);
-      img = test.ReadString(voprosy[CurIndex], key::kImg, "");
+      img = test.ReadString(run_.voprosy[run_.CurIndex], key::kImg, "");
     }
     // A missing or refused file shows an empty picture.
-    program_.Form14->ShowPicture(
-        images::TMySkinGDIPlusImage::CreateFromFile(MediaFile(img)).GetHBitmap());
+    program_.Form14->ShowPicture(MediaPicture(program_.TestSource->FindMedia(img)));
   });
 }
 
@@ -230,32 +196,33 @@ void TForm3::Button1Click() {
   if (!AnswerAccepted()) return;
   // A failing step leaves the question shown, to be checked and scored again.
   if (!rtl::DropErrors([&] { ScoreAnswer(); })) return;
-  if (CurIndex == voprosy.Count() - 1)
+  if (run_.CurIndex == run_.voprosy.Count() - 1)
     FinishRun();
   else
     ShowNextQuestion();
 }
 
 bool TForm3::AnswerAccepted() {
-  const Type type = key::AnswerTypeOf(AnswerType);
+  const Type type = key::AnswerTypeOf(run_.AnswerType);
   auto refuse = [this](const AnsiString& text) {
     ui::Application->Dialogs().MessageBox(this, text, ShellTitle(), ui::BoxKind::Warning);
     return false;
   };
   const AnsiString noChoice = "Ошибка! Вы не выбрали ни один из предложенных вариантов!"_a;
   const AnsiString noText = "Ошибка! Вы не ввели текст ответа!"_a;
-  const bool matchingShown = type == Type::Matching && soot->Visible() && !MatchTimedOut;
+  const bool matchingShown = type == Type::Matching && soot->Visible() && !run_.MatchTimedOut;
 
-  if (type == Type::Area && (!PointChosen || (ClickX == 0 && ClickY == 0)))
+  if (type == Type::Area && (!run_.PointChosen || (run_.ClickX == 0 && run_.ClickY == 0)))
     return refuse("Вы не выбрали элемент на изображении!"_a);
-  if (type == Type::Gallery && ImgOtvets.Count() == 0)
+  if (type == Type::Gallery && run_.ImgOtvets.Count() == 0)
     return refuse("Ошибка! Вы не выбрали ни одного из предложенных изображений!"_a);
-  if (type == Type::Gallery && ImgOtvets.Count() == Gallery->ImageCount())
+  if (type == Type::Gallery && run_.ImgOtvets.Count() == Gallery->ImageCount())
     return refuse("Ошибка! Все изображения не могут быть верными!"_a);
   if (type == Type::MultiScale && MV->Items->Count() > 0 && NoneChecked(*MV))
     return refuse(noChoice);
-  if (matchingShown && VUser.Count() == 0) return refuse("Пожалуйста установите соответствия!"_a);
-  if (matchingShown && VUser.Count() < Vtrue.Count())
+  if (matchingShown && run_.VUser.Count() == 0)
+    return refuse("Пожалуйста установите соответствия!"_a);
+  if (matchingShown && run_.VUser.Count() < run_.Vtrue.Count())
     return refuse("Вы установили соответствия не для всех вариантов!"_a);
   if ((type == Type::Choice || type == Type::Ordering || type == Type::Matching) &&
       Varianty->Items->Count() > 0 && NoneChecked(*Varianty))
@@ -270,15 +237,15 @@ bool TForm3::AnswerAccepted() {
 
 void TForm3::ScoreAnswer() {
   // The comment box stands under the last question.
-  if (CurIndex == voprosy.Count() - 2) {
+  if (run_.CurIndex == run_.voprosy.Count() - 2) {
     TCryptMemIniFile test;
     program_.TestSource->Load(test);
     CommentGroup->Visible = test.ReadInteger(key::kQuestions, key::kComment, 0) == 1;
   }
   // Answering again replaces what the earlier answer gave the themes, as it replaces the line.
-  themeAwards_.TakeBack(CurIndex + 1, TBalls);
+  themeAwards_.TakeBack(run_.CurIndex + 1, run_.TBalls);
 
-  const Type type = key::AnswerTypeOf(AnswerType);
+  const Type type = key::AnswerTypeOf(run_.AnswerType);
   // The choice step has a guard of its own; the type's own step then writes the line that
   // stands.
   if (type != Type::Typed) rtl::DropErrors([&] { ScoreChoices(); });
@@ -309,72 +276,69 @@ void TForm3::ScoreAnswer() {
   }
 }
 
-// The end of the run after its last answer: the totals, the end lines and the protocol
-// window take over from here. Until they are built, the run stops with its state as scored.
-void TForm3::FinishRun() { RunFinished = true; }
+// After the last answer the run stops with its state as scored.
+void TForm3::FinishRun() { run_.RunFinished = true; }
 
 // ---- Common steps
 
 AnsiString TForm3::ReadBallAndTheme(const TCryptMemIniFile& test) {
-  const AnsiString ball = test.ReadString(voprosy[CurIndex], key::kBall, "");
+  const AnsiString ball = test.ReadString(run_.voprosy[run_.CurIndex], key::kBall, "");
   ReadTheme(test);
   return ball;
 }
 
 void TForm3::ReadTheme(const TCryptMemIniFile& test) {
-  if (themelist.Count() == 0) return;
-  CurrentTheme = test.ReadString(voprosy[CurIndex], key::kTheme, CurrentTheme);
+  if (run_.themelist.Count() == 0) return;
+  run_.CurrentTheme = test.ReadString(run_.voprosy[run_.CurIndex], key::kTheme, run_.CurrentTheme);
   FindThemeIndex();
 }
 
 void TForm3::FindThemeIndex() {
-  for (int i = 0; i < themelist.Count(); ++i)
-    if (themelist[i] == CurrentTheme) {
-      ThemeIndex = i;
+  for (int i = 0; i < run_.themelist.Count(); ++i)
+    if (run_.themelist[i] == run_.CurrentTheme) {
+      run_.ThemeIndex = i;
       return;
     }
 }
 
 void TForm3::AddThemePoints(int points) {
-  if (themelist.Count() == 0) return;
-  themeAwards_.Add(CurIndex + 1, ThemeIndex, points, TBalls);
+  if (run_.themelist.Count() == 0) return;
+  themeAwards_.Add(run_.CurIndex + 1, run_.ThemeIndex, points, run_.TBalls);
 }
 
 // "Ball" is converted only where a run with themes adds it.
 void TForm3::AddBallToTheme(const AnsiString& ball) {
-  if (themelist.Count() > 0) AddThemePoints(rtl::StrToInt(ball));
+  if (run_.themelist.Count() > 0) AddThemePoints(rtl::StrToInt(ball));
 }
 
 void TForm3::WriteQuestionLine(bool right, int percent, const AnsiString& points) {
-  const int question = CurIndex + 1;
-  PutQuestionLine(*program_.Form4->Report->Items, question,
-                  protocol::QuestionResultLine(question, right, percent, points));
+  const int question = run_.CurIndex + 1;
+  program_.Form4->PutQuestionLine(question,
+                                  protocol::QuestionResultLine(question, right, percent, points));
 }
 
 void TForm3::WriteSurveyLines(const AnsiString& numbers, const AnsiString& texts) {
-  const int question = CurIndex + 1;
-  PutQuestionLine(*program_.Form4->Report->Items, question,
-                  protocol::SurveyResultLine(question, numbers));
-  PutQuestionLine(program_.Form4->Hide_Report, question,
-                  protocol::SurveyResultLine(question, texts));
+  const int question = run_.CurIndex + 1;
+  program_.Form4->PutQuestionLine(question, protocol::SurveyResultLine(question, numbers));
+  program_.Form4->PutHiddenQuestionLine(question, protocol::SurveyResultLine(question, texts));
 }
 
 void TForm3::RecordAnswer(const std::vector<AnsiString>& items, bool record) {
-  const int question = CurIndex + 1;
-  protocol::RemoveAnswerBlock(YourAnswers, protocol::QuestionLabel(question));
-  if (record) protocol::AppendAnswerBlock(YourAnswers, question, items);
+  const int question = run_.CurIndex + 1;
+  protocol::RemoveAnswerBlock(run_.YourAnswers, protocol::QuestionLabel(question));
+  if (record) protocol::AppendAnswerBlock(run_.YourAnswers, question, items);
 }
 
 // Right: the full "Ball" as stored; wrong: nothing for the theme and the line of 0.
 void TForm3::JudgeWhole(bool right, const AnsiString& ball,
                         const std::function<AnsiString()>& wrongBoxText) {
   if (right) {
-    if (ShowRightWrong) ShowRightBox();
+    if (run_.ShowRightWrong) ShowRightBox();
     AddBallToTheme(ball);
     WriteQuestionLine(true, 100, ball);
     return;
   }
-  if (ShowRightWrong) {
+  if (run_.ShowRightWrong) {
     const AnsiString text = wrongBoxText();
     if (!text.empty()) ShowWrongBox(text);
   }
@@ -384,15 +348,16 @@ void TForm3::JudgeWhole(bool right, const AnsiString& ball,
 // ---- The steps of the answer types
 
 void TForm3::ScoreChoices() {
-  const bool psy = TypeTest == key::kPsyTest;
-  const bool survey = TypeTest == key::kMarketingTest;
-  RightPicks = 0;
-  WrongPicks = 0;
-  PsySum = 0;
+  const bool psy = run_.TypeTest == key::kPsyTest;
+  const bool survey = run_.TypeTest == key::kMarketingTest;
+  run_.RightPicks = 0;
+  run_.WrongPicks = 0;
+  run_.PsySum = 0;
   TCryptMemIniFile test;
   program_.TestSource->Load(test);
   rtl::TStringList PBalls;
-  for (AnsiString& weight : rtl::Split(test.ReadString(voprosy[CurIndex], key::kVes, ""), '#'))
+  for (AnsiString& weight :
+       rtl::Split(test.ReadString(run_.voprosy[run_.CurIndex], key::kVes, ""), '#'))
     PBalls.Add(std::move(weight));
 
   std::vector<AnsiString> ticked;
@@ -401,108 +366,111 @@ void TForm3::ScoreChoices() {
     const bool on = Varianty->Checked[i];
     if (on) ticked.push_back(Varianty->Items->Get(i));
     if (psy) {
-      if (on) PsySum += rtl::StrToInt(PBalls[i]);
-    } else if (trueans.IndexOf(rtl::IntToStr(i + 1)) >= 0) {
-      if (on) ++RightPicks;
+      if (on) run_.PsySum += rtl::StrToInt(PBalls[i]);
+    } else if (run_.trueans.IndexOf(rtl::IntToStr(i + 1)) >= 0) {
+      if (on) ++run_.RightPicks;
     } else if (on) {
-      ++WrongPicks;
+      ++run_.WrongPicks;
     }
   }
   RecordAnswer(ticked, Varianty->Items->Count() > 0);
 
-  const int total = trueans.Count();
+  const int total = run_.trueans.Count();
   // A question that lists no right options scores nothing.
   if (total == 0) {
-    QuestionPercent = 0;
-    QuestionPoints = 0;
+    run_.QuestionPercent = 0;
+    run_.QuestionPoints = 0;
   } else if (!psy) {
-    QuestionPercent = run::PartialScore(RightPicks, WrongPicks, total, 100);
+    run_.QuestionPercent = run::PartialScore(run_.RightPicks, run_.WrongPicks, total, 100);
   }
   const AnsiString ball = ReadBallAndTheme(test);
   if (!psy && total > 0)
-    QuestionPoints = run::PartialScore(RightPicks, WrongPicks, total, rtl::StrToInt(ball));
+    run_.QuestionPoints =
+        run::PartialScore(run_.RightPicks, run_.WrongPicks, total, rtl::StrToInt(ball));
 
-  const AnsiString points = rtl::IntToStr(psy ? PsySum : QuestionPoints);
-  if (QuestionPercent == 0) {
-    if (ShowRightWrong && !survey) {
+  const AnsiString points = rtl::IntToStr(psy ? run_.PsySum : run_.QuestionPoints);
+  if (run_.QuestionPercent == 0) {
+    if (run_.ShowRightWrong && !survey) {
       std::vector<AnsiString> Totvet;
-      for (int i = 0; i < trueans.Count(); ++i)
-        Totvet.push_back(Varianty->Items->Get(rtl::StrToInt(trueans[i]) - 1));
+      for (int i = 0; i < run_.trueans.Count(); ++i)
+        Totvet.push_back(Varianty->Items->Get(rtl::StrToInt(run_.trueans[i]) - 1));
       if (!Totvet.empty()) ShowWrongBox(run::WrongAnswerBoxText(Totvet));
     }
     if (psy) {
-      WriteQuestionLine(false, QuestionPercent, points);
+      WriteQuestionLine(false, run_.QuestionPercent, points);
     } else if (survey) {
-      WriteSurveyLines(rtl::Join(LinesOf(userans), ","), rtl::Join(ticked, ","));
+      WriteSurveyLines(rtl::Join(LinesOf(run_.userans), ","), rtl::Join(ticked, ","));
     } else {
-      AddThemePoints(QuestionPoints);
-      WriteQuestionLine(false, QuestionPercent, points);
+      AddThemePoints(run_.QuestionPoints);
+      WriteQuestionLine(false, run_.QuestionPercent, points);
     }
     return;
   }
-  if (ShowRightWrong && vybor->Visible()) ShowRightBox();
-  if (!psy) AddThemePoints(QuestionPoints);
-  WriteQuestionLine(true, QuestionPercent, points);
+  if (run_.ShowRightWrong && vybor->Visible()) ShowRightBox();
+  if (!psy) AddThemePoints(run_.QuestionPoints);
+  WriteQuestionLine(true, run_.QuestionPercent, points);
 }
 
 void TForm3::ScoreGallery() {
-  const bool survey = TypeTest == key::kMarketingTest;
-  RecordAnswer(LinesOf(ImgOtvets), ImgOtvets.Count() > 0);
-  RightPicks = 0;
-  WrongPicks = 0;
+  const bool survey = run_.TypeTest == key::kMarketingTest;
+  RecordAnswer(LinesOf(run_.ImgOtvets), run_.ImgOtvets.Count() > 0);
+  run_.RightPicks = 0;
+  run_.WrongPicks = 0;
   TCryptMemIniFile test;
   program_.TestSource->Load(test);
-  const AnsiString ball = test.ReadString(voprosy[CurIndex], key::kBall, "");
-  for (int i = 0; i < ImgOtvets.Count(); ++i) {
-    if (TrueImgOtvets.IndexOf(ImgOtvets[i]) >= 0)
-      ++RightPicks;
+  const AnsiString ball = test.ReadString(run_.voprosy[run_.CurIndex], key::kBall, "");
+  for (int i = 0; i < run_.ImgOtvets.Count(); ++i) {
+    if (run_.TrueImgOtvets.IndexOf(run_.ImgOtvets[i]) >= 0)
+      ++run_.RightPicks;
     else
-      ++WrongPicks;
+      ++run_.WrongPicks;
   }
-  const int total = TrueImgOtvets.Count();
+  const int total = run_.TrueImgOtvets.Count();
   // A question that lists no right pictures scores nothing.
   if (total == 0) {
-    QuestionPercent = 0;
-    QuestionPoints = 0;
+    run_.QuestionPercent = 0;
+    run_.QuestionPoints = 0;
   } else {
-    QuestionPercent = run::PartialScore(RightPicks, WrongPicks, total, 100);
-    QuestionPoints = run::PartialScore(RightPicks, WrongPicks, total, rtl::StrToInt(ball));
+    run_.QuestionPercent = run::PartialScore(run_.RightPicks, run_.WrongPicks, total, 100);
+    run_.QuestionPoints =
+        run::PartialScore(run_.RightPicks, run_.WrongPicks, total, rtl::StrToInt(ball));
   }
   ReadTheme(test);
 
-  if (QuestionPercent == 0) {
-    if (ShowRightWrong && !survey && total > 0)
-      ShowWrongBox(run::WrongAnswerBoxText(LinesOf(TrueImgOtvets)));
+  if (run_.QuestionPercent == 0) {
+    if (run_.ShowRightWrong && !survey && total > 0)
+      ShowWrongBox(run::WrongAnswerBoxText(LinesOf(run_.TrueImgOtvets)));
     if (survey) {
       std::vector<AnsiString> texts;
       for (int index : Gallery->GetMultiSelectedImages())
         texts.push_back(Gallery->GetImageUserText(index));
-      WriteSurveyLines(rtl::Join(LinesOf(ImgOtvets), ","), rtl::Join(texts, ","));
+      WriteSurveyLines(rtl::Join(LinesOf(run_.ImgOtvets), ","), rtl::Join(texts, ","));
     } else {
-      WriteQuestionLine(false, QuestionPercent, rtl::IntToStr(QuestionPoints));
+      WriteQuestionLine(false, run_.QuestionPercent, rtl::IntToStr(run_.QuestionPoints));
     }
     return;
   }
   // A survey's last question tells the taker too.
-  if (ShowRightWrong && (!survey || CurIndex == voprosy.Count() - 1)) ShowRightBox();
+  if (run_.ShowRightWrong && (!survey || run_.CurIndex == run_.voprosy.Count() - 1)) ShowRightBox();
   // The theme gains the full "Ball", also for a partly right answer.
   AddThemePoints(rtl::StrToInt(ball));
-  WriteQuestionLine(true, QuestionPercent, rtl::IntToStr(QuestionPoints));
+  WriteQuestionLine(true, run_.QuestionPercent, rtl::IntToStr(run_.QuestionPoints));
 }
 
 void TForm3::ScoreTypedAnswer() {
   TCryptMemIniFile test;
   program_.TestSource->Load(test);
   const AnsiString ball = ReadBallAndTheme(test);
-  TypedAnswer = UpperAsUtf16(test.ReadString(voprosy[CurIndex], key::kKeyBoard, TypedAnswer));
+  run_.TypedAnswer =
+      UpperAsUtf16(test.ReadString(run_.voprosy[run_.CurIndex], key::kKeyBoard, run_.TypedAnswer));
   // Compared as it stands: only the checks trim it, and only while no countdown runs.
   const AnsiString given = otvet->Text;
-  const bool right = run::SameAnswerText(given, TypedAnswer);
-  if (!right && TypeTest == key::kMarketingTest) {
+  const bool right = run::SameAnswerText(given, run_.TypedAnswer);
+  if (!right && run_.TypeTest == key::kMarketingTest) {
     WriteSurveyLines(given, given);
   } else {
     JudgeWhole(right, ball, [&] {
-      return TypedAnswer.empty() ? AnsiString() : run::WrongAnswerBoxText({TypedAnswer});
+      return run_.TypedAnswer.empty() ? AnsiString() : run::WrongAnswerBoxText({run_.TypedAnswer});
     });
   }
   RecordAnswer({given}, !given.empty());
@@ -512,10 +480,11 @@ void TForm3::ScorePhrase() {
   TCryptMemIniFile test;
   program_.TestSource->Load(test);
   const AnsiString ball = ReadBallAndTheme(test);
-  PhraseAnswer = UpperAsUtf16(test.ReadString(voprosy[CurIndex], key::kTextEnd, PhraseAnswer));
+  run_.PhraseAnswer =
+      UpperAsUtf16(test.ReadString(run_.voprosy[run_.CurIndex], key::kTextEnd, run_.PhraseAnswer));
   const AnsiString given = UpperAsUtf16(TextEnd->Text());
-  JudgeWhole(run::SameAnswerText(given, PhraseAnswer), ball, [&] {
-    return PhraseAnswer.empty() ? AnsiString() : run::WrongAnswerBoxText({PhraseAnswer});
+  JudgeWhole(run::SameAnswerText(given, run_.PhraseAnswer), ball, [&] {
+    return run_.PhraseAnswer.empty() ? AnsiString() : run::WrongAnswerBoxText({run_.PhraseAnswer});
   });
   RecordAnswer({given}, !given.empty());
 }
@@ -524,11 +493,11 @@ void TForm3::ScoreOrdering() {
   TCryptMemIniFile test;
   program_.TestSource->Load(test);
   const AnsiString ball = ReadBallAndTheme(test);
-  OrderAnswer = test.ReadString(voprosy[CurIndex], key::kStr, OrderAnswer);
+  run_.OrderAnswer = test.ReadString(run_.voprosy[run_.CurIndex], key::kStr, run_.OrderAnswer);
   const std::vector<AnsiString> given = LinesOf(*list->Items);
   RecordAnswer(given, true);
-  JudgeWhole(run::HashTerminated(given) == OrderAnswer, ball, [&] {
-    const std::vector<AnsiString> Totvet = rtl::Split(OrderAnswer, '#');
+  JudgeWhole(run::HashTerminated(given) == run_.OrderAnswer, ball, [&] {
+    const std::vector<AnsiString> Totvet = rtl::Split(run_.OrderAnswer, '#');
     return Totvet.empty() ? AnsiString() : run::WrongAnswerBoxText(Totvet);
   });
 }
@@ -537,47 +506,50 @@ void TForm3::ScoreMatching() {
   TCryptMemIniFile test;
   program_.TestSource->Load(test);
   const AnsiString ball = ReadBallAndTheme(test);
-  const bool right = run::RightMatchingRows(Vtrue, Strue, VUser, Suser) == Vtrue.Count();
+  const bool right =
+      run::RightMatchingRows(run_.Vtrue, run_.Strue, run_.VUser, run_.Suser) == run_.Vtrue.Count();
   JudgeWhole(right, ball, [&] {
     std::vector<AnsiString> Totvet;
-    for (int i = 0; i < Vtrue.Count(); ++i)
-      Totvet.push_back(run::MatchingRowText(Vtrue[i], Strue[i]));
+    for (int i = 0; i < run_.Vtrue.Count(); ++i)
+      Totvet.push_back(run::MatchingRowText(run_.Vtrue[i], run_.Strue[i]));
     return Totvet.empty() ? AnsiString() : run::WrongAnswerBoxText(Totvet);
   });
   std::vector<AnsiString> rows;
-  for (int i = 0; i < VUser.Count(); ++i) rows.push_back(run::MatchingRowText(VUser[i], Suser[i]));
-  RecordAnswer(rows, VUser.Count() > 0 || CurIndex == voprosy.Count() - 1);
+  for (int i = 0; i < run_.VUser.Count(); ++i)
+    rows.push_back(run::MatchingRowText(run_.VUser[i], run_.Suser[i]));
+  RecordAnswer(rows, run_.VUser.Count() > 0 || run_.CurIndex == run_.voprosy.Count() - 1);
 }
 
 void TForm3::ScoreArea() {
   TCryptMemIniFile test;
   program_.TestSource->Load(test);
   const AnsiString ball = ReadBallAndTheme(test);
-  const run::AnswerArea area{AreaLeft, AreaTop, AreaRight, AreaBottom};
-  JudgeWhole(run::PointInAnswerArea(area, ClickX, ClickY), ball,
+  const run::AnswerArea area{run_.AreaLeft, run_.AreaTop, run_.AreaRight, run_.AreaBottom};
+  JudgeWhole(run::PointInAnswerArea(area, run_.ClickX, run_.ClickY), ball,
              [] { return run::WrongAnswerBoxText(); });
 }
 
 // The scales change whole or not at all, and the snapshot for going back is kept only with
 // the change, so that a press that fails can be made again without counting twice.
 void TForm3::ScoreScales() {
-  rtl::TStringList values = SB;
+  rtl::TStringList values = run_.SB;
   for (int i = 0; i < MV->Items->Count(); ++i) {
     if (!MV->Checked[i]) continue;
     LoadScaleDeltas(MV->Items->Get(i));
-    run::ApplyScaleDeltas(values, VB);
+    run::ApplyScaleDeltas(values, run_.VB);
   }
-  SB_Last.Add(run::ScaleSnapshot(SB));
-  SB = values;
+  run_.SB_Last.Add(run::ScaleSnapshot(run_.SB));
+  run_.SB = values;
 }
 
 void TForm3::LoadScaleDeltas(const AnsiString& optionText) {
-  VB.Clear();
+  run_.VB.Clear();
   rtl::DropErrors([&] {
     TCryptMemIniFile test;
     program_.TestSource->Load(test);
-    for (AnsiString& piece : rtl::Split(test.ReadString(voprosy[CurIndex], optionText, ""), ','))
-      VB.Add(std::move(piece));
+    for (AnsiString& piece :
+         rtl::Split(test.ReadString(run_.voprosy[run_.CurIndex], optionText, ""), ','))
+      run_.VB.Add(std::move(piece));
   });
 }
 

@@ -31,14 +31,9 @@ void FillDigitRuns(rtl::TStringList& lines, const AnsiString& text) {
   for (AnsiString& run : rtl::DigitRuns(text)) lines.Add(std::move(run));
 }
 
-void FillAmpersandList(ui::TStrings& items, const AnsiString& text) {
-  items.Clear();
-  for (const AnsiString& piece : rtl::Split(text, '&')) items.Add(piece);
-}
-
-void FillAmpersandList(rtl::TStringList& lines, const AnsiString& text) {
+void FillAmpersandList(rtl::TStrings& lines, const AnsiString& text) {
   lines.Clear();
-  for (AnsiString& piece : rtl::Split(text, '&')) lines.Add(std::move(piece));
+  for (const AnsiString& piece : rtl::Split(text, '&')) lines.Add(piece);
 }
 
 // N exchanges of two items drawn independently; a list of one item stays as it is.
@@ -56,15 +51,9 @@ void ShuffleItems(ui::TStrings& items) {
 
 }  // namespace
 
-AnsiString TForm3::MediaFolder() const {
-  const TForm1& list = *program_.Form1;
-  return rtl::SafeJoin(list.BaseDir + "/Files", list.TestName);
-}
-
-AnsiString TForm3::MediaFile(const AnsiString& name) const {
-  const AnsiString folder = MediaFolder();
-  if (folder.empty()) return {};
-  return rtl::FindInFolder(folder, name);
+ui::TBitmap TForm3::MediaPicture(const std::optional<run::MediaItem>& item) {
+  if (!item) return {};
+  return images::TMySkinGDIPlusImage::CreateFromFile(item->File).GetHBitmap();
 }
 
 void TForm3::ShowOnlyPanel(ui::TControl* panel) {
@@ -86,72 +75,87 @@ void TForm3::ShowQuestion(bool restoreScales) {
 }
 
 void TForm3::FillQuestion(const TCryptMemIniFile& test, bool restoreScales, bool runStart) {
-  // 1. The counter.
-  const AnsiString section = voprosy[CurIndex];
-  LNumber->Caption =
-      "Вопрос № "_a + rtl::IntToStr(CurIndex + 1) + "   из   "_a + rtl::IntToStr(voprosy.Count());
-  // 2. What the question shown before left.
-  vopros->Clear();
-  Varianty->Clear();
-  userans.Clear();
-  ImgOtvets.Clear();
-  trueans.Clear();
+  const AnsiString section = run_.voprosy[run_.CurIndex];
+  ShowCounter();
+  ClearShownQuestion();
+  ReadCarriedKeys(test, section);
+  ShowQuestionText(test, section);
+  const QuestionKeys keys = ReadQuestionKeys(test, section);
+  if (run_.QuestionTimerOn) StartQuestionCountdown(test, section);
+  FillDigitRuns(run_.trueans, keys.trueOtvet);
+  FillDigitRuns(run_.TrueImgOtvets, keys.imgOtvet);
 
-  // 4. Keys that carry over when a question lacks them.
-  AnswerType = test.ReadInteger(section, key::kTypeOtvet, AnswerType);
-  TypedAnswer =
-      rtl::FromUtf16(rtl::UpperCaseUtf16(test.ReadString(section, key::kKeyBoard, TypedAnswer)));
+  if (runStart && run_.TypeTest == key::kLiveTest)
+    run::SendLiveResultMessage(run_.client,
+                               formats::live::QuestionCountMessage(run_.voprosy.Count()));
 
-  // 5, 6. The text.
-  if (TestVersion != key::kVersionWithLineBreaks) {
-    vopros->Text = test.ReadString(section, key::kVopros, "");
-  } else {
-    RawQuestionText = test.ReadString(section, key::kVopros, RawQuestionText);
-    for (const AnsiString& line : rtl::Split(RawQuestionText, '#')) vopros->Lines->Add(line);
-  }
-  if (program_.Form1->HtmlMode == 1) LoadClick();
-
-  // 7.
-  QuestionKeys keys;
-  keys.numberOtvet = test.ReadString(section, key::kNumberOtvet, "");
-  MediaName = test.ReadString(section, key::kMedia, "");
-  const AnsiString trueOtvet = test.ReadString(section, key::kTrueOtvet, "");
-  const AnsiString imgOtvet = test.ReadString(section, key::kImgOtvet, "");
-  keys.img = test.ReadString(section, key::kImg, "");
-
-  // 8. The question's own countdown, when the run times every question.
-  if (QuestionTimerOn) {
-    Timerv->Enabled = false;
-    const AnsiString time = test.ReadString(section, key::kTime, "");
-    if (!time.empty() && rtl::StrToInt(time) > 0) {
-      QuestionSecondsLeft = rtl::StrToInt(time);
-      ttt->Show();
-      Label3->Show();
-      Label3->Caption = QuestionTimeCaption();
-      Timerv->Enabled = true;
-    }
-  }
-
-  // 9.
-  FillDigitRuns(trueans, trueOtvet);
-  FillDigitRuns(TrueImgOtvets, imgOtvet);
-
-  if (runStart && TypeTest == key::kLiveTest)
-    run::SendLiveResultMessage(program_.Form2->client,
-                               formats::live::QuestionCountMessage(voprosy.Count()));
-
-  // 10.
   FillAnswerPanel(test, section, restoreScales, keys);
-  if (runStart && formats::testfile::AnswerTypeOf(AnswerType) == AnswerType::MultiScale) {
-    // The scales of a run exist only when its first question is a multi-scale one.
-    test.ReadSection(key::kSList, Shkaly);
-    SB.Clear();
-    for (int i = 0; i < Shkaly.Count(); ++i) SB.Add("0");
-  }
+  // The scales of a run exist only when its first question is a multi-scale one.
+  if (runStart && formats::testfile::AnswerTypeOf(run_.AnswerType) == AnswerType::MultiScale)
+    StartScales(test);
 
-  // 12.
   Varianty->ItemIndex = 0;
   list->ItemIndex = 0;
+}
+
+void TForm3::ShowCounter() {
+  LNumber->Caption = "Вопрос № "_a + rtl::IntToStr(run_.CurIndex + 1) + "   из   "_a +
+                     rtl::IntToStr(run_.voprosy.Count());
+}
+
+// What the question shown before left.
+void TForm3::ClearShownQuestion() {
+  vopros->Clear();
+  Varianty->Clear();
+  run_.userans.Clear();
+  run_.ImgOtvets.Clear();
+  run_.trueans.Clear();
+}
+
+// The keys that carry over when a question lacks them.
+void TForm3::ReadCarriedKeys(const TCryptMemIniFile& test, const AnsiString& section) {
+  run_.AnswerType = test.ReadInteger(section, key::kTypeOtvet, run_.AnswerType);
+  run_.TypedAnswer = rtl::FromUtf16(
+      rtl::UpperCaseUtf16(test.ReadString(section, key::kKeyBoard, run_.TypedAnswer)));
+}
+
+void TForm3::ShowQuestionText(const TCryptMemIniFile& test, const AnsiString& section) {
+  if (run_.TestVersion != key::kVersionWithLineBreaks) {
+    vopros->Text = test.ReadString(section, key::kVopros, "");
+  } else {
+    run_.RawQuestionText = test.ReadString(section, key::kVopros, run_.RawQuestionText);
+    for (const AnsiString& line : rtl::Split(run_.RawQuestionText, '#')) vopros->Lines->Add(line);
+  }
+  if (program_.Form1->HtmlMode == 1) LoadClick();
+}
+
+TForm3::QuestionKeys TForm3::ReadQuestionKeys(const TCryptMemIniFile& test,
+                                              const AnsiString& section) {
+  QuestionKeys keys;
+  keys.numberOtvet = test.ReadString(section, key::kNumberOtvet, "");
+  run_.MediaName = test.ReadString(section, key::kMedia, "");
+  keys.trueOtvet = test.ReadString(section, key::kTrueOtvet, "");
+  keys.imgOtvet = test.ReadString(section, key::kImgOtvet, "");
+  keys.img = test.ReadString(section, key::kImg, "");
+  return keys;
+}
+
+// The question's own countdown, when the run times every question.
+void TForm3::StartQuestionCountdown(const TCryptMemIniFile& test, const AnsiString& section) {
+  Timerv->Enabled = false;
+  const AnsiString time = test.ReadString(section, key::kTime, "");
+  if (time.empty() || rtl::StrToInt(time) <= 0) return;
+  run_.QuestionSecondsLeft = rtl::StrToInt(time);
+  ttt->Show();
+  Label3->Show();
+  Label3->Caption = QuestionTimeCaption();
+  Timerv->Enabled = true;
+}
+
+void TForm3::StartScales(const TCryptMemIniFile& test) {
+  test.ReadSection(key::kSList, run_.Shkaly);
+  run_.SB.Clear();
+  for (int i = 0; i < run_.Shkaly.Count(); ++i) run_.SB.Add("0");
 }
 
 void TForm3::FillAnswerPanel(const TCryptMemIniFile& test, const AnsiString& section,
@@ -166,7 +170,7 @@ void TForm3::FillAnswerPanel(const TCryptMemIniFile& test, const AnsiString& sec
     }
   };
 
-  switch (formats::testfile::AnswerTypeOf(AnswerType)) {
+  switch (formats::testfile::AnswerTypeOf(run_.AnswerType)) {
     case AnswerType::MultiScale: {
       ShowOnlyPanel(MTestPanel);
       MV->Clear();
@@ -178,27 +182,25 @@ void TForm3::FillAnswerPanel(const TCryptMemIniFile& test, const AnsiString& sec
         MV->Items->Add(names[i]);
       }
       if (restoreScales) {
-        const AnsiString snapshot = SB_Last[CurIndex];
-        SB.Clear();
-        for (AnsiString& value : rtl::Split(snapshot, '#')) SB.Add(std::move(value));
-        SB_Last.Delete(CurIndex);
+        const AnsiString snapshot = run_.SB_Last[run_.CurIndex];
+        run_.SB.Clear();
+        for (AnsiString& value : rtl::Split(snapshot, '#')) run_.SB.Add(std::move(value));
+        run_.SB_Last.Delete(run_.CurIndex);
       }
       break;
     }
     case AnswerType::Area: {
       ShowOnlyPanel(OblastPanel);
       const AnsiString img = test.ReadString(section, key::kImg, keys.img);
-      AreaLeft = test.ReadInteger(section, key::kLeft, AreaLeft);
-      AreaRight = test.ReadInteger(section, key::kRight, AreaRight);
-      AreaTop = test.ReadInteger(section, key::kTop, AreaTop);
-      AreaBottom = test.ReadInteger(section, key::kBottom, AreaBottom);
+      run_.AreaLeft = test.ReadInteger(section, key::kLeft, run_.AreaLeft);
+      run_.AreaRight = test.ReadInteger(section, key::kRight, run_.AreaRight);
+      run_.AreaTop = test.ReadInteger(section, key::kTop, run_.AreaTop);
+      run_.AreaBottom = test.ReadInteger(section, key::kBottom, run_.AreaBottom);
       // A missing, refused or undecodable picture shows as an empty one.
-      const AnsiString file = MediaFile(img);
-      Img->Picture = file.empty() ? ui::TBitmap()
-                                  : images::TMySkinGDIPlusImage::CreateFromFile(file).GetHBitmap();
-      PointChosen = false;
-      ClickX = 0;
-      ClickY = 0;
+      Img->Picture = MediaPicture(program_.TestSource->FindMedia(img));
+      run_.PointChosen = false;
+      run_.ClickX = 0;
+      run_.ClickY = 0;
       break;
     }
     case AnswerType::Gallery: {
@@ -207,8 +209,8 @@ void TForm3::FillAnswerPanel(const TCryptMemIniFile& test, const AnsiString& sec
       Gallery->Enabled = false;
       addOptions([&](const AnsiString& name) {
         ui::Application->ProcessMessages();
-        const AnsiString file = MediaFile(name);
-        if (!file.empty() && rtl::FileExists(file)) Gallery->AppendImage(file, name);
+        if (const auto item = program_.TestSource->FindMedia(name))
+          Gallery->AppendImage(item->File, name);
       });
       Gallery->Enabled = true;
       break;
@@ -236,16 +238,16 @@ void TForm3::FillAnswerPanel(const TCryptMemIniFile& test, const AnsiString& sec
       break;
     case AnswerType::Matching: {
       ShowOnlyPanel(soot);
-      VUser.Clear();
-      Suser.Clear();
+      run_.VUser.Clear();
+      run_.Suser.Clear();
       const AnsiString vList = test.ReadString(section, key::kVList, "");
       const AnsiString vOtvetStr = test.ReadString(section, key::kVOtvetStr, vList);
       const AnsiString vSootStr = test.ReadString(section, key::kVSootStr, vOtvetStr);
       const AnsiString sList = test.ReadString(section, key::kSlist, vSootStr);
       FillAmpersandList(*vlist->Items, vList);
-      FillAmpersandList(Vtrue, vOtvetStr);
-      FillAmpersandList(Strue, vSootStr);
-      FillAmpersandList(Slist, sList);
+      FillAmpersandList(run_.Vtrue, vOtvetStr);
+      FillAmpersandList(run_.Strue, vSootStr);
+      FillAmpersandList(run_.Slist, sList);
       break;
     }
     case AnswerType::Choice:
@@ -258,24 +260,24 @@ void TForm3::FillAnswerPanel(const TCryptMemIniFile& test, const AnsiString& sec
 }
 
 void TForm3::SendQuestionMessage(char tag) {
-  if (TypeTest != key::kLiveTest) return;
+  if (run_.TypeTest != key::kLiveTest) return;
   const AnsiString name = program_.Form2->TakerName();
   const AnsiString text =
       tag == formats::live::kForwardTag
-          ? formats::live::QuestionForwardMessage(name, CurIndex + 1, voprosy.Count())
-          : formats::live::QuestionBackMessage(name, CurIndex + 1, voprosy.Count());
-  run::SendLiveResultMessage(program_.Form2->client, text);
+          ? formats::live::QuestionForwardMessage(name, run_.CurIndex + 1, run_.voprosy.Count())
+          : formats::live::QuestionBackMessage(name, run_.CurIndex + 1, run_.voprosy.Count());
+  run::SendLiveResultMessage(run_.client, text);
 }
 
 void TForm3::ShowNextQuestion() {
-  ++CurIndex;
+  ++run_.CurIndex;
   SendQuestionMessage(formats::live::kForwardTag);
   ShowQuestion(false);
 }
 
 void TForm3::BackClick() {
-  if (CurIndex > 0) {
-    --CurIndex;
+  if (run_.CurIndex > 0) {
+    --run_.CurIndex;
     ShowQuestion(true);
   }
   SendQuestionMessage(formats::live::kBackTag);
@@ -285,7 +287,7 @@ void TForm3::BackClick() {
 void TForm3::LoadClick() { LoadHtmlIntoBrowser(vopros->Text, *VoprosHTML); }
 
 void TForm3::LoadHtmlIntoBrowser(const AnsiString& text, ui::TWebBrowser& browser) {
-  browser.SetBaseFolder(MediaFolder());
+  browser.SetBaseFolder(program_.TestSource->MediaFolder());
   browser.WriteDocument(text);
 }
 

@@ -138,19 +138,19 @@ void TForm3::ShowQuestionMedia() {
     });
   }
   rtl::DropErrors([&] {
-    if (MediaName.empty()) {
+    const AnsiString& name = run_.MediaName;
+    if (name.empty()) {
       PictureShown = false;
       HideMediaArea();
       return;
     }
     LengthTimer->Enabled = false;
-    const MediaKind kind = KindOf(MediaName);
-    const AnsiString file = MediaFile(MediaName);
-    const bool exists = !file.empty() && rtl::FileExists(file);
+    const MediaKind kind = KindOf(name);
+    const auto item = program_.TestSource->FindMedia(name);
     // No kind, or a missing picture or sound: the area stays as the previous question left it.
-    if (kind == MediaKind::Picture && exists) ShowPictureMedia(file);
-    if (kind == MediaKind::Sound && exists) ShowSoundMedia(file);
-    if (kind == MediaKind::Video) ShowVideoMedia(file);
+    if (kind == MediaKind::Picture && item) ShowPictureMedia(item->File);
+    if (kind == MediaKind::Sound && item) ShowSoundMedia(item->File);
+    if (kind == MediaKind::Video) ShowVideoMedia(item ? item->File : AnsiString());
   });
 }
 

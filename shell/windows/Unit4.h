@@ -1,11 +1,11 @@
-// The protocol window: the report lines of the run and the grade page. The start of a run
-// writes the header lines and the settings of the report here.
+// The protocol window: the report lines of the run and the grade page.
 #pragma once
 
 #include <vector>
 
 #include "rtl/stringlist.h"
 #include "rtl/text.h"
+#include "run/run_state.h"
 #include "ui/extctrls.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
@@ -16,8 +16,7 @@ class ShellProgram;
 
 class TForm4 : public ui::TForm {
  public:
-  // The protocol window reaches no other window yet.
-  explicit TForm4(ShellProgram&);
+  explicit TForm4(ShellProgram& program);
 
   ui::TPanel* GradePanel;
   ui::TLabel* Label1;  // "Тестирование завершено!"
@@ -34,17 +33,23 @@ class TForm4 : public ui::TForm {
   // The second line list of "MARKETING" tests.
   rtl::TStringList Hide_Report;
 
-  // Settings of the run, each kept when a test lacks its key.
-  bool WrongLinesColored = false;      // "Svet"
-  rtl::AnsiString WrongLineColorText;  // "ColorProtocol"
-  bool AnswerReviewOn = false;         // "Protocol" is "da"
-  rtl::AnsiString AutoSaveFolder;      // "AutoSavePath"
-
   // The controls that take the test's font.
   std::vector<ui::TControl*> TestFontControls() const;
+  void ApplyTestFont(const run::TestFont& font, ui::TColor color);
+  // The report's settings of the run: wrong lines coloured when the test says so.
+  void ApplyStartSettings();
+  // A fresh report, in both line lists, that begins with the header lines.
+  void StartReport(const std::vector<rtl::AnsiString>& header);
+  // The line of a question in Report, and in Hide_Report: the line that carries the question's
+  // number takes the new text in its place; a question without a line gets one at the end.
+  void PutQuestionLine(int question, const rtl::AnsiString& text);
+  void PutHiddenQuestionLine(int question, const rtl::AnsiString& text);
 
   void FormClose(ui::TCloseAction& action);
   void FormActivate();
+
+ private:
+  run::RunState& run_;
 };
 
 }  // namespace shell

@@ -33,7 +33,7 @@ TForm6::TForm6(ShellProgram& program) : program_(program) {
 void TForm6::FormActivate() { HideTaskbarButton(); }
 
 void TForm6::Button1Click() {
-  if (pass->Text == program_.Form3->ExitPassword)
+  if (pass->Text == program_.State.ExitPassword)
     program_.EndAtOnce();
   else
     Close();

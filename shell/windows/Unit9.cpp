@@ -27,6 +27,11 @@ TForm9::TForm9(ShellProgram& program) : program_(program) {
   Button1->OnClick = [this] { Button1Click(); };
 }
 
+void TForm9::AskPassword() {
+  pass->Clear();
+  ShowModal();
+}
+
 void TForm9::passKeyDown(int& key) {
   if (key == ui::VK_RETURN) Button1->Click();
 }

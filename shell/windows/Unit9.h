@@ -16,6 +16,9 @@ class TForm9 : public ui::TForm {
   ui::TEdit* pass;
   ui::TButton* Button1;  // "Принять"
 
+  // Shows the window modally with an empty password field.
+  void AskPassword();
+
   void passKeyDown(int& key);
   void Button1Click();
 

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "Unit1.h"
-#include "loopback.h"
-#include "run_fixture.h"
 #include "server_program.h"
+#include "support/loopback.h"
+#include "support/run_fixture.h"
 
 namespace shell::testing {
 namespace {
@@ -27,7 +27,7 @@ class EndToEndTest : public RunTest {
     serverProgram = std::make_unique<server::ServerProgram>(*ui::Application, process);
     server::TForm1& window = *serverProgram->Form1;
     for (int attempt = 0; attempt < 5 && !window.server.Listening(); ++attempt) {
-      serverPort = net::test::PortText(net::test::FreeLoopbackPort());
+      serverPort = net::testing::PortText(net::testing::FreeLoopbackPort());
       window.edtLocalPort->Text = serverPort;
       window.Connect->Click();
     }
@@ -91,7 +91,7 @@ TEST_F(EndToEndTest, PupilsRowFollowsTheRun) {
   AnswerFirstOptionAndGoOn();
   ASSERT_TRUE(TableShows({{"Петров Пётр", "t", "3\\3", "-", "-", "-", "-", "-"}}));
   AnswerFirstOptionAndGoOn();
-  EXPECT_TRUE(form3().RunFinished);
+  EXPECT_TRUE(state().RunFinished);
   EXPECT_EQ(serverProgram->Form1->StatusBar->Panels->Items[1]()->Text(),
             "Количество тестирующихся: 1"_a);
 }

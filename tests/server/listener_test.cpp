@@ -2,10 +2,10 @@
 // loopback.
 #include <gtest/gtest.h>
 
-#include "loopback.h"
 #include "net/tcp_client.h"
 #include "server_fixture.h"
 #include "server_settings.h"
+#include "support/loopback.h"
 
 namespace server::testing {
 namespace {
@@ -131,9 +131,9 @@ TEST_F(ServerTest, PortThatIsNoPortIsReportedAndTheServerStaysOff) {
 
 TEST_F(ServerTest, PortInUseLeavesTheServerOffWithoutABox) {
   std::uint16_t taken = 0;
-  net::UniqueFd holder = net::test::BindLoopback(taken, 1);
+  net::UniqueFd holder = net::testing::BindLoopback(taken, 1);
   Start();
-  form1().edtLocalPort->Text = net::test::PortText(taken);
+  form1().edtLocalPort->Text = net::testing::PortText(taken);
   form1().Connect->Click();
   EXPECT_FALSE(form1().server.Listening());
   EXPECT_EQ(ShownOf(form1()), kOff);
@@ -144,7 +144,7 @@ TEST_F(ServerTest, LinesFromTheNetworkFillTheTableAndSurviveASwitchOff) {
   ASSERT_TRUE(StartListening());
   net::TTcpClient client;
   client.RemoteHost = "127.0.0.1";
-  client.RemotePort = net::test::PortText(port);
+  client.RemotePort = net::testing::PortText(port);
   for (const char* line : {"17915Иванов", "19315Физика", "num1\\10", "Иванов+2\\10"})
     ASSERT_TRUE(client.SendLine(rtl::FromUtf8(line)));
   ASSERT_TRUE(WaitFor([&] {
@@ -162,13 +162,13 @@ TEST_F(ServerTest, LinesFromTheNetworkFillTheTableAndSurviveASwitchOff) {
 TEST_F(ServerTest, LineEndsAtItsCrLfOrAtTheEndOfTheConnection) {
   ASSERT_TRUE(StartListening());
   {
-    net::UniqueFd peer = net::test::ConnectLoopback(port);
-    net::test::SendRaw(peer.Get(), rtl::FromUtf8("17915Иванов\r\n19315Лишнее\r\n"));
+    net::UniqueFd peer = net::testing::ConnectLoopback(port);
+    net::testing::SendRaw(peer.Get(), rtl::FromUtf8("17915Иванов\r\n19315Лишнее\r\n"));
   }
   ASSERT_TRUE(WaitFor([&] { return TableRows() == Rows{{"Иванов"}}; }));
   {
-    net::UniqueFd peer = net::test::ConnectLoopback(port);
-    net::test::SendRaw(peer.Get(), rtl::FromUtf8("19315Физика"));  // closed without a line end
+    net::UniqueFd peer = net::testing::ConnectLoopback(port);
+    net::testing::SendRaw(peer.Get(), rtl::FromUtf8("19315Физика"));  // closed without a line end
   }
   ASSERT_TRUE(WaitFor([&] {
     return TableRows() == Rows{{"Иванов", "Физика"}};

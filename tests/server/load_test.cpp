@@ -7,9 +7,9 @@
 #include <set>
 #include <thread>
 
-#include "loopback.h"
 #include "net/tcp_client.h"
 #include "server_fixture.h"
+#include "support/loopback.h"
 
 namespace server::testing {
 namespace {
@@ -29,7 +29,7 @@ class LoadTest : public ServerTest {
   bool Send(std::string_view utf8Line) const {
     net::TTcpClient client;
     client.RemoteHost = "127.0.0.1";
-    client.RemotePort = net::test::PortText(port);
+    client.RemotePort = net::testing::PortText(port);
     return client.SendLine(rtl::FromUtf8(utf8Line));
   }
   std::set<std::string> Names() const {
@@ -43,7 +43,7 @@ class LoadTest : public ServerTest {
 // A peer that connects and sends nothing until it is destroyed.
 std::vector<net::UniqueFd> IdlePeers(std::uint16_t port, int count) {
   std::vector<net::UniqueFd> peers;
-  for (int i = 0; i < count; ++i) peers.push_back(net::test::ConnectLoopback(port));
+  for (int i = 0; i < count; ++i) peers.push_back(net::testing::ConnectLoopback(port));
   return peers;
 }
 
@@ -77,16 +77,16 @@ TEST_F(LoadTest, ThousandLinesInBurstsFromTwentyClientsWithIdleAndSlowPeers) {
   for (int s = 0; s < 3; ++s) {
     expected.insert("Медленный" + std::to_string(s));
     slow.emplace_back([&, s] {
-      net::UniqueFd peer = net::test::ConnectLoopback(port);
+      net::UniqueFd peer = net::testing::ConnectLoopback(port);
       const std::string line = rtl::FromUtf8("17915Медленный" + std::to_string(s) + "\r\n");
       for (std::size_t at = 0; at < line.size(); at += 3) {
-        net::test::SendRaw(peer.Get(), std::string_view(line).substr(at, 3));
+        net::testing::SendRaw(peer.Get(), std::string_view(line).substr(at, 3));
         std::this_thread::sleep_for(30ms);
       }
     });
   }
-  net::UniqueFd quitter = net::test::ConnectLoopback(port);
-  net::test::SendRaw(quitter.Get(), rtl::FromUtf8("17915Бросил"));
+  net::UniqueFd quitter = net::testing::ConnectLoopback(port);
+  net::testing::SendRaw(quitter.Get(), rtl::FromUtf8("17915Бросил"));
   Abort(quitter);
   // The window works on meanwhile.
   ASSERT_TRUE(WaitFor([&] { return Names().size() >= 100; }));
@@ -129,27 +129,27 @@ INSTANTIATE_TEST_SUITE_P(
     Peers, BadInputTest,
     ::testing::Values(BadInput{"OverlongLine",
                                [](std::uint16_t port) {
-                                 net::UniqueFd peer = net::test::ConnectLoopback(port);
-                                 net::test::SendRaw(peer.Get(),
-                                                    "17915" + std::string(5000, 'x') + "\r\n");
+                                 net::UniqueFd peer = net::testing::ConnectLoopback(port);
+                                 net::testing::SendRaw(peer.Get(),
+                                                       "17915" + std::string(5000, 'x') + "\r\n");
                                }},
                       BadInput{"EndlessLine",
                                [](std::uint16_t port) {
-                                 net::UniqueFd peer = net::test::ConnectLoopback(port);
+                                 net::UniqueFd peer = net::testing::ConnectLoopback(port);
                                  try {
                                    for (int i = 0; i < 100; ++i)
-                                     net::test::SendRaw(peer.Get(),
-                                                        "17915" + std::string(4096, 'y'));
+                                     net::testing::SendRaw(peer.Get(),
+                                                           "17915" + std::string(4096, 'y'));
                                  } catch (const std::exception&) {
                                    // The server hung up on it.
                                  }
                                }},
                       BadInput{"LineSlowerThanTheBound",
                                [](std::uint16_t port) {
-                                 net::UniqueFd peer = net::test::ConnectLoopback(port);
+                                 net::UniqueFd peer = net::testing::ConnectLoopback(port);
                                  try {
                                    for (char c : std::string("17915Улитка")) {
-                                     net::test::SendRaw(peer.Get(), std::string(1, c));
+                                     net::testing::SendRaw(peer.Get(), std::string(1, c));
                                      std::this_thread::sleep_for(100ms);
                                    }
                                  } catch (const std::exception&) {
@@ -162,13 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  for (std::string_view junk :
                                       {"\x01\x02\x1b[2J\x7f\r\n"sv, "\r\n"sv, "\n"sv,
                                        "привет\r\n"sv, "\0\0\0\r\n"sv}) {
-                                   net::UniqueFd peer = net::test::ConnectLoopback(port);
-                                   net::test::SendRaw(peer.Get(), junk);
+                                   net::UniqueFd peer = net::testing::ConnectLoopback(port);
+                                   net::testing::SendRaw(peer.Get(), junk);
                                  }
                                }},
                       BadInput{"ConnectionFlood",
                                [](std::uint16_t port) {
-                                 for (int i = 0; i < 300; ++i) net::test::ConnectLoopback(port);
+                                 for (int i = 0; i < 300; ++i) net::testing::ConnectLoopback(port);
                                }},
                       BadInput{"IdlePeersHoldingEveryWorker",
                                [](std::uint16_t port) {
@@ -179,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                                }},
                       BadInput{"PeerResettingMidLine",
                                [](std::uint16_t port) {
-                                 net::UniqueFd peer = net::test::ConnectLoopback(port);
-                                 net::test::SendRaw(peer.Get(), "Первый");
+                                 net::UniqueFd peer = net::testing::ConnectLoopback(port);
+                                 net::testing::SendRaw(peer.Get(), "Первый");
                                  Abort(peer);
                                }}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <thread>
 
-#include "loopback.h"
+#include "support/loopback.h"
+#include "support/test_application.h"
 #include "ui/forms.h"
-#include "ui/testing/test_application.h"
 
 namespace server::testing {
 
@@ -52,8 +52,8 @@ void ServerTest::Start() {
 bool ServerTest::StartListening() {
   Start();
   for (int attempt = 0; attempt < 5; ++attempt) {
-    port = net::test::FreeLoopbackPort();
-    form1().edtLocalPort->Text = net::test::PortText(port);
+    port = net::testing::FreeLoopbackPort();
+    form1().edtLocalPort->Text = net::testing::PortText(port);
     form1().Connect->Click();
     if (form1().server.Listening()) return true;
   }

@@ -16,7 +16,7 @@
 #include "Unit1.h"
 #include "rtl/files.h"
 #include "server_program.h"
-#include "ui/testing/scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 
 namespace server::testing {
 

@@ -9,7 +9,7 @@
 #include "MyTrayIcon.h"
 #include "Unit2.h"
 #include "server_fixture.h"
-#include "ui/testing/test_application.h"
+#include "support/test_application.h"
 
 namespace server::testing {
 namespace {

@@ -6,12 +6,12 @@
 #include <functional>
 #include <string>
 
-#include "loopback.h"
-#include "smtp_server.h"
+#include "support/loopback.h"
+#include "support/smtp_server.h"
 
 namespace {
 
-using mail::test::SmtpServer;
+using mail::testing::SmtpServer;
 using Clock = std::chrono::steady_clock;
 
 const SmtpServer::Account kAccount{"teacher", "s3cret-pass"};
@@ -112,14 +112,14 @@ TEST(SmtpClientTest, RefusedSendsFailWithoutDeliveringOrNamingThePassword) {
 // reply time.
 TEST(SmtpClientTest, UnreachableServerEndsWithinItsBound) {
   std::uint16_t silentPort = 0;
-  net::UniqueFd silent = net::test::BindLoopback(silentPort, 0);
+  net::UniqueFd silent = net::testing::BindLoopback(silentPort, 0);
   std::uint16_t fullPort = 0;
-  net::UniqueFd full = net::test::BindLoopback(fullPort, 0);
-  net::UniqueFd queued = net::test::ConnectLoopback(fullPort);  // fills the accept queue
+  net::UniqueFd full = net::testing::BindLoopback(fullPort, 0);
+  net::UniqueFd queued = net::testing::ConnectLoopback(fullPort);  // fills the accept queue
   struct Case {
     const char* what;
     std::uint16_t port;
-  } cases[] = {{"refused", net::test::FreeLoopbackPort()},
+  } cases[] = {{"refused", net::testing::FreeLoopbackPort()},
                {"connect not taken", fullPort},
                {"no greeting", silentPort}};
   for (const Case& c : cases) {

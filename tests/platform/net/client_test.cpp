@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "loopback.h"
+#include "support/loopback.h"
 
 namespace {
 
-using namespace net::test;
+using namespace net::testing;
 using Clock = std::chrono::steady_clock;
 
 class ClientTest : public ::testing::Test {

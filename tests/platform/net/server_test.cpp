@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "loopback.h"
 #include "net/tcp_client.h"
+#include "support/loopback.h"
 
 namespace {
 
-using namespace net::test;
+using namespace net::testing;
 using namespace std::chrono_literals;
 
 constexpr auto kPatience = 30s;  // generous: only a broken server waits this long

@@ -6,13 +6,11 @@
 #include <fstream>
 #include <vector>
 
+#include "support/lists.h"
+
 namespace {
 
-std::vector<std::string> Lines(const rtl::TStringList& list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
-  return out;
-}
+using support::Lines;
 
 TEST(StringListText, SplitsAtEveryKindOfLineEnd) {
   using V = std::vector<std::string>;

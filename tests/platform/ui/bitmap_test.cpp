@@ -12,9 +12,9 @@
 #include <chrono>
 #include <future>
 
+#include "support/test_application.h"
 #include "ui/bitmap.h"
 #include "ui/qtext.h"
-#include "ui/testing/test_application.h"
 
 namespace {
 

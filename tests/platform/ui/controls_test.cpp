@@ -7,11 +7,11 @@
 
 #include <vector>
 
+#include "support/form_test.h"
 #include "ui/comctrls.h"
 #include "ui/extctrls.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
-#include "ui/testing/form_test.h"
 
 namespace {
 

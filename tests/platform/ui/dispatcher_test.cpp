@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "rtl/errors.h"
+#include "support/scripted_dialogs.h"
+#include "support/test_application.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
-#include "ui/testing/scripted_dialogs.h"
-#include "ui/testing/test_application.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "support/screenshot.h"
+#include "support/scripted_dialogs.h"
+#include "support/test_application.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
-#include "ui/testing/screenshot.h"
-#include "ui/testing/scripted_dialogs.h"
-#include "ui/testing/test_application.h"
 #include "ui/timer.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <QTreeWidget>
 
 #include "rtl/errors.h"
+#include "support/form_test.h"
 #include "ui/comctrls.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
-#include "ui/testing/form_test.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <fstream>
 
 #include "rtl/files.h"
+#include "support/form_test.h"
 #include "ui/stdctrls.h"
-#include "ui/testing/form_test.h"
 
 namespace ui {
 namespace {

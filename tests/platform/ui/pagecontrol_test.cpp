@@ -5,8 +5,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "support/form_test.h"
 #include "ui/stdctrls.h"
-#include "ui/testing/form_test.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "ui/testing/form_test.h"
+#include "support/form_test.h"
 
 namespace {
 

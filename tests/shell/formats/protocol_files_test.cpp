@@ -65,8 +65,10 @@ TEST_F(ProtocolFiles, ThreeLinesAreNineBytesInBothFormsAndNoLinesAreNoBytes) {
   EXPECT_EQ(scrambled, "\x67\xBB\xBE\x66\xBB\xBE\x65\xBB\xBE");
   EXPECT_EQ(ProtocolFileBytes(scrambled), "a\r\nb\r\nc\r\n");
 
-  formats::protocol::WriteReportText(Path("none.txt"), formats::protocol::ReportText({}));
-  formats::protocol::WriteProtocolFile(Path("none.qvl"), formats::protocol::ReportText({}));
+  formats::protocol::WriteReportText(Path("none.txt"),
+                                     formats::protocol::ReportText(TStringList()));
+  formats::protocol::WriteProtocolFile(Path("none.qvl"),
+                                       formats::protocol::ReportText(TStringList()));
   EXPECT_EQ(rtl::ReadWholeFile(Path("none.txt")), "");
   EXPECT_EQ(rtl::ReadWholeFile(Path("none.qvl")), "");
 }
@@ -93,7 +95,7 @@ TEST_F(ProtocolFiles, ASurveyFileIsAScrambledStoreOfTheTwoListsAndMatchesItsGold
             "тесту: Опрос\r\n1=Вопрос № 1 = 2\r\n\r\n[Hide]\r\n0=Вопрос № 1 = Да\r\n\r\n"_a);
 
   // Without a second list the section "Hide" is left out.
-  formats::protocol::WriteMarketingProtocolFile(Path("plain.qvl"), report, {});
+  formats::protocol::WriteMarketingProtocolFile(Path("plain.qvl"), report, TStringList());
   text = rtl::ReadWholeFile(Path("plain.qvl"));
   formats::TCryptMemIniFile::Decrypt(text.data(), text.size());
   EXPECT_EQ(text.find("[Hide]"), std::string::npos);

@@ -4,15 +4,13 @@
 
 #include <vector>
 
+#include "support/lists.h"
+
 namespace {
 
 namespace tf = formats::testfile;
 
-std::vector<std::string> Lines(const rtl::TStringList& list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
-  return out;
-}
+using support::Lines;
 
 TEST(TestFileModel, OnlyTheFirstSectionOfEachReservedNameLeavesTheQuestions) {
   rtl::TStringList sections;

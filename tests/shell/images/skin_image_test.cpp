@@ -7,8 +7,8 @@
 
 #include "images/skin_image.h"
 #include "rtl/streams.h"
+#include "support/test_application.h"
 #include "ui/qtext.h"
-#include "ui/testing/test_application.h"
 
 namespace {
 

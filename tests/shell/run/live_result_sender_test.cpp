@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "formats/live_result_message.h"
-#include "loopback.h"
+#include "support/loopback.h"
 
 namespace {
 
-using net::test::AcceptOne;
-using net::test::BindLoopback;
-using net::test::PortText;
-using net::test::ReadToEnd;
+using net::testing::AcceptOne;
+using net::testing::BindLoopback;
+using net::testing::PortText;
+using net::testing::ReadToEnd;
 
 TEST(SendLiveResultMessage, SendsTheLineWithCrLfOnAConnectionOfItsOwn) {
   std::uint16_t port = 0;

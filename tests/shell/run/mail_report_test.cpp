@@ -8,13 +8,13 @@
 #include <string>
 
 #include "formats/protocol_files.h"
-#include "loopback.h"
 #include "rtl/files.h"
-#include "smtp_server.h"
+#include "support/loopback.h"
+#include "support/smtp_server.h"
 
 namespace {
 
-using mail::test::SmtpServer;
+using mail::testing::SmtpServer;
 using rtl::AnsiString;
 
 rtl::TStringList ListOf(std::initializer_list<const char*> utf8) {
@@ -136,7 +136,7 @@ TEST_F(SendReportByMail, AFailedSendKeepsTheFileAndSaysWhy) {
   const auto file = run::WriteMailReportFile(lists_.Get(), "", "", "Физика"_a, "Иванов"_a);
   ASSERT_TRUE(file);
   for (const AnsiString& port :
-       {AnsiString("x"), AnsiString(std::to_string(net::test::FreeLoopbackPort()))}) {
+       {AnsiString("x"), AnsiString(std::to_string(net::testing::FreeLoopbackPort()))}) {
     run::MailSettings settings = SettingsFor(0);
     settings.port = port;
     const auto reason = run::SendReportByMail(settings, file);

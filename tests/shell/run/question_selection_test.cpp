@@ -60,7 +60,7 @@ class QuestionSelection : public testing::Test {
     const auto path = std::filesystem::path(testing::TempDir()) / "selection.qv";
     formats::TestFileScramble(text.data(), text.size());
     std::ofstream(path, std::ios::binary) << text;
-    return run::TestFileSource(rtl::FromUtf8(path.string()));
+    return run::TestFileSource(rtl::FromUtf8(path.string()), "");
   }
 
   // The question list as the run's start hands it over: the sections in file order without
@@ -261,7 +261,7 @@ TEST_F(QuestionSelection, UnreadableTestFailsOnlyTheDrawPerTheme) {
   const run::TestFileSource test = WriteTest(kTwoThemes);
   TStringList voprosy = QuestionsOf(test);
   const run::TestFileSource gone(
-      rtl::FromUtf8((std::filesystem::path(testing::TempDir()) / "no such test.qv").string()));
+      rtl::FromUtf8((std::filesystem::path(testing::TempDir()) / "no such test.qv").string()), "");
   run::SelectQuestions(gone, {"", 0, "3"}, voprosy, themelist_, TBalls_, NewTestList_);
   EXPECT_EQ(Joined(voprosy), "Q1 Q2 Q3");
   EXPECT_THROW(run::SelectQuestions(gone, {"", 1, ""}, voprosy, themelist_, TBalls_, NewTestList_),

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 namespace shell::testing {
 namespace {

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "run/test_source.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
+#include "support/test_application.h"
 #include "ui/forms.h"
-#include "ui/testing/test_application.h"
 #include "windows/Unit1.h"
 #include "windows/Unit12.h"
 #include "windows/Unit2.h"
@@ -99,9 +99,10 @@ TEST_F(OpenTest, MissingKeysKeepWhatThePreviousTestLeft) {
   EXPECT_EQ(list.StartPassword, "тайна"_a);
   EXPECT_EQ(Shown(), NextWindow::StartPassword);
   EXPECT_EQ(list.HtmlMode, 1);
-  EXPECT_EQ(next.TextFontName, "Arial"_a);
-  EXPECT_EQ(next.TextFontSize, 14);
-  EXPECT_TRUE(next.TextBold && next.TextItalic && next.TextUnderline);
+  EXPECT_EQ(program->State.Font.TextFontName, "Arial"_a);
+  EXPECT_EQ(program->State.Font.TextFontSize, 14);
+  EXPECT_TRUE(program->State.Font.TextBold && program->State.Font.TextItalic &&
+              program->State.Font.TextUnderline);
   // The captions are replaced only by a test that names them.
   EXPECT_EQ(next.pole1->Caption(), "Фамилия и имя"_a);
   EXPECT_EQ(next.pole2->Caption(), "Класс"_a);
@@ -111,10 +112,10 @@ TEST_F(OpenTest, MissingKeysKeepWhatThePreviousTestLeft) {
   EXPECT_EQ(list.StartPassword, ""_a);
   EXPECT_EQ(Shown(), NextWindow::PersonalData);
   EXPECT_EQ(list.HtmlMode, 0);
-  EXPECT_EQ(next.TextFontName, ""_a);
-  EXPECT_FALSE(next.TextBold);
-  EXPECT_TRUE(next.TextItalic);
-  EXPECT_EQ(next.TextFontSize, 14);
+  EXPECT_EQ(program->State.Font.TextFontName, ""_a);
+  EXPECT_FALSE(program->State.Font.TextBold);
+  EXPECT_TRUE(program->State.Font.TextItalic);
+  EXPECT_EQ(program->State.Font.TextFontSize, 14);
   EXPECT_TRUE(dialogs->Boxes().empty());
 }
 
@@ -178,7 +179,7 @@ TEST_F(OpenTest, HtmlInstructionGoesIntoTheBrowser) {
 TEST_F(OpenTest, ServerAddressComesFromTheSettingsAtEveryOpening) {
   WriteTest("Base/A/t.qv");
   Start();
-  const net::TTcpClient& client = program->Form2->client;
+  const net::TTcpClient& client = program->State.client;
 
   Open("A/t");
   EXPECT_EQ(client.RemoteHost, ""_a);
@@ -272,7 +273,7 @@ TEST(LayOutPersonalDataEditsTest, MovesAnEditItsLabelReachesAndLinesUpBoth) {
     group->SetBounds(80, 50, 300, 21);
     const int nameWidth = pole1->Width, groupWidth = pole2->Width;
 
-    TForm1::LayOutPersonalDataEdits(*pole1, *fio, *pole2, *group);
+    TForm2::LayOutPersonalDataEdits(*pole1, *fio, *pole2, *group);
 
     const int widest = std::max(nameWidth, groupWidth);
     const bool moved = widest > 80 - 11;

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "windows/Unit1.h"
 #include "windows/Unit11.h"
 #include "windows/Unit5.h"

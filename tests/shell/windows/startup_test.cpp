@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "windows/Unit1.h"
 
 extern char** environ;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "shell_fixture.h"
-#include "ui/testing/screenshot.h"
+#include "support/screenshot.h"
+#include "support/shell_fixture.h"
 #include "windows/Unit1.h"
 
 namespace shell::testing {

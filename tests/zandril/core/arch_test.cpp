@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "error_lines.h"
+#include "support/error_lines.h"
 
 namespace {
 

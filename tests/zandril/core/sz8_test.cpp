@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "error_lines.h"
+#include "support/error_lines.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "error_lines.h"
+#include "support/error_lines.h"
 
 // The allocation-failure tests ask for impossible sizes; under AddressSanitizer malloc must then
 // return null as it does without it.

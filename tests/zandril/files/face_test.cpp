@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/error_lines.h"
+#include "support/error_lines.h"
 
 // Found by argument lookup only here, beside rect_t.
 bool operator==(const rect_t& a, const rect_t& b) {

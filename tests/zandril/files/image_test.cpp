@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/error_lines.h"
+#include "support/error_lines.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "../core/error_lines.h"
 #include "raster.h"
 #include "reference.h"
+#include "support/error_lines.h"
 
 namespace {
 

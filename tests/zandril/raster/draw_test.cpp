@@ -5,8 +5,8 @@
 #include <map>
 #include <utility>
 
-#include "../core/error_lines.h"
 #include "raster.h"
+#include "support/error_lines.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <random>
 
-#include "../core/error_lines.h"
 #include "raster.h"
 #include "reference.h"
+#include "support/error_lines.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "../core/error_lines.h"
 #include "raster.h"
+#include "support/error_lines.h"
 
 // Impossible sizes must fail as allocations, also under AddressSanitizer.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }

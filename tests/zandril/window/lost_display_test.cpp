@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../core/error_lines.h"
+#include "support/error_lines.h"
 #include "zandril.h"
 
 namespace {

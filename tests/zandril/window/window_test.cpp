@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/error_lines.h"
+#include "support/error_lines.h"
 #include "zandril.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/error_lines.h"
+#include "support/error_lines.h"
 #include "zandril.h"
 
 // After GoogleTest, whose names X11's macros (None, Bool) would replace.

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "net/unique_fd.h"
-#include "shell_fixture.h"
+#include "support/lists.h"
+#include "support/shell_fixture.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
@@ -35,6 +36,7 @@ class RunTest : public ShellTest {
   TForm2& form2() const { return *program->Form2; }
   TForm3& form3() const { return *program->Form3; }
   TForm4& form4() const { return *program->Form4; }
+  run::RunState& state() const { return program->State; }
   // The caption of LNumber and the lines of vopros, in UTF-8.
   std::string Counter() const;
   std::vector<std::string> QuestionLines() const;
@@ -46,8 +48,6 @@ class RunTest : public ShellTest {
   std::uint16_t port_ = 0;
 };
 
-// The lines of a list, in UTF-8.
-std::vector<std::string> Utf8Lines(const ui::TStrings& items);
-std::vector<std::string> Utf8Lines(const rtl::TStringList& lines);
+using support::Utf8Lines;
 
 }  // namespace shell::testing

@@ -7,7 +7,7 @@
 
 #include "net/unique_fd.h"
 
-namespace net::test {
+namespace net::testing {
 
 // A socket bound to 127.0.0.1 on a port the system chooses; listening when backlog >= 0.
 UniqueFd BindLoopback(std::uint16_t& port, int backlog);
@@ -26,4 +26,4 @@ bool PeerCloses(int fd);
 UniqueFd ConnectLoopback(std::uint16_t port);
 void SendRaw(int fd, std::string_view bytes);
 
-}  // namespace net::test
+}  // namespace net::testing

@@ -12,12 +12,12 @@
 
 #include "pictures.h"
 #include "rtl/errors.h"
+#include "support/screenshot.h"
+#include "support/scripted_dialogs.h"
+#include "support/test_application.h"
 #include "ui/forms.h"
 #include "ui/gallery.h"
 #include "ui/qtext.h"
-#include "ui/testing/screenshot.h"
-#include "ui/testing/scripted_dialogs.h"
-#include "ui/testing/test_application.h"
 
 namespace {
 

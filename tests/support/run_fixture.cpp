@@ -1,29 +1,17 @@
-#include "run_fixture.h"
+#include "support/run_fixture.h"
 
 #include <QImage>
 
 #include "formats/crypt_mem_ini_file.h"
 #include "images/skin_image.h"
-#include "loopback.h"
 #include "net/tcp_client.h"
+#include "support/loopback.h"
 #include "windows/Unit1.h"
 
 namespace shell::testing {
 
 namespace {
 constexpr std::string_view kEndMarker = "end of the run's messages";
-}
-
-std::vector<std::string> Utf8Lines(const ui::TStrings& items) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < items.Count(); ++i) lines.push_back(rtl::ToUtf8(items.Strings[i]()));
-  return lines;
-}
-
-std::vector<std::string> Utf8Lines(const rtl::TStringList& list) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < list.Count(); ++i) lines.push_back(rtl::ToUtf8(list[i]));
-  return lines;
 }
 
 void RunTest::SetUp() {
@@ -54,20 +42,20 @@ void RunTest::OpenAndStart(std::string_view iniUtf8, std::string_view name,
 }
 
 void RunTest::ListenForMessages() {
-  listener_ = net::test::BindLoopback(port_, 16);
-  WriteSettings("[Settings]\r\nIP=127.0.0.1\r\nPort=" + net::test::PortText(port_) + "\r\n");
+  listener_ = net::testing::BindLoopback(port_, 16);
+  WriteSettings("[Settings]\r\nIP=127.0.0.1\r\nPort=" + net::testing::PortText(port_) + "\r\n");
 }
 
 std::vector<std::string> RunTest::ReceivedMessages() {
   net::TTcpClient marker;
   marker.RemoteHost = "127.0.0.1";
-  marker.RemotePort = net::test::PortText(port_);
+  marker.RemotePort = net::testing::PortText(port_);
   marker.SendLine(kEndMarker);
   std::vector<std::string> received;
   for (;;) {
-    net::UniqueFd connection = net::test::AcceptOne(listener_.Get());
+    net::UniqueFd connection = net::testing::AcceptOne(listener_.Get());
     if (!connection.Valid()) break;
-    std::string line = net::test::ReadToEnd(connection.Get());
+    std::string line = net::testing::ReadToEnd(connection.Get());
     if (line == std::string(kEndMarker) + "\r\n") break;
     received.push_back(rtl::ToUtf8(line));
   }

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "run_fixture.h"
+#include "support/run_fixture.h"
 #include "windows/Unit1.h"
 #include "windows/Unit12.h"
 #include "windows/Unit13.h"
@@ -87,12 +87,12 @@ TEST_P(RunStartTable, ShowsTheFirstQuestionWithTheRunsSettings) {
 
   EXPECT_EQ(run.Timer->Enabled(), c.testSeconds > 0);
   if (c.testSeconds > 0) {
-    EXPECT_EQ(form2().TestSecondsLeft, c.testSeconds);
+    EXPECT_EQ(state().TestSecondsLeft, c.testSeconds);
   }
   EXPECT_EQ(run.Timerv->Enabled(), c.questionSeconds > 0);
-  EXPECT_EQ(run.QuestionTimerOn, c.questionSeconds > 0);
+  EXPECT_EQ(state().QuestionTimerOn, c.questionSeconds > 0);
   if (c.questionSeconds > 0) {
-    EXPECT_EQ(run.QuestionSecondsLeft, c.questionSeconds);
+    EXPECT_EQ(state().QuestionSecondsLeft, c.questionSeconds);
     EXPECT_EQ(rtl::ToUtf8(run.Label3->Caption()), "Время на вопрос     =");
   } else {
     EXPECT_EQ(rtl::ToUtf8(run.Label3->Caption()), "Время до окончания =");
@@ -166,8 +166,8 @@ TEST_F(RunTest, ScalesOfTheRunComeFromTheFirstMultiScaleQuestion) {
   OpenAndStart(
       "[Questions]\n[SList]\nЭкстраверсия=\nНейротизм=\n"
       "[Шкалы]\nVopros=Что вам ближе?\nTypeOtvet=7\nЛюблю людей=1,0\n");
-  EXPECT_EQ(Utf8Lines(form3().Shkaly), (Lines{"Экстраверсия", "Нейротизм"}));
-  EXPECT_EQ(Utf8Lines(form3().SB), (Lines{"0", "0"}));
+  EXPECT_EQ(Utf8Lines(state().Shkaly), (Lines{"Экстраверсия", "Нейротизм"}));
+  EXPECT_EQ(Utf8Lines(state().SB), (Lines{"0", "0"}));
   EXPECT_EQ(Utf8Lines(*form3().MV->Items), (Lines{"Люблю людей"}));
 }
 

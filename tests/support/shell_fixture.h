@@ -13,8 +13,8 @@
 
 #include "program/shell_program.h"
 #include "rtl/files.h"
+#include "support/scripted_dialogs.h"
 #include "ui/comctrls.h"
-#include "ui/testing/scripted_dialogs.h"
 
 namespace shell::testing {
 

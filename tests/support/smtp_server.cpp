@@ -1,4 +1,4 @@
-#include "smtp_server.h"
+#include "support/smtp_server.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace mail::test {
+namespace mail::testing {
 namespace {
 
 constexpr int kStartWaitMs = 30000;
@@ -37,7 +37,7 @@ SmtpServer::SmtpServer(Account account, bool starttls) {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::string> args = {"/usr/bin/python3",
-                                   QUIVORA_SOURCE_DIR "/tests/platform/mail/smtp_server.py",
+                                   QUIVORA_SOURCE_DIR "/tests/support/smtp_server.py",
                                    "--out",
                                    folder_.Path(),
                                    "--user",
@@ -91,4 +91,4 @@ std::vector<SmtpServer::Received> SmtpServer::Messages() const {
   return messages;
 }
 
-}  // namespace mail::test
+}  // namespace mail::testing

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "pictures.h"
+#include "support/scripted_dialogs.h"
+#include "support/test_application.h"
 #include "ui/forms.h"
 #include "ui/qtext.h"
-#include "ui/testing/scripted_dialogs.h"
-#include "ui/testing/test_application.h"
 #include "ui/webbrowser.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scripted_dialogs.h"
+#include "support/test_application.h"
 #include "ui/forms.h"
-#include "ui/testing/scripted_dialogs.h"
-#include "ui/testing/test_application.h"
 
 namespace ui::testing {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/protocol_lines.h"
+#include "support/lists.h"
 
 namespace formats::protocol {
 namespace {
@@ -32,17 +33,9 @@ TEST(QuestionResultLineTest, FixedSpacingAroundPercentAndPoints) {
   EXPECT_EQ(SurveyResultLine(5, "3,1"), "Вопрос № 5 = 3,1"_a);
 }
 
-std::vector<rtl::AnsiString> Lines(const rtl::TStringList& list) {
-  std::vector<rtl::AnsiString> lines;
-  for (int i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
-  return lines;
-}
+using support::Lines;
 
-rtl::TStringList ListOf(const std::vector<rtl::AnsiString>& lines) {
-  rtl::TStringList list;
-  for (const rtl::AnsiString& line : lines) list.Add(line);
-  return list;
-}
+using support::ListOf;
 
 TEST(AnswerBlockTest, AppendWritesHeaderItemsAndEnd) {
   rtl::TStringList answers;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "run_fixture.h"
+#include "support/run_fixture.h"
 #include "windows/Unit6.h"
 
 namespace shell::testing {

@@ -3,8 +3,8 @@
 // keys that carry over from the question before, HTML texts, and the displays that end early.
 #include <algorithm>
 
-#include "run_fixture.h"
-#include "ui/testing/screenshot.h"
+#include "support/run_fixture.h"
+#include "support/screenshot.h"
 #include "windows/Unit1.h"
 #include "windows/Unit12.h"
 
@@ -54,16 +54,16 @@ TEST_F(DisplayTest, EachAnswerTypeShowsItsPanelFilled) {
     SCOPED_TRACE(type);
     if (type > 0) run.ShowNextQuestion();
     EXPECT_EQ(ShownPanel(), run.AnswerPanels()[type]);
-    EXPECT_EQ(run.AnswerType, type);
+    EXPECT_EQ(state().AnswerType, type);
     switch (type) {
       case 0:
         EXPECT_EQ(Utf8Lines(*run.Varianty->Items), (Lines{"альфа", "бета", "гамма"}));
         EXPECT_EQ(run.Varianty->ItemIndex(), 0);
-        EXPECT_EQ(Utf8Lines(run.trueans), (Lines{"1", "3"}));
-        EXPECT_TRUE(run.TrueImgOtvets.Count() == 0);
+        EXPECT_EQ(Utf8Lines(state().trueans), (Lines{"1", "3"}));
+        EXPECT_TRUE(state().TrueImgOtvets.Count() == 0);
         break;
       case 1:
-        EXPECT_EQ(rtl::ToUtf8(run.TypedAnswer), "ЁЛКА TREE");
+        EXPECT_EQ(rtl::ToUtf8(state().TypedAnswer), "ЁЛКА TREE");
         EXPECT_EQ(run.otvet->Text(), "");
         EXPECT_EQ(run.Varianty->Items->Count(), 0);
         break;
@@ -73,9 +73,9 @@ TEST_F(DisplayTest, EachAnswerTypeShowsItsPanelFilled) {
         break;
       case 3:
         EXPECT_EQ(Utf8Lines(*run.vlist->Items), (Lines{"А", "Б"}));
-        EXPECT_EQ(Utf8Lines(run.Vtrue), (Lines{"А", "Б"}));
-        EXPECT_EQ(Utf8Lines(run.Strue), (Lines{"1#", "2#"}));
-        EXPECT_EQ(Utf8Lines(run.Slist), (Lines{"1", "2", "3"}));
+        EXPECT_EQ(Utf8Lines(state().Vtrue), (Lines{"А", "Б"}));
+        EXPECT_EQ(Utf8Lines(state().Strue), (Lines{"1#", "2#"}));
+        EXPECT_EQ(Utf8Lines(state().Slist), (Lines{"1", "2", "3"}));
         break;
       case 4:
         EXPECT_EQ(Sorted(Utf8Lines(*run.OprList->Items)), Sorted({"кот", "пёс"}));
@@ -88,16 +88,16 @@ TEST_F(DisplayTest, EachAnswerTypeShowsItsPanelFilled) {
         ASSERT_EQ(run.Gallery->ImageCount(), 1);
         EXPECT_EQ(rtl::ToUtf8(run.Gallery->ImageUserText[0]()), "Флаг.PNG");
         EXPECT_TRUE(run.Gallery->Enabled());
-        EXPECT_EQ(Utf8Lines(run.TrueImgOtvets), (Lines{"3"}));
+        EXPECT_EQ(Utf8Lines(state().TrueImgOtvets), (Lines{"3"}));
         break;
       case 6:
         EXPECT_EQ(run.Img->Picture().Width(), 40);
         EXPECT_EQ(run.Img->Picture().Height(), 30);
-        EXPECT_EQ(run.AreaLeft, 10);
-        EXPECT_EQ(run.AreaTop, 20);
-        EXPECT_EQ(run.AreaRight, 30);
-        EXPECT_EQ(run.AreaBottom, 40);
-        EXPECT_FALSE(run.PointChosen);
+        EXPECT_EQ(state().AreaLeft, 10);
+        EXPECT_EQ(state().AreaTop, 20);
+        EXPECT_EQ(state().AreaRight, 30);
+        EXPECT_EQ(state().AreaBottom, 40);
+        EXPECT_FALSE(state().PointChosen);
         break;
       case 7:
         EXPECT_EQ(Utf8Lines(*run.MV->Items), (Lines{"Люблю читать", "Люблю спорт"}));
@@ -125,7 +125,7 @@ TEST_F(DisplayTest, CounterAndLiveMessagesFollowNextAndBack) {
   // On the first question Back shows nothing new but still reports the move.
   run.vopros->Text = "untouched";
   run.Back->Click();
-  EXPECT_EQ(run.CurIndex, 0);
+  EXPECT_EQ(state().CurIndex, 0);
   EXPECT_EQ(QuestionLines(), (Lines{"untouched"}));
   EXPECT_EQ(ReceivedMessages(),
             (Lines{"17915Сидоров\r\n", "19315t\r\n", "num1\\3\r\n", "Сидоров+2\\3\r\n",
@@ -160,22 +160,22 @@ TEST_F(DisplayTest, MissingKeysCarryOverFromTheQuestionBefore) {
   TForm3& run = form3();
   run.ShowNextQuestion();
   EXPECT_EQ(ShownPanel(), run.OblastPanel);
-  EXPECT_EQ((std::vector{run.AreaLeft, run.AreaTop, run.AreaRight, run.AreaBottom}),
+  EXPECT_EQ((std::vector{state().AreaLeft, state().AreaTop, state().AreaRight, state().AreaBottom}),
             (std::vector{1, 7, 3, 4}));
   // Without an "Img" of its own the area question has no picture.
   EXPECT_TRUE(run.Img->Picture().Empty());
-  EXPECT_EQ(rtl::ToUtf8(run.TypedAnswer), "ДА");
+  EXPECT_EQ(rtl::ToUtf8(state().TypedAnswer), "ДА");
 
   run.ShowNextQuestion();
   // Each list of a matching question defaults to the one read before it.
   EXPECT_EQ(Utf8Lines(*run.vlist->Items), (Lines{"А", "Б"}));
-  EXPECT_EQ(Utf8Lines(run.Vtrue), (Lines{"А", "Б"}));
-  EXPECT_EQ(Utf8Lines(run.Slist), (Lines{"А", "Б"}));
+  EXPECT_EQ(Utf8Lines(state().Vtrue), (Lines{"А", "Б"}));
+  EXPECT_EQ(Utf8Lines(state().Slist), (Lines{"А", "Б"}));
   run.ShowNextQuestion();
   EXPECT_EQ(ShownPanel(), run.soot);
   EXPECT_TRUE(run.vlist->Items->Count() == 0);
-  EXPECT_EQ(Utf8Lines(run.Strue), (Lines{"В"}));
-  EXPECT_EQ(Utf8Lines(run.Slist), (Lines{"В"}));
+  EXPECT_EQ(Utf8Lines(state().Strue), (Lines{"В"}));
+  EXPECT_EQ(Utf8Lines(state().Slist), (Lines{"В"}));
 
   run.ShowNextQuestion();
   // A missing option repeats the one before it; the first has nothing before it.
@@ -188,27 +188,27 @@ TEST_F(DisplayTest, GoingBackRestoresTheScalesOfAMultiScaleQuestion) {
       "[Ш1]\nTypeOtvet=7\nда=1,1\n[Ш2]\nнет=0,1\n[Ш3]\nможет=1,0\n");
   TForm3& run = form3();
   // What scoring leaves: one snapshot per scored multi-scale question.
-  run.SB_Last.Add("1#2#");
-  run.SB_Last.Add("3#4");
+  state().SB_Last.Add("1#2#");
+  state().SB_Last.Add("3#4");
   run.ShowNextQuestion();
   run.ShowNextQuestion();
   run.Back->Click();
-  EXPECT_EQ(Utf8Lines(run.SB), (Lines{"3", "4"}));
-  EXPECT_EQ(Utf8Lines(run.SB_Last), (Lines{"1#2#"}));
+  EXPECT_EQ(Utf8Lines(state().SB), (Lines{"3", "4"}));
+  EXPECT_EQ(Utf8Lines(state().SB_Last), (Lines{"1#2#"}));
   EXPECT_EQ(Utf8Lines(*run.MV->Items), (Lines{"нет"}));
   // Going forward keeps the scales as they are.
   run.ShowNextQuestion();
-  EXPECT_EQ(Utf8Lines(run.SB), (Lines{"3", "4"}));
+  EXPECT_EQ(Utf8Lines(state().SB), (Lines{"3", "4"}));
   // A missing snapshot ends the display after the options, with the scales unchanged.
   run.Back->Click();
   run.Back->Click();
   EXPECT_EQ(Counter(), "Вопрос № 1   из   3");
-  EXPECT_EQ(Utf8Lines(run.SB), (Lines{"1", "2"}));
-  run.SB_Last.Clear();
+  EXPECT_EQ(Utf8Lines(state().SB), (Lines{"1", "2"}));
+  state().SB_Last.Clear();
   run.ShowNextQuestion();
   run.Back->Click();
   EXPECT_EQ(Utf8Lines(*run.MV->Items), (Lines{"да"}));
-  EXPECT_EQ(Utf8Lines(run.SB), (Lines{"1", "2"}));
+  EXPECT_EQ(Utf8Lines(state().SB), (Lines{"1", "2"}));
 }
 
 TEST_F(DisplayTest, FailingStepEndsTheDisplayWhereItFails) {

@@ -1,4 +1,4 @@
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 
 #include "formats/crypt_mem_ini_file.h"
 #include "formats/test_file_model.h"
-#include "ui/testing/test_application.h"
+#include "support/test_application.h"
 #include "windows/Unit1.h"
 
 namespace shell::testing {

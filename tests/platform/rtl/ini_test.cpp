@@ -7,15 +7,13 @@
 #include <optional>
 #include <vector>
 
+#include "support/lists.h"
+
 namespace {
 
 using rtl::AnsiString;
 
-std::vector<std::string> Lines(const rtl::TStringList& list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
-  return out;
-}
+using support::Lines;
 
 rtl::TMemIniFile& Load(rtl::TMemIniFile& ini, std::string_view text) {
   rtl::TStringList lines;

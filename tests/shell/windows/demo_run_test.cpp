@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "rtl/convert.h"
-#include "run_fixture.h"
+#include "support/run_fixture.h"
 #include "windows/Unit1.h"
 #include "windows/Unit12.h"
 #include "windows/Unit6.h"
@@ -29,8 +29,8 @@ class DemoRunTest : public RunTest {
     if (run.opr->Visible()) run.TextEnd->Text = "слово"_a;
     if (run.soot->Visible()) {
       for (int i = 0; i < run.vlist->Items->Count(); ++i) {
-        run.VUser.Add(run.vlist->Items->Get(i));
-        run.Suser.Add(run.Slist[0] + "#");
+        state().VUser.Add(run.vlist->Items->Get(i));
+        state().Suser.Add(state().Slist[0] + "#");
       }
     }
     if (run.GalleryPanel->Visible()) {
@@ -39,9 +39,9 @@ class DemoRunTest : public RunTest {
                         QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
     }
     if (run.OblastPanel->Visible()) {
-      run.PointChosen = true;
-      run.ClickX = 5;
-      run.ClickY = 5;
+      state().PointChosen = true;
+      state().ClickX = 5;
+      state().ClickY = 5;
     }
   }
 };
@@ -61,16 +61,16 @@ TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
     form2().Button1->Click();
     ASSERT_TRUE(form3().Visible());
 
-    const int count = form3().voprosy.Count();
-    for (int question = 0; question < count && !form3().RunFinished; ++question) {
-      ASSERT_EQ(form3().CurIndex, question);
+    const int count = state().voprosy.Count();
+    for (int question = 0; question < count && !state().RunFinished; ++question) {
+      ASSERT_EQ(state().CurIndex, question);
       // Pictures and sounds of the demo are there and load.
       EXPECT_TRUE(!form3().PictureShown || form3().image->Picture().Width() > 0);
       EXPECT_TRUE(!form3().AudioPanel->Visible() || form3().media->Opened());
       Answer();
       form3().Next->Click();
     }
-    EXPECT_TRUE(form3().RunFinished);
+    EXPECT_TRUE(state().RunFinished);
     for (const auto& box : dialogs->Boxes())
       EXPECT_TRUE(box.messageDialog) << rtl::ToUtf8(box.text);
     // One line per question, each carrying its number.
@@ -81,8 +81,8 @@ TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
       const rtl::AnsiString start = "Вопрос № "_a + rtl::IntToStr(question) + " = ";
       EXPECT_EQ(rtl::Pos(start, report.Get(4 + question)), 1);
     }
-    if (form3().TypeTest == "M") {
-      EXPECT_EQ(form3().SB_Last.Count(), count);
+    if (state().TypeTest == "M") {
+      EXPECT_EQ(state().SB_Last.Count(), count);
     }
     TearDown();
     SetUp();

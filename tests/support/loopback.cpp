@@ -1,4 +1,4 @@
-#include "loopback.h"
+#include "support/loopback.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace net::test {
+namespace net::testing {
 namespace {
 
 constexpr int kWaitMs = 30000;
@@ -88,4 +88,4 @@ void SendRaw(int fd, std::string_view bytes) {
   }
 }
 
-}  // namespace net::test
+}  // namespace net::testing

@@ -5,13 +5,13 @@
 #include <QTest>
 #include <QWidget>
 
-#include <optional>
 #include <utility>
 #include <vector>
 
 #include "rtl/stringlist.h"
-#include "ui/testing/scripted_dialogs.h"
-#include "ui/testing/test_application.h"
+#include "support/lists.h"
+#include "support/scripted_dialogs.h"
+#include "support/test_application.h"
 #include "windows/Unit10.h"
 #include "windows/Unit13.h"
 #include "windows/Unit14.h"
@@ -29,11 +29,7 @@ class DialogsTest : public ::testing::Test {
   ui::testing::ScriptedDialogs* dialogs_ = nullptr;
 };
 
-rtl::TStringList ListOf(std::vector<rtl::AnsiString> lines) {
-  rtl::TStringList list;
-  for (rtl::AnsiString& line : lines) list.Add(std::move(line));
-  return list;
-}
+using support::ListOf;
 
 ui::TBitmap Picture(int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -118,9 +114,9 @@ TEST_F(DialogsTest, MatchingClosedByItsCloseBoxStoresNothing) {
 }
 
 TEST_F(DialogsTest, ClickOnThePictureChoosesThatPixelAndCloses) {
-  TForm14 dialog;
-  std::optional<std::pair<int, int>> chosen;
-  dialog.OnChoose = [&](int x, int y) { chosen = {x, y}; };
+  run::RunState run;
+  TForm14 dialog(run);
+  auto chosen = [&] { return std::make_pair(run.ClickX, run.ClickY); };
   int width = 0, height = 0;
   dialogs_->OnNextModal([&](ui::TForm&) {
     width = dialog.ClientWidth;
@@ -133,21 +129,22 @@ TEST_F(DialogsTest, ClickOnThePictureChoosesThatPixelAndCloses) {
   EXPECT_EQ(height, 104);
   EXPECT_EQ(dialog.Panel1->Width(), 204);
   EXPECT_EQ(dialog.Image1->Width(), 200);
-  ASSERT_TRUE(chosen.has_value());
-  EXPECT_EQ(*chosen, std::make_pair(120, 45));
+  ASSERT_TRUE(run.PointChosen);
+  EXPECT_EQ(chosen(), std::make_pair(120, 45));
   EXPECT_FALSE(dialog.Visible());
 
   // The right button chooses too; the close box chooses nothing.
-  chosen.reset();
+  run.PointChosen = false;
   dialogs_->OnNextModal([&](ui::TForm&) {
     QTest::mouseClick(dialog.Image1->Widget(), Qt::RightButton, {}, QPoint(3, 7));
   });
   dialog.ShowPicture(Picture(50, 40));
-  EXPECT_EQ(*chosen, std::make_pair(3, 7));
-  chosen.reset();
+  EXPECT_TRUE(run.PointChosen);
+  EXPECT_EQ(chosen(), std::make_pair(3, 7));
+  run.PointChosen = false;
   dialogs_->OnNextModal([](ui::TForm& shown) { shown.Close(); });
   dialog.ShowPicture(Picture(50, 40));
-  EXPECT_FALSE(chosen.has_value());
+  EXPECT_FALSE(run.PointChosen);
 }
 
 TEST_F(DialogsTest, OptionTextAndPictureViewerShowWhatTheyAreGiven) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "rtl/clock.h"
-#include "run_fixture.h"
+#include "support/run_fixture.h"
 #include "windows/Unit13.h"
 #include "windows/Unit14.h"
 #include "windows/Unit15.h"
@@ -46,8 +46,8 @@ class AnsweringTest : public RunTest {
     Lines all = Utf8Lines(form4().Hide_Report);
     return Lines(all.begin() + 5, all.end());
   }
-  Lines Answers() const { return Utf8Lines(run().YourAnswers); }
-  Lines ThemePoints() const { return Utf8Lines(run().TBalls); }
+  Lines Answers() const { return Utf8Lines(state().YourAnswers); }
+  Lines ThemePoints() const { return Utf8Lines(state().TBalls); }
   // Every box shown, as its text in UTF-8, marked "!" for a warning and "i" for information.
   Lines Boxes() const {
     Lines shown;
@@ -69,7 +69,7 @@ class AnsweringTest : public RunTest {
   template <class Case>
   void PressAndExpect(const Case& c) {
     Press();
-    EXPECT_EQ(run().CurIndex, 1);
+    EXPECT_EQ(state().CurIndex, 1);
     EXPECT_EQ(ReportLines(), c.report);
     EXPECT_EQ(HiddenLines(), c.hidden);
     EXPECT_EQ(Answers(), c.answers);
@@ -112,26 +112,27 @@ TEST_F(AnsweringTest, ChecksRefuseUnansweredQuestionsInTheirOrder) {
   const CheckCase cases[] = {
       {"area, no point", "TypeOtvet=6\nImg=a.png\n", [](TForm3&) {},
        "Вы не выбрали элемент на изображении!"},
-      {"area, point (0, 0)", "TypeOtvet=6\nImg=a.png\n", [](TForm3& r) { r.PointChosen = true; },
-       "Вы не выбрали элемент на изображении!"},
+      {"area, point (0, 0)", "TypeOtvet=6\nImg=a.png\n",
+       [this](TForm3&) { state().PointChosen = true; }, "Вы не выбрали элемент на изображении!"},
       {"gallery, none chosen", gallery, [](TForm3&) {},
        "Ошибка! Вы не выбрали ни одного из предложенных изображений!"},
       {"gallery, every picture", gallery,
-       [](TForm3& r) {
-         r.ImgOtvets.Add("1");
-         r.ImgOtvets.Add("2");
+       [this](TForm3&) {
+         state().ImgOtvets.Add("1");
+         state().ImgOtvets.Add("2");
        },
        "Ошибка! Все изображения не могут быть верными!"},
       {"multi-scale, none ticked", "TypeOtvet=7\nЧитать=1\n", [](TForm3&) {},
        "Ошибка! Вы не выбрали ни один из предложенных вариантов!"},
       {"matching, no row", matching, [](TForm3&) {}, "Пожалуйста установите соответствия!"},
       {"matching, one of two rows", matching,
-       [](TForm3& r) {
-         r.VUser.Add("А"_a);
-         r.Suser.Add("1#");
+       [this](TForm3&) {
+         state().VUser.Add("А"_a);
+         state().Suser.Add("1#");
        },
        "Вы установили соответствия не для всех вариантов!"},
-      {"matching after its time ran out", matching, [](TForm3& r) { r.MatchTimedOut = true; }, ""},
+      {"matching after its time ran out", matching,
+       [this](TForm3&) { state().MatchTimedOut = true; }, ""},
       {"choice, none ticked", "TypeOtvet=0\n" + std::string(kFourOptions) + "TrueOtvet=1\n",
        [](TForm3&) {}, "Ошибка! Вы не выбрали ни один из предложенных вариантов!"},
       {"phrase of blanks", "TypeOtvet=4\nNumberOtvet=1\n1=кот\n",
@@ -154,7 +155,7 @@ TEST_F(AnsweringTest, ChecksRefuseUnansweredQuestionsInTheirOrder) {
     Press();
     if (c.message.empty()) {
       EXPECT_TRUE(dialogs->Boxes().empty());
-      EXPECT_EQ(run().CurIndex, 1);
+      EXPECT_EQ(state().CurIndex, 1);
       EXPECT_EQ(ReportLines().size(), 1u);
     } else {
       ASSERT_EQ(dialogs->Boxes().size(), 1u);
@@ -163,7 +164,7 @@ TEST_F(AnsweringTest, ChecksRefuseUnansweredQuestionsInTheirOrder) {
       EXPECT_EQ(box.caption, "Quivora"_a);
       EXPECT_EQ(box.kind, ui::BoxKind::Warning);
       EXPECT_EQ(box.owner, &run());
-      EXPECT_EQ(run().CurIndex, 0);
+      EXPECT_EQ(state().CurIndex, 0);
       EXPECT_TRUE(ReportLines().empty());
       EXPECT_TRUE(Answers().empty());
     }
@@ -277,7 +278,7 @@ TEST_F(AnsweringTest, PartPercentRoundsHalfToEven) {
   // 12.5 gives 12 and 0.125 gives 0; 62.5 gives 62 and 0.625 gives 1.
   EXPECT_EQ(ReportLines(),
             (Lines{"Вопрос № 1 = верно ( 12% ) [0]", "Вопрос № 2 = верно ( 62% ) [1]"}));
-  EXPECT_TRUE(run().RunFinished);
+  EXPECT_TRUE(state().RunFinished);
 }
 
 TEST_F(AnsweringTest, QuestionWithoutRightAnswersScoresNothing) {
@@ -309,11 +310,11 @@ TEST_F(AnsweringTest, EachAnswerTypeIsJudgedWhole) {
   const std::string matching =
       "TypeOtvet=3\nBall=2\nVList=Кит&Орёл&Карп\nVOtvetStr=Кит&Орёл&Карп\n"
       "VSootStr=Зверь#&Птица#&Рыба#Пресноводная#\nSlist=Зверь&Птица&Рыба&Пресноводная\n";
-  auto rows = [](std::vector<std::pair<const char*, const char*>> given) {
-    return [given](TForm3& r) {
+  auto rows = [this](std::vector<std::pair<const char*, const char*>> given) {
+    return [this, given](TForm3&) {
       for (auto [item, answer] : given) {
-        r.VUser.Add(rtl::FromUtf8(item));
-        r.Suser.Add(rtl::FromUtf8(answer));
+        state().VUser.Add(rtl::FromUtf8(item));
+        state().Suser.Add(rtl::FromUtf8(answer));
       }
     };
   };
@@ -323,11 +324,11 @@ TEST_F(AnsweringTest, EachAnswerTypeIsJudgedWhole) {
       for (const char* item : items) r.list->Items->Add(rtl::FromUtf8(item));
     };
   };
-  auto point = [](int x, int y) {
-    return [x, y](TForm3& r) {
-      r.PointChosen = true;
-      r.ClickX = x;
-      r.ClickY = y;
+  auto point = [this](int x, int y) {
+    return [this, x, y](TForm3&) {
+      state().PointChosen = true;
+      state().ClickX = x;
+      state().ClickY = y;
     };
   };
   const std::string area = "TypeOtvet=6\nBall=4\nLeft=10\nTop=10\nRight=20\nBottom=20\n";
@@ -401,7 +402,7 @@ TEST_F(AnsweringTest, EachAnswerTypeIsJudgedWhole) {
        matching,
        [&](TForm3& r) {
          rows({{"Кит", "Зверь#"}, {"Орёл", "Птица#"}})(r);
-         r.MatchTimedOut = true;
+         state().MatchTimedOut = true;
        },
        {"Вопрос № 1 = неверно ( 0% ) [0]"},
        {},
@@ -451,9 +452,9 @@ TEST_F(AnsweringTest, GalleryIsScoredByTheChosenPicturesAndGivesTheThemeTheFullB
       3));
   ClickPicture(3, Qt::ControlModifier);
   ClickPicture(1, Qt::ControlModifier);
-  EXPECT_EQ(Utf8Lines(run().ImgOtvets), (Lines{"4", "2"}));
+  EXPECT_EQ(Utf8Lines(state().ImgOtvets), (Lines{"4", "2"}));
   ClickPicture(0);
-  EXPECT_EQ(Utf8Lines(run().ImgOtvets), (Lines{"1"}));
+  EXPECT_EQ(Utf8Lines(state().ImgOtvets), (Lines{"1"}));
   ClickPicture(1, Qt::ControlModifier);
   Press();  // 2 is right, 1 is not
   ClickPicture(1);
@@ -488,21 +489,21 @@ TEST_F(AnsweringTest, ScalesChangeOnceAndGoingBackRestoresThem) {
   OpenAndStart(std::string(kScaleTest) +
                Question("Ш1", "TypeOtvet=7\nЧитать=2,-1\nСпорт=5-3\nПусто=\n") +
                Question("Ш2", "TypeOtvet=7\nИгры=1,1\n"));
-  ASSERT_EQ(Utf8Lines(run().SB), (Lines{"0", "0"}));
+  ASSERT_EQ(Utf8Lines(state().SB), (Lines{"0", "0"}));
   Tick(*run().MV, {0, 1, 2});
   Press();
-  EXPECT_EQ(Utf8Lines(run().SB), (Lines{"-1", "-1"}));
-  EXPECT_EQ(Utf8Lines(run().SB_Last), (Lines{"#0#0"}));
+  EXPECT_EQ(Utf8Lines(state().SB), (Lines{"-1", "-1"}));
+  EXPECT_EQ(Utf8Lines(state().SB_Last), (Lines{"#0#0"}));
   EXPECT_EQ(ReportLines(), (Lines{"Вопрос № 1 = неверно ( 0% ) [0]"}));
   EXPECT_TRUE(Answers().empty());
 
   run().BackClick();
-  EXPECT_EQ(Utf8Lines(run().SB), (Lines{"0", "0"}));
-  EXPECT_TRUE(run().SB_Last.Count() == 0);
+  EXPECT_EQ(Utf8Lines(state().SB), (Lines{"0", "0"}));
+  EXPECT_TRUE(state().SB_Last.Count() == 0);
   Tick(*run().MV, {0});
   Press();
-  EXPECT_EQ(Utf8Lines(run().SB), (Lines{"2", "-1"}));
-  EXPECT_EQ(Utf8Lines(run().SB_Last), (Lines{"#0#0"}));
+  EXPECT_EQ(Utf8Lines(state().SB), (Lines{"2", "-1"}));
+  EXPECT_EQ(Utf8Lines(state().SB_Last), (Lines{"#0#0"}));
 }
 
 TEST_F(AnsweringTest, ScaleChangesThatFailChangeNothingAndTheQuestionStays) {
@@ -511,14 +512,14 @@ TEST_F(AnsweringTest, ScaleChangesThatFailChangeNothingAndTheQuestionStays) {
   Tick(*run().MV, {0, 1});
   Press();
   Press();
-  EXPECT_EQ(run().CurIndex, 0);
-  EXPECT_EQ(Utf8Lines(run().SB), (Lines{"0", "0"}));
-  EXPECT_TRUE(run().SB_Last.Count() == 0);
+  EXPECT_EQ(state().CurIndex, 0);
+  EXPECT_EQ(Utf8Lines(state().SB), (Lines{"0", "0"}));
+  EXPECT_TRUE(state().SB_Last.Count() == 0);
   Tick(*run().MV, {1});  // the option with too many changes cleared
   Press();
-  EXPECT_EQ(run().CurIndex, 1);
-  EXPECT_EQ(Utf8Lines(run().SB), (Lines{"2", "-1"}));
-  EXPECT_EQ(Utf8Lines(run().SB_Last), (Lines{"#0#0"}));
+  EXPECT_EQ(state().CurIndex, 1);
+  EXPECT_EQ(Utf8Lines(state().SB), (Lines{"2", "-1"}));
+  EXPECT_EQ(Utf8Lines(state().SB_Last), (Lines{"#0#0"}));
 }
 
 // ---- Answering again, failures and the end of the run
@@ -537,11 +538,11 @@ TEST_F(AnsweringTest, AnsweringAgainReplacesTheLineTheBlockAndTheThemePoints) {
   EXPECT_EQ(ThemePoints(), (Lines{"5"}));
   QTest::mouseClick(run().Back->Widget(), Qt::LeftButton);
   QTest::mouseClick(run().Back->Widget(), Qt::LeftButton);
-  ASSERT_EQ(run().CurIndex, 0);
+  ASSERT_EQ(state().CurIndex, 0);
   Tick(*run().Varianty, {1});
   Press();
 
-  EXPECT_EQ(run().CurIndex, 1);
+  EXPECT_EQ(state().CurIndex, 1);
   EXPECT_EQ(ReportLines(),
             (Lines{"Вопрос № 1 = неверно ( 0% ) [0]", "Вопрос № 2 = верно ( 100% ) [2]"}));
   EXPECT_EQ(form4().Report->Items->Objects[5](), 1);
@@ -555,7 +556,7 @@ TEST_F(AnsweringTest, RightAnswerWithoutBallHasEmptyPointsAndFailsWhereThemesCou
   run().otvet->Text = "да"_a;
   Press();
   EXPECT_EQ(ReportLines(), (Lines{"Вопрос № 1 = верно ( 100% ) []"}));
-  EXPECT_TRUE(run().RunFinished);
+  EXPECT_TRUE(state().RunFinished);
   TearDown();
   SetUp();
 
@@ -563,8 +564,8 @@ TEST_F(AnsweringTest, RightAnswerWithoutBallHasEmptyPointsAndFailsWhereThemesCou
   run().otvet->Text = "да"_a;
   Press();
   Press();
-  EXPECT_EQ(run().CurIndex, 0);
-  EXPECT_FALSE(run().RunFinished);
+  EXPECT_EQ(state().CurIndex, 0);
+  EXPECT_FALSE(state().RunFinished);
   EXPECT_TRUE(ReportLines().empty());
   EXPECT_EQ(ThemePoints(), (Lines{"0"}));
   EXPECT_EQ(Boxes(), (Lines{"i Вы ответили верно!", "i Вы ответили верно!"}));
@@ -579,8 +580,8 @@ TEST_F(AnsweringTest, CommentBoxShowsUnderTheLastQuestionAndTheLastAnswerEndsThe
     run().otvet->Text = "да"_a;
     Press();
   }
-  EXPECT_TRUE(run().RunFinished);
-  EXPECT_EQ(run().CurIndex, 2);
+  EXPECT_TRUE(state().RunFinished);
+  EXPECT_EQ(state().CurIndex, 2);
   EXPECT_EQ(ReportLines().size(), 3u);
 }
 
@@ -593,18 +594,18 @@ TEST_F(AnsweringTest, MouseTicksKeepTheTickingOrderAndEnterActsAsNext) {
       Question("В2", "TypeOtvet=1\nKeyBoard=да\n") + Question("В3", "TypeOtvet=1\n"));
   ClickCheckBox(*run().Varianty, 2);
   ClickCheckBox(*run().Varianty, 0);
-  EXPECT_EQ(Utf8Lines(run().userans), (Lines{"3", "1"}));
+  EXPECT_EQ(Utf8Lines(state().userans), (Lines{"3", "1"}));
   ClickCheckBox(*run().Varianty, 2);
-  EXPECT_EQ(Utf8Lines(run().userans), (Lines{"1"}));
+  EXPECT_EQ(Utf8Lines(state().userans), (Lines{"1"}));
   EXPECT_FALSE(run().Varianty->Checked[2]);
 
   run().Varianty->SetFocus();
   QTest::keyClick(run().Varianty->Widget(), Qt::Key_Return);
-  ASSERT_EQ(run().CurIndex, 1);
+  ASSERT_EQ(state().CurIndex, 1);
   run().otvet->SetFocus();
   QTest::keyClicks(run().otvet->Widget(), "no");
   QTest::keyClick(run().otvet->Widget(), Qt::Key_Return);
-  EXPECT_EQ(run().CurIndex, 2);
+  EXPECT_EQ(state().CurIndex, 2);
   EXPECT_EQ(ReportLines(),
             (Lines{"Вопрос № 1 = верно ( 100% ) [1]", "Вопрос № 2 = неверно ( 0% ) [0]"}));
 }
@@ -675,8 +676,8 @@ TEST_F(AnsweringTest, MatchingRowsAreAnsweredInTheDialog) {
     QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(widget->viewport(), Qt::LeftButton, {}, at);
   }
-  EXPECT_EQ(Utf8Lines(run().VUser), (Lines{"Орёл", "Кит"}));
-  EXPECT_EQ(Utf8Lines(run().Suser), (Lines{"Птица#", "Зверь#"}));
+  EXPECT_EQ(Utf8Lines(state().VUser), (Lines{"Орёл", "Кит"}));
+  EXPECT_EQ(Utf8Lines(state().Suser), (Lines{"Птица#", "Зверь#"}));
   Press();
   EXPECT_EQ(ReportLines(), (Lines{"Вопрос № 1 = верно ( 100% ) [1]"}));
   EXPECT_EQ(Answers(), (Lines{"Вопрос № 1", "Орёл = Птица", "Кит = Зверь", "#"}));
@@ -697,9 +698,9 @@ TEST_F(AnsweringTest, AreaPointIsChosenByAClickOnThePictureInTheDialog) {
   QTest::mouseDClick(run().Img->Widget(), Qt::LeftButton, {},
                      QPoint(run().Img->Width / 2, run().Img->Height / 2));
   EXPECT_EQ(width, 60);
-  EXPECT_TRUE(run().PointChosen);
-  EXPECT_EQ(run().ClickX, 12);
-  EXPECT_EQ(run().ClickY, 15);
+  EXPECT_TRUE(state().PointChosen);
+  EXPECT_EQ(state().ClickX, 12);
+  EXPECT_EQ(state().ClickY, 15);
   Press();
   EXPECT_EQ(ReportLines(), (Lines{"Вопрос № 1 = верно ( 100% ) [2]"}));
 }

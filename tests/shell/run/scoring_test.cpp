@@ -6,21 +6,14 @@
 
 #include "rtl/errors.h"
 #include "run/scoring.h"
+#include "support/lists.h"
 
 namespace run {
 namespace {
 
-rtl::TStringList ListOf(const std::vector<rtl::AnsiString>& lines) {
-  rtl::TStringList list;
-  for (const rtl::AnsiString& line : lines) list.Add(line);
-  return list;
-}
+using support::ListOf;
 
-std::vector<rtl::AnsiString> Lines(const rtl::TStringList& list) {
-  std::vector<rtl::AnsiString> lines;
-  for (int i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
-  return lines;
-}
+using support::Lines;
 
 TEST(PartialScoreTest, DividesFirstAndRoundsHalvesToEven) {
   struct Case {

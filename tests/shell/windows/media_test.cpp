@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "run_fixture.h"
-#include "ui/testing/screenshot.h"
+#include "support/run_fixture.h"
+#include "support/screenshot.h"
 #include "windows/Unit1.h"
 #include "windows/Unit10.h"
 #include "windows/Unit12.h"
@@ -128,7 +128,7 @@ TEST_F(MediaTest, SoundPlaysWithTheBarFollowingAndNextStopsIt) {
   EXPECT_TRUE(ui::testing::SaveScreenshot(run, QUIVORA_BINARY_DIR "/media_sound.png"));
 
   AnswerAndGoOn();
-  EXPECT_EQ(run.CurIndex, 1);
+  EXPECT_EQ(state().CurIndex, 1);
   EXPECT_FALSE(Playing());
   EXPECT_TRUE(run.play->Visible());
   EXPECT_FALSE(run.LengthTimer->Enabled());
@@ -209,7 +209,7 @@ TEST_F(MediaTest, BadMediaFilesLeaveTheQuestionAnswerableWithoutABox) {
     AnswerAndGoOn();
   }
   EXPECT_TRUE(dialogs->Boxes().empty());
-  EXPECT_TRUE(form4().Visible() || form3().RunFinished);
+  EXPECT_TRUE(form4().Visible() || state().RunFinished);
 }
 
 TEST_F(MediaTest, ScreenshotOfTheDemoPictureQuestion) {
@@ -222,8 +222,8 @@ TEST_F(MediaTest, ScreenshotOfTheDemoPictureQuestion) {
   form2().group->Text = "9Б"_a;
   form2().Button1->Click();
   ASSERT_TRUE(form3().Visible());
-  form3().CurIndex = form3().voprosy.IndexOf("Флаг на рисунке"_a);
-  ASSERT_GE(form3().CurIndex, 0);
+  state().CurIndex = state().voprosy.IndexOf("Флаг на рисунке"_a);
+  ASSERT_GE(state().CurIndex, 0);
   form3().ShowQuestion(false);
   ASSERT_EQ(Area(), kPicture);
   EXPECT_GT(form3().image->Picture().Width(), 0);

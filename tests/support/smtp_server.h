@@ -10,7 +10,7 @@
 
 #include "rtl/files.h"
 
-namespace mail::test {
+namespace mail::testing {
 
 class SmtpServer {
  public:
@@ -41,4 +41,4 @@ class SmtpServer {
   std::uint16_t port_ = 0;
 };
 
-}  // namespace mail::test
+}  // namespace mail::testing

@@ -1,0 +1,16 @@
+// The test's font on the controls of the run's windows.
+#pragma once
+
+#include <vector>
+
+#include "run/run_state.h"
+#include "ui/controls.h"
+#include "ui/graphics.h"
+
+namespace shell {
+
+// Name, colour and size replace the control's; the styles only add to its own.
+void ApplyTestFontTo(const std::vector<ui::TControl*>& controls, const run::TestFont& font,
+                     ui::TColor color);
+
+}  // namespace shell
