@@ -1,0 +1,48 @@
+#include "source/media_temp_folder.h"
+
+#include <mutex>
+#include <optional>
+
+#include "formats/file_name_part.h"
+#include "rtl/errors.h"
+#include "rtl/files.h"
+#include "rtl/process.h"
+
+namespace packed {
+
+// The shut-down hook runs on a thread of its own: a copy and the removal wait for each other,
+// so that no copy lands in a folder that is being removed.
+struct MediaTempFolder::State {
+  std::mutex mutex;
+  rtl::PrivateTempFolder folder{"quivora-media"};
+
+  void Remove() {
+    std::lock_guard lock(mutex);
+    folder.Remove();
+  }
+};
+
+MediaTempFolder::MediaTempFolder() : state_(std::make_shared<State>()) {
+  rtl::AddShutdownHook([state = state_] { state->Remove(); });
+}
+
+MediaTempFolder::~MediaTempFolder() { Remove(); }
+
+rtl::AnsiString MediaTempFolder::Path() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->folder.Path();
+}
+
+rtl::AnsiString MediaTempFolder::WriteCopy(std::string_view itemName, std::string_view bytes) {
+  const std::optional<rtl::AnsiString> name = formats::CleanFileNamePart(itemName);
+  if (!name) return {};
+  std::lock_guard lock(state_->mutex);
+  if (state_->folder.Path().empty()) return {};
+  const rtl::AnsiString path = rtl::SafeJoin(state_->folder.Path(), *name);
+  if (path.empty()) return {};
+  return rtl::DropErrors([&] { rtl::ReplaceFile(path, bytes); }) ? path : rtl::AnsiString();
+}
+
+void MediaTempFolder::Remove() { state_->Remove(); }
+
+}  // namespace packed

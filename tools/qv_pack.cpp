@@ -1,0 +1,113 @@
+// qv-pack PROGRAM PACKED TEST.qv [MEDIA-FOLDER]
+// Makes a packed test: a copy of the packed shell's program file with an archive appended that
+// holds the test file as item 0 and every file of the media folder after it, in the order of
+// their names, each under its file name in Windows-1251. Used at build time for the packed demo
+// test and the test fixtures.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "archive/rda_file.h"
+#include "rtl/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Item {
+  std::string name;  // Windows-1251
+  std::string data;
+};
+
+bool ReadFile(const fs::path& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+void AppendInt32(std::string& out, std::int64_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>(bits >> shift & 0xFF);
+}
+
+// The file's name as the archive holds it; false when Windows-1251 cannot spell it.
+bool ArchiveName(const fs::path& path, std::string& out) {
+  const std::string utf8 = path.filename().string();
+  out = rtl::FromUtf8(utf8);
+  return rtl::ToUtf8(out) == utf8;
+}
+
+int Fail(const char* what, const std::string& path) {
+  std::fprintf(stderr, "qv-pack: %s: %s\n", path.c_str(), what);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: qv-pack PROGRAM PACKED TEST.qv [MEDIA-FOLDER]\n");
+    return 2;
+  }
+  const fs::path program = argv[1], target = argv[2];
+  std::vector<fs::path> files = {argv[3]};
+  if (argc == 5) {
+    std::vector<fs::path> media;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(argv[4], error))
+      if (entry.is_regular_file()) media.push_back(entry.path());
+    if (error) return Fail("cannot list the folder", argv[4]);
+    std::sort(media.begin(), media.end());
+    files.insert(files.end(), media.begin(), media.end());
+  }
+
+  std::string bytes;
+  if (!ReadFile(program, bytes)) return Fail("cannot read", program.string());
+  const std::int64_t directoryOffset = static_cast<std::int64_t>(bytes.size());
+  for (const fs::path& file : files) {
+    Item item;
+    if (!ArchiveName(file, item.name))
+      return Fail("a name that Windows-1251 cannot hold", file.string());
+    if (!ReadFile(file, item.data)) return Fail("cannot read", file.string());
+    AppendInt32(bytes, static_cast<std::int64_t>(item.name.size()));
+    AppendInt32(bytes, static_cast<std::int64_t>(item.data.size()));
+    bytes += item.name;
+    bytes += item.data;
+  }
+  // Offsets and lengths are 32-bit signed: the whole archive must lie below 2 GiB.
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    return Fail("the packed test would exceed 2 GiB", target.string());
+  AppendInt32(bytes, directoryOffset);
+  AppendInt32(bytes, static_cast<std::int64_t>(files.size()));
+  bytes += packed::kArchiveMagic;
+
+  // Written beside the target and renamed, so a failed run leaves no half file behind.
+  std::error_code error;
+  fs::create_directories(target.parent_path(), error);
+  const fs::path partial = target.string() + ".partial";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      fs::remove(partial, error);
+      return Fail("cannot write", target.string());
+    }
+  }
+  fs::permissions(partial,
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec,
+                  error);
+  if (!error) fs::rename(partial, target, error);
+  if (error) {
+    fs::remove(partial, error);
+    return Fail("cannot write", target.string());
+  }
+  return 0;
+}
