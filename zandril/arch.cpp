@@ -1,9 +1,13 @@
 #include "zandril/arch.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include "report.h"
 #include "sz8_span.h"
@@ -97,6 +101,44 @@ class BlockReader {
   bool ended_ = false;
 };
 
+// The n name bytes at key + 1 into name, the rest of it cleared. The key's span (a multiple of 8
+// holding them) is read in whole words, shifted by the byte of the bracket: this saves the
+// library calls of copies and clears of varying length, many times the work for a short name.
+void CopyName(char (&name)[64], const char* key, size_t n, size_t span) {
+  if constexpr (std::endian::native != std::endian::little) {
+    std::memset(name, 0, sizeof name);
+    std::memcpy(name, key + 1, n);
+    return;
+  }
+  std::memset(name, 0, sizeof name);
+  uint64_t next;
+  std::memcpy(&next, key, 8);
+  for (size_t k = 0; k < n; k += 8) {
+    const uint64_t current = next;
+    next = 0;
+    if (k + 8 < span) std::memcpy(&next, key + k + 8, 8);
+    uint64_t word = current >> 8 | next << 56;
+    if (n - k < 8) word &= (uint64_t{1} << (8 * (n - k))) - 1;
+    std::memcpy(name + k, &word, 8);
+  }
+}
+
+// The capacity for the records of a file of file_size bytes when count records fill the array
+// at the given position: twice the count, or more when the part already read predicts more for
+// the whole file (so that a uniform file is read with one growth), though never more than 64
+// times the count nor more entries than the rest of the file can hold.
+int64_t Room(int32_t count, uint64_t position, uint64_t file_size) {
+  int64_t room = std::max<int64_t>(256, int64_t{2} * count);
+  if (count > 0 && position > 0 && file_size > position) {
+    const double predicted = static_cast<double>(count) * static_cast<double>(file_size) /
+                             static_cast<double>(position) * 1.0625;
+    const double most = std::min(
+        64.0 * count, static_cast<double>(count) + static_cast<double>(file_size - position) / 8);
+    room = std::max(room, static_cast<int64_t>(std::min(predicted, most)));
+  }
+  return std::min<int64_t>(room, INT32_MAX);
+}
+
 bool CopyPath(arch_t* a, const char* path) {
   if (std::strlen(path) >= sizeof a->path) return false;
   std::memset(a->path, 0, sizeof a->path);
@@ -158,58 +200,65 @@ ZANDRIL_API int32_t arch_load(arch_t* a, const char* path) {
   }
   CopyPath(a, path);
   BlockReader reader(f);
-  // The array grows by doubling while a file is read, then keeps its own step again.
-  struct StepKept {
-    vect_t* v;
-    int32_t step;
-    ~StepKept() { v->step = step; }
-  } kept{a->records, a->records->step};
+  vect_t* records = a->records;
+  struct stat file {};
+  const uint64_t file_size = fstat(fileno(f), &file) == 0 ? static_cast<uint64_t>(file.st_size) : 0;
   for (;;) {
+    // The key and the size after it come from one look at the block.
     size_t available = 0, span = 0;
-    const char* key = reinterpret_cast<const char*>(reader.Peek(SZ8_LONGEST + 1, &available));
-    const int32_t length =
-        zandril::ParseSz8(reinterpret_cast<const uint8_t*>(key), available, nullptr, &span);
+    const uint8_t* bytes = reader.Peek(SZ8_LONGEST + 1 + 4, &available);
+    const int32_t length = zandril::ParseSz8(bytes, available, nullptr, &span);
     if (length == 0) break;
+    const char* key = reinterpret_cast<const char*>(bytes);
     if (length < 3 || key[0] != '[' || key[length - 1] != ']') {
       Z_FAIL("");
       std::fclose(f);
       Z_EXIT();
       return 0;
     }
-    arch_record_t r = {};
     const char mark = key[length - 2];
-    r.type = mark == ':' ? ARCH_OPENER : mark == '.' ? ARCH_CLOSER : ARCH_DATA;
-    const int32_t name_length = length - (r.type == ARCH_DATA ? 2 : 3);
-    std::memcpy(r.name, key + 1, static_cast<size_t>(name_length));
-    reader.Skip(span);  // the key's bytes are not used after this
-    if (r.type != ARCH_CLOSER) {
-      const uint8_t* size = reader.Peek(4, &available);
-      if (available < 4) {
+    const int32_t type = mark == ':' ? ARCH_OPENER : mark == '.' ? ARCH_CLOSER : ARCH_DATA;
+    uint32_t size = 0, offset = 0;
+    uint64_t entry = span;  // the bytes to the next key
+    if (type != ARCH_CLOSER) {
+      if (available < span + 4) {
         Z_FAIL("fread");
         std::fclose(f);
         Z_EXIT();
         return 0;
       }
-      reader.Skip(4);
       // Offsets are 32 bits wide; content further in cannot be addressed.
-      if (reader.Position() > UINT32_MAX) {
+      if (reader.Position() + span + 4 > UINT32_MAX) {
         Z_FAIL("file too large");
         std::fclose(f);
         Z_EXIT();
         return 0;
       }
-      r.size = LittleEndian(size);
-      r.offset = static_cast<uint32_t>(reader.Position());
-      reader.Skip(r.size);
+      size = LittleEndian(bytes + span);
+      offset = static_cast<uint32_t>(reader.Position() + span + 4);
+      entry += 4 + uint64_t{size};
     }
-    if (a->records->count == a->records->capacity && a->records->count > a->records->step)
-      a->records->step = a->records->count;
-    if (!vect_push(a->records, &r)) {
-      Z_FAIL("");
-      std::fclose(f);
-      Z_EXIT();
-      return 0;
+    // Records are written in place past the count.
+    if (records->count == records->capacity) {
+      const int32_t count = records->count;
+      const int64_t room = Room(count, reader.Position(), file_size);
+      if (count == INT32_MAX || !vect_size(records, static_cast<int32_t>(room))) {
+        Z_FAIL("");
+        std::fclose(f);
+        Z_EXIT();
+        return 0;
+      }
+      records->count = count;
     }
+    // Field by field: the compiler clears the whole record with a slow string store otherwise.
+    arch_record_t& r = *Record(a, records->count);
+    r.type = type;
+    CopyName(r.name, key, static_cast<size_t>(length - (type == ARCH_DATA ? 2 : 3)), span);
+    r.size = size;
+    r.offset = offset;
+    r.data = nullptr;
+    ++records->count;
+    reader.Skip(entry);
   }
   std::fclose(f);
   return 1;
@@ -233,8 +282,10 @@ ZANDRIL_API int32_t arch_ff(arch_t** handle, const char* path) {
 ZANDRIL_API void arch_clean(arch_t* a) {
   for (int32_t i = 0; i < a->records->count; ++i) {
     arch_record_t* r = Record(a, i);
-    std::free(r->data);
-    r->data = nullptr;
+    if (r->data) {
+      std::free(r->data);
+      r->data = nullptr;
+    }
     // Content that lived only in memory is gone; it must not be looked for in the file.
     if (r->offset == 0) r->size = 0;
   }

@@ -23,23 +23,6 @@ ZANDRIL_API int32_t sz8_write(FILE* stream, const char* string) {
   return 1;
 }
 
-namespace zandril {
-
-int32_t ParseSz8(const uint8_t* bytes, size_t available, char* destination, size_t* span) {
-  // Blocks up to the first whose eighth byte is zero, within the longest a reader accepts.
-  for (size_t end = 8; end <= SZ8_LONGEST + 1 && end <= available; end += 8) {
-    if (bytes[end - 1] != 0) continue;
-    if (bytes[0] == 0) return 0;
-    const size_t length = std::strlen(reinterpret_cast<const char*>(bytes));
-    if (destination) std::memcpy(destination, bytes, length + 1);
-    *span = end;
-    return static_cast<int32_t>(length);
-  }
-  return 0;
-}
-
-}  // namespace zandril
-
 ZANDRIL_API int32_t sz8_read(FILE* stream, char* destination) {
   // Block by block, so that nothing past the string is taken from the stream; a span past the
   // longest string is refused without reading further. A refusal steps back over what was

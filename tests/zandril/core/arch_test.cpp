@@ -135,6 +135,83 @@ TEST_F(Arch, LoadReadsKeysAndSizesAndStopsCleanly) {
   }
 }
 
+// Archives of many records in blocks of the file: every field of every record as the file gives
+// it, the whole name field cleared past the name, whether the records' sizes are even or change
+// along the file (the early part then foretells the count wrongly).
+TEST_F(Arch, LoadOfManyRecordsGivesEveryFieldOfEach) {
+  struct Entry {
+    int32_t type;
+    std::string name;
+    uint32_t size;
+  };
+  auto even = [] {
+    std::vector<Entry> e;
+    for (int i = 0; i < 30000; ++i)
+      e.push_back({ARCH_DATA, std::string(1 + i % 53, static_cast<char>('a' + i % 26)),
+                   static_cast<uint32_t>(i % 40)});
+    return e;
+  };
+  auto large_then_small = [] {
+    std::vector<Entry> e;
+    for (int i = 0; i < 300; ++i) e.push_back({ARCH_DATA, "big" + std::to_string(i), 3000});
+    for (int i = 0; i < 40000; ++i) e.push_back({ARCH_DATA, "s", 0});
+    return e;
+  };
+  auto groups = [] {
+    std::vector<Entry> e;
+    for (int g = 0; g < 500; ++g) {
+      e.push_back({ARCH_OPENER, "group" + std::to_string(g), 2});
+      for (int r = 0; r < 20; ++r) e.push_back({ARCH_DATA, "r" + std::to_string(r), 16});
+      e.push_back({ARCH_CLOSER, "group" + std::to_string(g), 0});
+    }
+    return e;
+  };
+  for (const std::vector<Entry>& entries : {even(), large_then_small(), groups()}) {
+    std::string bytes;
+    std::vector<uint32_t> offsets;
+    for (const Entry& e : entries) {
+      if (e.type == ARCH_CLOSER) {
+        bytes += Closer(e.name);
+        offsets.push_back(0);
+        continue;
+      }
+      const std::string content(e.size, 'c');
+      bytes += e.type == ARCH_OPENER ? Opener(e.name, content) : Data(e.name, content);
+      offsets.push_back(static_cast<uint32_t>(bytes.size() - e.size));
+    }
+    const std::string path = Write("many.arch", bytes);
+    arch_t* a = nullptr;
+    ASSERT_EQ(arch_ff(&a, path.c_str()), 1);
+    ASSERT_EQ(a->records->count, static_cast<int32_t>(entries.size()));
+    const auto* records = reinterpret_cast<const arch_record_t*>(a->records->data);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const arch_record_t& r = records[i];
+      char name[sizeof r.name] = {};
+      std::memcpy(name, entries[i].name.data(), entries[i].name.size());
+      ASSERT_EQ(r.type, entries[i].type) << i;
+      ASSERT_EQ(std::memcmp(r.name, name, sizeof name), 0) << i;
+      ASSERT_EQ(r.size, entries[i].size) << i;
+      ASSERT_EQ(r.offset, offsets[i]) << i;
+      ASSERT_EQ(r.data, nullptr) << i;
+    }
+    arch_release(&a);
+  }
+}
+
+TEST_F(Arch, NameFieldHoldsOnlyTheNameWhateverFollowsItsEnd) {
+  // Bytes after the key's terminator within its blocks do not reach the record.
+  const std::string path =
+      Write("in.arch", "[ab]\0xy\0"s + Size(1) + "z" + "[c]\0\0\0\0\0"s + Size(0));
+  ASSERT_EQ(arch_load(a_, path.c_str()), 1);
+  ASSERT_EQ(a_->records->count, 2);
+  const auto* records = reinterpret_cast<const arch_record_t*>(a_->records->data);
+  char name[sizeof records->name] = "ab";
+  EXPECT_EQ(std::memcmp(records[0].name, name, sizeof name), 0);
+  EXPECT_EQ(records[0].size, 1u);
+  EXPECT_EQ(records[0].offset, 12u);
+  EXPECT_STREQ(records[1].name, "c");
+}
+
 TEST_F(Arch, ContentIsFetchedOnlyWhereTheFileHoldsIt) {
   const std::string path = Write("in.arch", Data("a", "xyz") + Sz8("[b]") + Size(1000) + "xyz");
   ASSERT_EQ(arch_load(a_, path.c_str()), 1);
