@@ -79,7 +79,7 @@ struct RunState {
   rtl::AnsiString PhraseAnswer;  // right completion, upper-cased
   rtl::AnsiString OrderAnswer;   // right order, each item followed by "#"
   bool MatchTimedOut = false;    // the countdown ran out on a matching question
-  bool RunFinished = false;      // the last answer is scored: the end of the run takes over
+  bool RunFinished = false;      // the run has had its end
 };
 
 }  // namespace run

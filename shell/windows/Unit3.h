@@ -13,6 +13,7 @@
 #include "formats/crypt_mem_ini_file.h"
 #include "rtl/stringlist.h"
 #include "rtl/text.h"
+#include "run/run_end.h"
 #include "run/run_state.h"
 #include "run/scoring.h"
 #include "run/test_source.h"
@@ -159,7 +160,9 @@ class TForm3 : public ui::TForm {
   void FindThemeIndex();
   // VB := the changes that the option of the shown multi-scale question makes.
   void LoadScaleDeltas(const rtl::AnsiString& optionText);
-  void FinishRun();
+  // The end of the run, once: after the last answer (Normal) or when the whole test's time has
+  // run out (TimeOut). Later calls and presses of the window's buttons change nothing.
+  void FinishRun(run::EndKind kind);
   void VariantyClick();
   void VariantyDblClick();
   void MVDblClick();

@@ -184,6 +184,7 @@ void TForm3::ImgDblClick() {
 // ---- "Далее->"
 
 void TForm3::Button1Click() {
+  if (run_.RunFinished) return;
   // The scoring lets the window handle pending input; a press that arrives then is not
   // scored a second time.
   if (scoring_) return;
@@ -197,7 +198,7 @@ void TForm3::Button1Click() {
   // A failing step leaves the question shown, to be checked and scored again.
   if (!rtl::DropErrors([&] { ScoreAnswer(); })) return;
   if (run_.CurIndex == run_.voprosy.Count() - 1)
-    FinishRun();
+    FinishRun(run::EndKind::Normal);
   else
     ShowNextQuestion();
 }
@@ -275,9 +276,6 @@ void TForm3::ScoreAnswer() {
       break;
   }
 }
-
-// After the last answer the run stops with its state as scored.
-void TForm3::FinishRun() { run_.RunFinished = true; }
 
 // ---- Common steps
 

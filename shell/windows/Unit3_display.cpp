@@ -276,6 +276,7 @@ void TForm3::ShowNextQuestion() {
 }
 
 void TForm3::BackClick() {
+  if (run_.RunFinished) return;
   if (run_.CurIndex > 0) {
     --run_.CurIndex;
     ShowQuestion(true);

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <ctime>
+
 #include "formats/crypt_mem_ini_file.h"
 #include "images/skin_image.h"
 #include "net/tcp_client.h"
@@ -12,6 +14,19 @@ namespace shell::testing {
 
 namespace {
 constexpr std::string_view kEndMarker = "end of the run's messages";
+}
+
+std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute,
+                                                int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&tm));
 }
 
 void RunTest::SetUp() {

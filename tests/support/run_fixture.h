@@ -2,6 +2,7 @@
 // started from the personal-data window, and a loopback listener in the server's place.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,5 +50,9 @@ class RunTest : public ShellTest {
 };
 
 using support::Utf8Lines;
+
+// A moment of local time, for the clock source.
+std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute,
+                                                int second);
 
 }  // namespace shell::testing

@@ -1,11 +1,18 @@
 // Every bundled demo test answered through to its end, one answer on every panel it shows.
 #include <QTest>
 
+#include <clocale>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "formats/protocol_files.h"
+#include "rtl/clock.h"
 #include "rtl/convert.h"
+#include "rtl/files.h"
 #include "support/run_fixture.h"
+#include "support/screenshot.h"
 #include "windows/Unit1.h"
 #include "windows/Unit12.h"
 #include "windows/Unit6.h"
@@ -15,6 +22,15 @@ namespace {
 
 class DemoRunTest : public RunTest {
  protected:
+  // The shell on the built demo, its results folder beside the program as the demo has it, and
+  // the test chosen.
+  void StartDemo(const char* test) {
+    WriteSettings("[Settings]\r\nLanPath=" + std::string(QUIVORA_BINARY_DIR) + "/demo\r\n");
+    MakeFolder("Результаты");
+    Start();
+    program->Form1->TreeView1->Selected = Node(test);
+  }
+
   // Puts some answer on the panel of the shown question.
   void Answer() {
     TForm3& run = form3();
@@ -51,9 +67,7 @@ TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
        {"География/Страны и столицы", "Информатика/Основы информатики", "Опросы/Школьная столовая",
         "Психология/Профориентация", "Психология/Темперамент"}) {
     SCOPED_TRACE(test);
-    WriteSettings("[Settings]\r\nLanPath=" + std::string(QUIVORA_BINARY_DIR) + "/demo\r\n");
-    Start();
-    program->Form1->TreeView1->Selected = Node(test);
+    StartDemo(test);
     program->Form1->Button1Click();
     program->Form12->yes->Checked = true;
     form2().fio->Text = "Иванов Иван"_a;
@@ -73,9 +87,15 @@ TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
     EXPECT_TRUE(state().RunFinished);
     for (const auto& box : dialogs->Boxes())
       EXPECT_TRUE(box.messageDialog) << rtl::ToUtf8(box.text);
-    // One line per question, each carrying its number.
+    // The protocol in the testing window's place, saved; one line per question, each carrying
+    // its number, then the end lines.
+    EXPECT_FALSE(form3().Visible());
+    EXPECT_TRUE(form4().Visible());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DiskPath("Результаты")),
+                            std::filesystem::directory_iterator()),
+              1);
     const ui::TStrings& report = *form4().Report->Items;
-    ASSERT_EQ(report.Count(), 5 + count);
+    ASSERT_GT(report.Count(), 5 + count);
     for (int question = 1; question <= count; ++question) {
       EXPECT_EQ(report.GetObject(4 + question), question);
       const rtl::AnsiString start = "Вопрос № "_a + rtl::IntToStr(question) + " = ";
@@ -90,9 +110,7 @@ TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
 }
 
 TEST_F(DemoRunTest, DemoTestWithAnExitPasswordIsLeftOnlyWithIt) {
-  WriteSettings("[Settings]\r\nLanPath=" + std::string(QUIVORA_BINARY_DIR) + "/demo\r\n");
-  Start();
-  program->Form1->TreeView1->Selected = Node("География/Страны и столицы");
+  StartDemo("География/Страны и столицы");
   program->Form1->Button1Click();
   program->Form12->yes->Checked = true;
   form2().fio->Text = "Иванов Иван"_a;
@@ -110,6 +128,81 @@ TEST_F(DemoRunTest, DemoTestWithAnExitPasswordIsLeftOnlyWithIt) {
     form3().ExitButton->Click();
     EXPECT_EQ(endCode.has_value(), std::string(typed) == "выход");
   }
+}
+
+// Always the first choice: the draw per theme keeps the file's order.
+class FirstChoice : public rtl::RandomGenerator {
+ public:
+  void Reseed(std::uint64_t) override {}
+  int Next(int) override { return 0; }
+};
+
+TEST_F(DemoRunTest, TheGeographyDemoEndsWithItsGoldenProtocolSavedAsAProtocolFile) {
+  ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr);
+  std::unique_ptr<rtl::RandomGenerator> previous =
+      rtl::SetRandomGenerator(std::make_unique<FirstChoice>());
+  rtl::SetClockSource([] { return LocalTime(2027, 1, 15, 8, 0, 0); });
+  StartDemo("География/Страны и столицы");
+  program->Form1->Button1Click();
+  program->Form12->yes->Checked = true;
+  form2().fio->Text = "Иванов Иван"_a;
+  form2().group->Text = "9Б"_a;
+  form2().Button1->Click();
+  while (form3().Visible() && !state().RunFinished) {
+    Answer();
+    form3().Next->Click();
+  }
+  rtl::SetClockSource({});
+  rtl::SetRandomGenerator(std::move(previous));
+
+  ASSERT_TRUE(form4().Visible());
+  const std::vector<std::string> golden = {
+      "Результаты тестирования по тесту: Страны и столицы от (15.01.2027\\08:00:00)",
+      "",
+      "Фамилия и имя = Иванов Иван",
+      "Класс = 9Б",
+      "",
+      "Вопрос № 1 = верно ( 50% ) [1]",
+      "Вопрос № 2 = неверно ( 0% ) [0]",
+      "Вопрос № 3 = неверно ( 0% ) [0]",
+      "Вопрос № 4 = неверно ( 0% ) [0]",
+      "Вопрос № 5 = верно ( 100% ) [1]",
+      "Вопрос № 6 = неверно ( 0% ) [0]",
+      "Вопрос № 7 = неверно ( 0% ) [0]",
+      "Вопрос № 8 = неверно ( 0% ) [0]",
+      "",
+      "Количество вопросов = 8",
+      "Верные ответы = 2",
+      "Неверные ответы = 6",
+      "",
+      "Количество баллов = 2",
+      "Баллы в процентах = 18 %",
+      "",
+      "Материал нужно повторить.",
+      "",
+      "Результаты тестирования по темам:",
+      "Столицы = 1",
+      "Карты и флаги = 1",
+      "",
+      "ОЦЕНКА = 0,90",
+      "",
+      "ПОРОГ ДЛЯ ЗАЧЁТА = 60%",
+      "РЕЗУЛЬТАТ: НЕЗАЧТЕНО!",
+  };
+  EXPECT_EQ(Utf8Lines(*form4().Report->Items), golden);
+  EXPECT_EQ(rtl::ToUtf8(form4().Label2->Caption()), "Оценка за тест = 0,90");
+  ASSERT_EQ(form4().Series1->Count(), 2);
+  EXPECT_EQ(form4().Series1->Value(0), 18);
+  EXPECT_EQ(form4().Series1->Value(1), 82);
+  // The demo's test saves the protocol file, which decodes to the same lines.
+  std::string text = ReadFile("Результаты/Иванов Иван_Страны и столицы_15.01.2027.qvl");
+  formats::protocol::ScrambleProtocolText(text.data(), text.size());
+  rtl::TStringList decoded;
+  decoded.SetText(text);
+  EXPECT_EQ(Utf8Lines(decoded), golden);
+  ui::Application->ProcessMessages();
+  EXPECT_TRUE(ui::testing::SaveScreenshot(form4(), QUIVORA_BINARY_DIR "/protocol_form4.png"));
+  std::setlocale(LC_ALL, "C");
 }
 
 }  // namespace
