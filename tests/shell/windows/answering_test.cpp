@@ -5,6 +5,8 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,9 +40,11 @@ class AnsweringTest : public RunTest {
  protected:
   TForm3& run() const { return form3(); }
   // The report below its five header lines.
+  // The question lines, without the end lines of a run that has ended.
   Lines ReportLines() const {
     Lines all = Utf8Lines(*form4().Report->Items);
-    return Lines(all.begin() + 5, all.end());
+    const std::size_t questions = std::min<std::size_t>(state().voprosy.Count(), all.size() - 5);
+    return Lines(all.begin() + 5, all.begin() + 5 + std::ptrdiff_t(questions));
   }
   Lines HiddenLines() const {
     Lines all = Utf8Lines(form4().Hide_Report);
