@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -71,79 +72,69 @@ int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
   return i;
 }
 
-// Puts back the saved 4-byte pixels that the walk does not draw (keep byte 0).
-void Restore(uint8_t* d, const uint8_t* saved, const uint8_t* keep, int32_t n) {
+// Whether every non-zero byte of map[0, w) but the last is followed by one less, as the runs
+// of a map built by sf_strip count down to the pixel after them. Then the walk below jumps from
+// each run's first byte exactly to the zero after it (a run longer than 255 lands on the zero
+// its count wraps to), so it draws exactly the pixels whose byte is zero. Bytes up to end may
+// be read beyond the row, and are not looked at.
+bool RunsCountDown(const uint8_t* map, int32_t w, const uint8_t* end) {
   int32_t i = 0;
 #if defined(__SSE2__)
-  for (; i + 4 <= n; i += 4) {
-    uint32_t k4;
-    std::memcpy(&k4, keep + i, 4);
-    if (k4 == 0xFFFFFFFFu) continue;
-    const __m128i k8 = _mm_cvtsi32_si128(static_cast<int32_t>(k4));
-    const __m128i k16 = _mm_unpacklo_epi8(k8, k8);
-    const __m128i k = _mm_unpacklo_epi16(k16, k16);
-    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4 * i));
-    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(saved + 4 * i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i),
-                     _mm_or_si128(_mm_and_si128(k, dv), _mm_andnot_si128(k, sv)));
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+  for (; i + 1 < w && end - (map + i) >= 17; i += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i + 1));
+    const __m128i fits =
+        _mm_or_si128(_mm_cmpeq_epi8(here, zero), _mm_cmpeq_epi8(next, _mm_sub_epi8(here, one)));
+    const int checked = std::min(16, w - 1 - i);
+    const int wanted = (1 << checked) - 1;
+    if ((_mm_movemask_epi8(fits) & wanted) != wanted) return false;
   }
 #endif
-  for (; i < n; ++i)
-    if (!keep[i]) std::memcpy(d + 4 * i, saved + 4 * i, 4);
+  for (; i + 1 < w; ++i)
+    if (map[i] != 0 && map[i + 1] != static_cast<uint8_t>(map[i] - 1)) return false;
+  return true;
 }
 
-// How Traverse may draw a row with skips: run by run, or (for rows drawn from one source
-// pixel to one destination pixel onto 4-byte pixels) whole, with the skipped pixels put back
-// afterwards, one call of the vector code instead of one per short run.
+// How Traverse may draw a row with skips: run by run, or (for rows drawn from one source pixel
+// to one destination pixel) in one call that passes over the pixels whose map byte is not zero,
+// when the map's runs count down.
 enum class Skips { kRunByRun, kWholeRow };
 
-// Walks the rectangles row by row and hands each run of pixels that the source's skip map
-// does not jump over to row(dst pixel, src pixel, count).
+// Walks the rectangles row by row and hands each run of pixels that the source's skip map does
+// not jump over to row(dst pixel, src pixel, null, count), or a whole row with its map to
+// row(dst pixel, src pixel, map, count).
 template <class Row>
 void Traverse(surface_t* dst, const rect_t& d, const surface_t* src, const rect_t& s, Skips skips,
               Row row) {
-  constexpr int32_t kWholeRowLimit = 1024;
   const int32_t w = d.x2 - d.x1;
   const size_t dunit = static_cast<size_t>(dst->bpp);
   const size_t sunit = static_cast<size_t>(src->bpp);
-  const bool whole_rows = skips == Skips::kWholeRow && dunit == 4 && w <= kWholeRowLimit;
-  uint8_t keep[kWholeRowLimit];
-  uint8_t saved[4 * kWholeRowLimit];
+  const uint8_t* map_end =
+      src->strip ? src->strip + static_cast<size_t>(src->width) * static_cast<size_t>(src->height)
+                 : nullptr;
   for (int32_t r = 0; r < d.y2 - d.y1; ++r) {
     uint8_t* dp = PixelAt(dst, d.x1, d.y1 + r);
     const uint8_t* sp = PixelAt(src, s.x1, s.y1 + r);
     if (!src->strip) {
-      row(dp, sp, w);
+      row(dp, sp, nullptr, w);
       continue;
     }
     const uint8_t* map =
         src->strip + static_cast<size_t>(s.y1 + r) * static_cast<size_t>(src->width) + s.x1;
-    int32_t start = 0;  // of the run to draw
-    int32_t from = 0;   // where the map is read next
-    int32_t i = NextSkip(map, from, w);
-    if (i >= w) {
-      row(dp, sp, w);
+    if (skips == Skips::kWholeRow && RunsCountDown(map, w, map_end)) {
+      row(dp, sp, map, w);
       continue;
     }
-    if (whole_rows) std::memset(keep, 0, static_cast<size_t>(w));
+    int32_t start = 0;  // of the run to draw
+    int32_t i = NextSkip(map, 0, w);
     for (;;) {
-      if (i > start) {
-        if (whole_rows)
-          std::memset(keep + start, 0xFF, static_cast<size_t>(i - start));
-        else
-          row(dp + start * dunit, sp + start * sunit, i - start);
-      }
+      if (i > start) row(dp + start * dunit, sp + start * sunit, nullptr, i - start);
       if (i >= w) break;
       // The pixel landed on is drawn without consulting the map again.
       start = i + map[i];
       if (start >= w) break;
-      from = start + 1;
-      i = NextSkip(map, from, w);
-    }
-    if (whole_rows) {
-      std::memcpy(saved, dp, 4 * static_cast<size_t>(w));
-      row(dp, sp, w);
-      Restore(dp, saved, keep, w);
+      i = NextSkip(map, start + 1, w);
     }
   }
 }
@@ -180,25 +171,37 @@ constexpr size_t SourceUnit(Formula f) {
 }
 
 template <Formula F>
-void RowScalar(uint8_t* d, const uint8_t* s, int32_t n, const Pen& p) {
-  for (int32_t i = 0; i < n; ++i, d += 4, s += SourceUnit(F)) {
-    if constexpr (F == Formula::kOver) {
-      BlendStep(d, s[0], s[1], s[2], s[3]);
-    } else if constexpr (F == Formula::kOverAlpha || F == Formula::kOverColour) {
-      BlendStep(d, (s[0] * p.scale[0]) >> 8, (s[1] * p.scale[1]) >> 8, (s[2] * p.scale[2]) >> 8,
-                (s[3] * p.scale[3]) >> 8);
-    } else if constexpr (F == Formula::kMask) {
-      BlendStep(d, p.b, p.g, p.r, s[0]);
-    } else if constexpr (F == Formula::kMaskScaled) {
-      BlendStep(d, p.b, p.g, p.r, (s[0] * p.a) >> 8);
-    } else {
-      const uint32_t mr = (s[0] * p.a) >> 8, mg = (s[1] * p.a) >> 8, mb = (s[2] * p.a) >> 8;
-      d[2] = static_cast<uint8_t>(((255 - mr) * d[2] + mr * p.r) >> 8);
-      d[1] = static_cast<uint8_t>(((255 - mg) * d[1] + mg * p.g) >> 8);
-      d[0] = static_cast<uint8_t>(((255 - mb) * d[0] + mb * p.b) >> 8);
-      d[3] = 255;
-    }
+void PixelScalar(uint8_t* d, const uint8_t* s, const Pen& p) {
+  if constexpr (F == Formula::kOver) {
+    BlendStep(d, s[0], s[1], s[2], s[3]);
+  } else if constexpr (F == Formula::kOverAlpha || F == Formula::kOverColour) {
+    BlendStep(d, (s[0] * p.scale[0]) >> 8, (s[1] * p.scale[1]) >> 8, (s[2] * p.scale[2]) >> 8,
+              (s[3] * p.scale[3]) >> 8);
+  } else if constexpr (F == Formula::kMask) {
+    BlendStep(d, p.b, p.g, p.r, s[0]);
+  } else if constexpr (F == Formula::kMaskScaled) {
+    BlendStep(d, p.b, p.g, p.r, (s[0] * p.a) >> 8);
+  } else {
+    const uint32_t mr = (s[0] * p.a) >> 8, mg = (s[1] * p.a) >> 8, mb = (s[2] * p.a) >> 8;
+    d[2] = static_cast<uint8_t>(((255 - mr) * d[2] + mr * p.r) >> 8);
+    d[1] = static_cast<uint8_t>(((255 - mg) * d[1] + mg * p.g) >> 8);
+    d[0] = static_cast<uint8_t>(((255 - mb) * d[0] + mb * p.b) >> 8);
+    d[3] = 255;
   }
+}
+
+// Pixels [i, n) one at a time, passing over those whose map byte (if a map is given) is set.
+template <Formula F>
+void TailScalar(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i, int32_t n,
+                const Pen& p) {
+  for (; i < n; ++i)
+    if (!map || !map[i]) PixelScalar<F>(d + 4 * i, s + SourceUnit(F) * i, p);
+}
+
+// Whether none of the four or eight map bytes is zero: the pixels are all passed over.
+constexpr bool NoneDrawn(uint64_t bytes, int count) {
+  const uint64_t ones = count == 8 ? 0x0101010101010101u : 0x01010101u;
+  return ((bytes - ones) & ~bytes & (ones << 7)) == 0;
 }
 
 // Facts the vector rows use: a pixel of alpha 0 (or coverage 0) leaves each destination byte v
@@ -221,80 +224,96 @@ inline __m128i Lanes(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
                        static_cast<int16_t>(g), static_cast<int16_t>(b));
 }
 
-// Four pixels a step; returns the number of pixels done.
+// The pen as the 4-pixel steps take it, made once per blit.
+struct Sse2Pen {
+  explicit Sse2Pen(const Pen& p)
+      : scale(Lanes(p.scale[0], p.scale[1], p.scale[2], p.scale[3])),
+        colour(Lanes(p.b, p.g, p.r, 0)),
+        alpha(_mm_set1_epi16(static_cast<int16_t>(p.a))),
+        solid(_mm_set1_epi32(static_cast<int32_t>(0xFF000000u | ((255 * p.r) >> 8) << 16 |
+                                                  ((255 * p.g) >> 8) << 8 | ((255 * p.b) >> 8)))) {}
+  __m128i scale, colour, alpha, solid;
+};
+
+// Four pixels of destination dv under the sources at s.
 template <Formula F>
-int32_t RowSse2(uint8_t* d, const uint8_t* s, int32_t n, const Pen& p) {
+inline __m128i Step4(__m128i dv, const uint8_t* s, const Sse2Pen& c) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i one = _mm_set1_epi8(1);
   const __m128i alpha_bytes = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
   const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-  const __m128i scale = Lanes(p.scale[0], p.scale[1], p.scale[2], p.scale[3]);
-  const __m128i colour = Lanes(p.b, p.g, p.r, 0);
-  const __m128i pen_alpha = _mm_set1_epi16(static_cast<int16_t>(p.a));
-  const __m128i solid = _mm_set1_epi32(static_cast<int32_t>(
-      0xFF000000u | ((255 * p.r) >> 8) << 16 | ((255 * p.g) >> 8) << 8 | ((255 * p.b) >> 8)));
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4, d += 16, s += 4 * SourceUnit(F)) {
-    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-    __m128i out;
-    if constexpr (SourceUnit(F) == 4) {
-      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-      if ((_mm_movemask_epi8(_mm_cmpeq_epi8(sv, zero)) & 0x8888) == 0x8888) {
-        out = _mm_subs_epu8(dv, one);
-      } else if (F == Formula::kOver &&
-                 (_mm_movemask_epi8(_mm_cmpeq_epi8(sv, _mm_cmpeq_epi8(zero, zero))) & 0x8888) ==
-                     0x8888) {
-        out = _mm_or_si128(_mm_subs_epu8(sv, one), alpha_bytes);
-      } else {
-        auto over = [&](__m128i dst, __m128i src) {
-          if constexpr (F != Formula::kOver) src = _mm_srli_epi16(_mm_mullo_epi16(src, scale), 8);
-          const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
-          return Mix(dst, _mm_andnot_si128(alpha_lanes, src), a);
-        };
-        out = _mm_packus_epi16(over(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero)),
-                               over(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero)));
-      }
-    } else if constexpr (SourceUnit(F) == 1) {
-      uint32_t m4;
-      std::memcpy(&m4, s, 4);
-      if (m4 == 0) {
-        out = _mm_subs_epu8(dv, one);
-      } else if (F == Formula::kMask && m4 == 0xFFFFFFFFu) {
-        out = solid;
-      } else {
-        const __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(m4)), zero);
-        const __m128i pairs = _mm_unpacklo_epi16(m, m);
-        __m128i a_lo = _mm_unpacklo_epi32(pairs, pairs), a_hi = _mm_unpackhi_epi32(pairs, pairs);
-        if constexpr (F == Formula::kMaskScaled) {
-          a_lo = _mm_srli_epi16(_mm_mullo_epi16(a_lo, pen_alpha), 8);
-          a_hi = _mm_srli_epi16(_mm_mullo_epi16(a_hi, pen_alpha), 8);
-        }
-        out = _mm_packus_epi16(Mix(_mm_unpacklo_epi8(dv, zero), colour, a_lo),
-                               Mix(_mm_unpackhi_epi8(dv, zero), colour, a_hi));
-      }
-    } else {
-      // Coverage bytes red, green, blue become lanes blue, green, red, 0.
-      uint32_t w[4];
-      for (int k = 0; k < 4; ++k)
-        w[k] = s[3 * k + 2] | static_cast<uint32_t>(s[3 * k + 1]) << 8 |
-               static_cast<uint32_t>(s[3 * k]) << 16;
-      if ((w[0] | w[1] | w[2] | w[3]) == 0) {
-        out = _mm_or_si128(_mm_subs_epu8(dv, one), alpha_bytes);
-      } else {
-        const __m128i cv = _mm_set_epi32(static_cast<int32_t>(w[3]), static_cast<int32_t>(w[2]),
-                                         static_cast<int32_t>(w[1]), static_cast<int32_t>(w[0]));
-        const __m128i m_lo =
-            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(cv, zero), pen_alpha), 8);
-        const __m128i m_hi =
-            _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(cv, zero), pen_alpha), 8);
-        out = _mm_or_si128(_mm_packus_epi16(Mix(_mm_unpacklo_epi8(dv, zero), colour, m_lo),
-                                            Mix(_mm_unpackhi_epi8(dv, zero), colour, m_hi)),
-                           alpha_bytes);
-      }
+  if constexpr (SourceUnit(F) == 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(sv, zero)) & 0x8888) == 0x8888)
+      return _mm_subs_epu8(dv, one);
+    if (F == Formula::kOver &&
+        (_mm_movemask_epi8(_mm_cmpeq_epi8(sv, _mm_cmpeq_epi8(zero, zero))) & 0x8888) == 0x8888)
+      return _mm_or_si128(_mm_subs_epu8(sv, one), alpha_bytes);
+    auto over = [&](__m128i dst, __m128i src) {
+      if constexpr (F != Formula::kOver) src = _mm_srli_epi16(_mm_mullo_epi16(src, c.scale), 8);
+      const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+      return Mix(dst, _mm_andnot_si128(alpha_lanes, src), a);
+    };
+    return _mm_packus_epi16(over(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero)),
+                            over(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero)));
+  } else if constexpr (SourceUnit(F) == 1) {
+    uint32_t m4;
+    std::memcpy(&m4, s, 4);
+    if (m4 == 0) return _mm_subs_epu8(dv, one);
+    if (F == Formula::kMask && m4 == 0xFFFFFFFFu) return c.solid;
+    const __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(m4)), zero);
+    const __m128i pairs = _mm_unpacklo_epi16(m, m);
+    __m128i a_lo = _mm_unpacklo_epi32(pairs, pairs), a_hi = _mm_unpackhi_epi32(pairs, pairs);
+    if constexpr (F == Formula::kMaskScaled) {
+      a_lo = _mm_srli_epi16(_mm_mullo_epi16(a_lo, c.alpha), 8);
+      a_hi = _mm_srli_epi16(_mm_mullo_epi16(a_hi, c.alpha), 8);
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), out);
+    return _mm_packus_epi16(Mix(_mm_unpacklo_epi8(dv, zero), c.colour, a_lo),
+                            Mix(_mm_unpackhi_epi8(dv, zero), c.colour, a_hi));
+  } else {
+    // Coverage bytes red, green, blue become lanes blue, green, red, 0.
+    uint32_t w[4];
+    for (int k = 0; k < 4; ++k)
+      w[k] = s[3 * k + 2] | static_cast<uint32_t>(s[3 * k + 1]) << 8 |
+             static_cast<uint32_t>(s[3 * k]) << 16;
+    if ((w[0] | w[1] | w[2] | w[3]) == 0) return _mm_or_si128(_mm_subs_epu8(dv, one), alpha_bytes);
+    const __m128i cv = _mm_set_epi32(static_cast<int32_t>(w[3]), static_cast<int32_t>(w[2]),
+                                     static_cast<int32_t>(w[1]), static_cast<int32_t>(w[0]));
+    const __m128i m_lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(cv, zero), c.alpha), 8);
+    const __m128i m_hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(cv, zero), c.alpha), 8);
+    return _mm_or_si128(_mm_packus_epi16(Mix(_mm_unpacklo_epi8(dv, zero), c.colour, m_lo),
+                                         Mix(_mm_unpackhi_epi8(dv, zero), c.colour, m_hi)),
+                        alpha_bytes);
   }
-  return i;
+}
+
+// Four pixels at i, those whose map byte (if a map is given) is set left as they are.
+template <Formula F>
+inline void Row4(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i, const Sse2Pen& c) {
+  uint32_t m4 = 0;
+  if (map) {
+    std::memcpy(&m4, map + i, 4);
+    if (NoneDrawn(m4, 4)) return;
+  }
+  uint8_t* dp = d + 4 * i;
+  const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+  __m128i out = Step4<F>(dv, s + SourceUnit(F) * i, c);
+  if (m4) {
+    const __m128i z8 =
+        _mm_cmpeq_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(m4)), _mm_setzero_si128());
+    const __m128i z16 = _mm_unpacklo_epi8(z8, z8);
+    const __m128i drawn = _mm_unpacklo_epi16(z16, z16);
+    out = _mm_or_si128(_mm_and_si128(drawn, out), _mm_andnot_si128(drawn, dv));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), out);
+}
+
+template <Formula F>
+void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n, const Pen& p,
+             const Sse2Pen& c) {
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) Row4<F>(d, s, map, i, c);
+  TailScalar<F>(d, s, map, i, n, p);
 }
 #endif
 
@@ -317,86 +336,103 @@ ZANDRIL_AVX2 inline __m256i Over8(__m256i dst, __m256i src, __m256i scale) {
   return Mix8(dst, _mm256_andnot_si256(alpha_lanes, src), a);
 }
 
-// The arithmetic of RowSse2, eight pixels a step. Unpacking works within each 128-bit half, so
-// the low halves hold pixels 0, 1, 4, 5 and the high ones 2, 3, 6, 7 throughout.
+// The pen as the 8-pixel steps take it, made once per blit.
+struct Avx2Pen {
+  ZANDRIL_AVX2 explicit Avx2Pen(const Pen& p)
+      : scale(_mm256_set1_epi64x(
+            static_cast<int64_t>(uint64_t{p.scale[0]} | uint64_t{p.scale[1]} << 16 |
+                                 uint64_t{p.scale[2]} << 32 | uint64_t{p.scale[3]} << 48))),
+        colour(_mm256_set1_epi64x(
+            static_cast<int64_t>(uint64_t{p.b} | uint64_t{p.g} << 16 | uint64_t{p.r} << 32))),
+        alpha(_mm256_set1_epi16(static_cast<int16_t>(p.a))),
+        solid(
+            _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u | ((255 * p.r) >> 8) << 16 |
+                                                   ((255 * p.g) >> 8) << 8 | ((255 * p.b) >> 8)))),
+        narrow(p) {}
+  __m256i scale, colour, alpha, solid;
+  Sse2Pen narrow;  // for the step of four that may be left
+};
+
+// The arithmetic of Step4, eight pixels. Unpacking works within each 128-bit half, so the low
+// halves hold pixels 0, 1, 4, 5 and the high ones 2, 3, 6, 7 throughout. A 3-byte source reads
+// 28 bytes from s.
 template <Formula F>
-ZANDRIL_AVX2 int32_t RowAvx2(uint8_t* d, const uint8_t* s, int32_t n, const Pen& p) {
+ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi8(1);
   const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  const __m256i scale = _mm256_set1_epi64x(
-      static_cast<int64_t>(uint64_t{p.scale[0]} | uint64_t{p.scale[1]} << 16 |
-                           uint64_t{p.scale[2]} << 32 | uint64_t{p.scale[3]} << 48));
-  const __m256i colour = _mm256_set1_epi64x(
-      static_cast<int64_t>(uint64_t{p.b} | uint64_t{p.g} << 16 | uint64_t{p.r} << 32));
-  const __m256i pen_alpha = _mm256_set1_epi16(static_cast<int16_t>(p.a));
-  const __m256i solid = _mm256_set1_epi32(static_cast<int32_t>(
-      0xFF000000u | ((255 * p.r) >> 8) << 16 | ((255 * p.g) >> 8) << 8 | ((255 * p.b) >> 8)));
-  // Coverage bytes red, green, blue of four pixels to lanes blue, green, red, 0.
-  const __m256i cover_order = _mm256_broadcastsi128_si256(
-      _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1));
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8, d += 32, s += 8 * SourceUnit(F)) {
-    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-    __m256i out;
-    if constexpr (SourceUnit(F) == 4) {
-      const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-      const auto alphas = [&](__m256i v) ZANDRIL_AVX2 {
-        return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(sv, v))) & 0x88888888u;
-      };
-      if (alphas(zero) == 0x88888888u) {
-        out = _mm256_subs_epu8(dv, one);
-      } else if (F == Formula::kOver && alphas(_mm256_cmpeq_epi8(zero, zero)) == 0x88888888u) {
-        out = _mm256_or_si256(_mm256_subs_epu8(sv, one), alpha_bytes);
-      } else {
-        out = _mm256_packus_epi16(
-            Over8<F>(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), scale),
-            Over8<F>(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), scale));
-      }
-    } else if constexpr (SourceUnit(F) == 1) {
-      uint64_t m8;
-      std::memcpy(&m8, s, 8);
-      if (m8 == 0) {
-        out = _mm256_subs_epu8(dv, one);
-      } else if (F == Formula::kMask && m8 == ~uint64_t{0}) {
-        out = solid;
-      } else {
-        // Each pixel's coverage in both 16-bit halves of its 32-bit lane, then in all four.
-        const __m256i m = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<int64_t>(m8)));
-        const __m256i pairs = _mm256_or_si256(m, _mm256_slli_epi32(m, 16));
-        __m256i a_lo = _mm256_unpacklo_epi32(pairs, pairs);
-        __m256i a_hi = _mm256_unpackhi_epi32(pairs, pairs);
-        if constexpr (F == Formula::kMaskScaled) {
-          a_lo = _mm256_srli_epi16(_mm256_mullo_epi16(a_lo, pen_alpha), 8);
-          a_hi = _mm256_srli_epi16(_mm256_mullo_epi16(a_hi, pen_alpha), 8);
-        }
-        out = _mm256_packus_epi16(Mix8(_mm256_unpacklo_epi8(dv, zero), colour, a_lo),
-                                  Mix8(_mm256_unpackhi_epi8(dv, zero), colour, a_hi));
-      }
-    } else {
-      // Sixteen bytes are read for the twelve of each four pixels: the last step is left to the
-      // narrower code, so no read passes the end of the row.
-      if (3 * (i + 4) + 16 > 3 * n) break;
-      const __m256i raw = _mm256_inserti128_si256(
-          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 12)), 1);
-      const __m256i cv = _mm256_shuffle_epi8(raw, cover_order);
-      if (_mm256_testz_si256(cv, cv)) {
-        out = _mm256_or_si256(_mm256_subs_epu8(dv, one), alpha_bytes);
-      } else {
-        const __m256i m_lo =
-            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(cv, zero), pen_alpha), 8);
-        const __m256i m_hi =
-            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(cv, zero), pen_alpha), 8);
-        out =
-            _mm256_or_si256(_mm256_packus_epi16(Mix8(_mm256_unpacklo_epi8(dv, zero), colour, m_lo),
-                                                Mix8(_mm256_unpackhi_epi8(dv, zero), colour, m_hi)),
-                            alpha_bytes);
-      }
+  if constexpr (SourceUnit(F) == 4) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const auto alphas = [&](__m256i v) ZANDRIL_AVX2 {
+      return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(sv, v))) & 0x88888888u;
+    };
+    if (alphas(zero) == 0x88888888u) return _mm256_subs_epu8(dv, one);
+    if (F == Formula::kOver && alphas(_mm256_cmpeq_epi8(zero, zero)) == 0x88888888u)
+      return _mm256_or_si256(_mm256_subs_epu8(sv, one), alpha_bytes);
+    return _mm256_packus_epi16(
+        Over8<F>(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), c.scale),
+        Over8<F>(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), c.scale));
+  } else if constexpr (SourceUnit(F) == 1) {
+    uint64_t m8;
+    std::memcpy(&m8, s, 8);
+    if (m8 == 0) return _mm256_subs_epu8(dv, one);
+    if (F == Formula::kMask && m8 == ~uint64_t{0}) return c.solid;
+    // Each pixel's coverage in both 16-bit halves of its 32-bit lane, then in all four.
+    const __m256i m = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<int64_t>(m8)));
+    const __m256i pairs = _mm256_or_si256(m, _mm256_slli_epi32(m, 16));
+    __m256i a_lo = _mm256_unpacklo_epi32(pairs, pairs);
+    __m256i a_hi = _mm256_unpackhi_epi32(pairs, pairs);
+    if constexpr (F == Formula::kMaskScaled) {
+      a_lo = _mm256_srli_epi16(_mm256_mullo_epi16(a_lo, c.alpha), 8);
+      a_hi = _mm256_srli_epi16(_mm256_mullo_epi16(a_hi, c.alpha), 8);
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), out);
+    return _mm256_packus_epi16(Mix8(_mm256_unpacklo_epi8(dv, zero), c.colour, a_lo),
+                               Mix8(_mm256_unpackhi_epi8(dv, zero), c.colour, a_hi));
+  } else {
+    // Coverage bytes red, green, blue of four pixels to lanes blue, green, red, 0.
+    const __m256i cover_order = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1));
+    const __m256i raw = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 12)), 1);
+    const __m256i cv = _mm256_shuffle_epi8(raw, cover_order);
+    if (_mm256_testz_si256(cv, cv)) return _mm256_or_si256(_mm256_subs_epu8(dv, one), alpha_bytes);
+    const __m256i m_lo =
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(cv, zero), c.alpha), 8);
+    const __m256i m_hi =
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(cv, zero), c.alpha), 8);
+    return _mm256_or_si256(
+        _mm256_packus_epi16(Mix8(_mm256_unpacklo_epi8(dv, zero), c.colour, m_lo),
+                            Mix8(_mm256_unpackhi_epi8(dv, zero), c.colour, m_hi)),
+        alpha_bytes);
   }
-  return i;
+}
+
+template <Formula F>
+ZANDRIL_AVX2 void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n, const Pen& p,
+                          const Avx2Pen& c) {
+  // A 3-byte step reads 28 bytes for the 24 of its pixels: the last ones are left to the
+  // narrower steps, so no read passes the end of the row.
+  constexpr int32_t kReach = SourceUnit(F) == 3 ? 10 : 8;
+  int32_t i = 0;
+  for (; i + kReach <= n; i += 8) {
+    uint64_t m8 = 0;
+    if (map) {
+      std::memcpy(&m8, map + i, 8);
+      if (NoneDrawn(m8, 8)) continue;
+    }
+    uint8_t* dp = d + 4 * i;
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+    __m256i out = Step8<F>(dv, s + SourceUnit(F) * i, c);
+    if (m8) {
+      const __m256i drawn = _mm256_cvtepi8_epi32(
+          _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(m8)), _mm_setzero_si128()));
+      out = _mm256_blendv_epi8(dv, out, drawn);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
+  }
+  for (; i + 4 <= n; i += 4) Row4<F>(d, s, map, i, c.narrow);
+  TailScalar<F>(d, s, map, i, n, p);
 }
 
 // The translucent fill's arithmetic of BlendRow below, eight pixels a step.
@@ -418,23 +454,6 @@ ZANDRIL_AVX2 size_t BlendRowAvx2(uint8_t* d, size_t n, __m128i keep, __m128i add
 }
 #endif
 
-// One run of pixels: the widest vector code the level allows, then the narrower ones on what
-// is left.
-template <Formula F>
-void Row(uint8_t* d, const uint8_t* s, int32_t n, const Pen& p, [[maybe_unused]] Simd level) {
-  int32_t i = 0;
-#if defined(__x86_64__)
-  if (level >= Simd::kAvx2) i = RowAvx2<F>(d, s, n, p);
-#endif
-#if defined(__SSE2__)
-  if (level >= Simd::kSse2 && n - i >= 4)
-    i += RowSse2<F>(d + 4 * i, s + SourceUnit(F) * i, n - i, p);
-#endif
-  if (i < n) RowScalar<F>(d + 4 * i, s + SourceUnit(F) * i, n - i, p);
-}
-
-using RowFn = void (*)(uint8_t*, const uint8_t*, int32_t, const Pen&, Simd);
-
 enum class PenKind { kWhiteOpaque, kWhite, kOpaque, kTranslucent };
 
 PenKind KindOf(uint32_t pen) {
@@ -443,29 +462,63 @@ PenKind KindOf(uint32_t pen) {
                : (opaque ? PenKind::kOpaque : PenKind::kTranslucent);
 }
 
-// Which row code draws a source of each depth (4, 1, 3 bytes) under each kind of pen (in the
+// One blit with one formula: the pen is made ready for the widest code the level allows once,
+// then every row is drawn with it.
+template <Formula F>
+void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_t& s, const Pen& p,
+              [[maybe_unused]] Simd level) {
+#if defined(__x86_64__)
+  if (level >= Simd::kAvx2) {
+    const auto blit = [&]() ZANDRIL_AVX2 {
+      const Avx2Pen c(p);
+      Traverse(dst, d, src, s, Skips::kWholeRow,
+               [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n)
+                   ZANDRIL_AVX2 { RowAvx2<F>(dp, sp, map, n, p, c); });
+    };
+    blit();
+    return;
+  }
+#endif
+#if defined(__SSE2__)
+  if (level >= Simd::kSse2) {
+    const Sse2Pen c(p);
+    Traverse(dst, d, src, s, Skips::kWholeRow,
+             [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n) {
+               RowSse2<F>(dp, sp, map, n, p, c);
+             });
+    return;
+  }
+#endif
+  Traverse(dst, d, src, s, Skips::kWholeRow,
+           [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n) {
+             TailScalar<F>(dp, sp, map, 0, n, p);
+           });
+}
+
+using BlitFn = void (*)(surface_t*, const rect_t&, const surface_t*, const rect_t&, const Pen&,
+                        Simd);
+
+// Which formula draws a source of each depth (4, 1, 3 bytes) under each kind of pen (in the
 // order of PenKind): the one place where the formula is chosen.
-constexpr RowFn kRows[3][4] = {
-    {Row<Formula::kOver>, Row<Formula::kOverAlpha>, Row<Formula::kOverColour>,
-     Row<Formula::kOverColour>},
-    {Row<Formula::kMask>, Row<Formula::kMaskScaled>, Row<Formula::kMask>,
-     Row<Formula::kMaskScaled>},
-    {Row<Formula::kCover>, Row<Formula::kCover>, Row<Formula::kCover>, Row<Formula::kCover>},
+constexpr BlitFn kBlits[3][4] = {
+    {BlitWith<Formula::kOver>, BlitWith<Formula::kOverAlpha>, BlitWith<Formula::kOverColour>,
+     BlitWith<Formula::kOverColour>},
+    {BlitWith<Formula::kMask>, BlitWith<Formula::kMaskScaled>, BlitWith<Formula::kMask>,
+     BlitWith<Formula::kMaskScaled>},
+    {BlitWith<Formula::kCover>, BlitWith<Formula::kCover>, BlitWith<Formula::kCover>,
+     BlitWith<Formula::kCover>},
 };
 
-// Draws the source under the destination's pen with the row code of the table; a pen of alpha
+// Draws the source under the destination's pen with the formula of the table; a pen of alpha
 // 0 draws nothing at all.
 void BlendUnderPen(surface_t* dst, const rect_t& d, const surface_t* src, const rect_t& s,
                    int32_t src_bpp) {
   if (dst->bpp != 4 || src->bpp != src_bpp || !CanBlend(dst, d, src, s) || (dst->color >> 24) == 0)
     return;
-  const RowFn row = kRows[src_bpp == 4   ? 0
-                          : src_bpp == 1 ? 1
-                                         : 2][static_cast<int>(KindOf(dst->color))];
-  const Pen pen = MakePen(dst->color);
-  const Simd level = SimdLevel();
-  Traverse(dst, d, src, s, Skips::kWholeRow,
-           [&](uint8_t* dp, const uint8_t* sp, int32_t n) { row(dp, sp, n, pen, level); });
+  const BlitFn blit = kBlits[src_bpp == 4   ? 0
+                             : src_bpp == 1 ? 1
+                                            : 2][static_cast<int>(KindOf(dst->color))];
+  blit(dst, d, src, s, MakePen(dst->color), SimdLevel());
 }
 
 // Pen colour with a constant alpha a, 0 < a < 255.
@@ -514,6 +567,7 @@ ZANDRIL_API int32_t sf_blend(surface_t* dst, const surface_t* src, const rect_t*
   // The shift is floor(size * anchor) in single precision; a position pushed beyond the 32-bit
   // range is equally invisible at the range's end.
   auto anchored = [](int32_t pos, int64_t size, float anchor) {
+    if (anchor == 0) return pos;  // the usual case, and floor(size * 0) is 0 for any size
     const float shift = std::floor(static_cast<float>(size) * anchor);
     if (std::isnan(shift)) return pos;
     const double moved = static_cast<double>(pos) - static_cast<double>(shift);
@@ -564,9 +618,10 @@ ZANDRIL_API void sf_blend_copy(surface_t* dst, rect_t drect, const surface_t* sr
   if (dst->bpp != src->bpp || !CanBlend(dst, drect, src, srect)) return;
   const size_t unit = static_cast<size_t>(dst->bpp);
   // Run by run: a blit of a surface onto itself reads what earlier runs of the row wrote.
-  Traverse(dst, drect, src, srect, Skips::kRunByRun, [&](uint8_t* d, const uint8_t* s, int32_t n) {
-    std::memmove(d, s, unit * static_cast<size_t>(n));
-  });
+  Traverse(dst, drect, src, srect, Skips::kRunByRun,
+           [&](uint8_t* d, const uint8_t* s, const uint8_t*, int32_t n) {
+             std::memmove(d, s, unit * static_cast<size_t>(n));
+           });
 }
 
 ZANDRIL_API int32_t sf_fill(surface_t* surface, const rect_t* r) {

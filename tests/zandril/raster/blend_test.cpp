@@ -151,14 +151,15 @@ TEST(Strip, FailsOnlyWhenTheMapCannotBeAllocated) {
   EXPECT_EQ(empty.s.strip, nullptr);
 }
 
-// The blit of a whole source at (x0, 0), pixel by pixel with the skip map's rule.
+// The blit of a whole source at (x0, 0), pixel by pixel with the skip map's rule; a source
+// left of the destination is cut off there, and its map read from the cut.
 void ReferenceBlit(Surface& dst, Surface& src, int32_t x0, uint32_t pen) {
   const int32_t w = src.s.width;
   auto pixel = src.s.bpp == 4   ? reference::Over
                : src.s.bpp == 1 ? reference::Mask
                                 : reference::Cover;
   for (int32_t r = 0; r < src.s.height; ++r) {
-    for (int32_t i = 0; i < w; ++i) {
+    for (int32_t i = std::max(0, -x0); i < w; ++i) {
       if (src.s.strip) {
         const uint8_t n = src.s.strip[r * w + i];
         i += n;
@@ -187,32 +188,42 @@ void Randomise(Surface& s, std::mt19937& rng) {
 }
 
 // Every row code (each source depth under each kind of pen), at widths that reach each vector
-// step and every length of tail, with and without a skip map, on rows off 16-byte alignment.
+// step and every length of tail, without a skip map, with one as sf_strip makes it, and with one
+// changed afterwards (whose runs no longer count down), on rows off 16-byte alignment and cut off
+// on the left.
 TEST(FastPaths, BlitMatchesTheScalarFormulasBitForBit) {
+  enum class Map { kNone, kStripped, kChanged };
   std::mt19937 rng(7);
   const uint32_t pens[] = {0xFFFFFFFF, 0x80FFFFFF, 0x01FFFFFF, 0xFF808080,
                            0x7F10E0FF, 0xFF000000, 0xFF0080FF, 0x00FFFFFF};
   for (const int32_t bpp : {4, 1, 3}) {
     for (const uint32_t pen : pens) {
-      // Rows wider than 1024 pixels take their skip-map runs one by one, narrower ones whole.
-      std::vector<int32_t> widths = {1030, 1100};
+      std::vector<int32_t> widths = {300, 1030};
       for (int32_t w = 1; w <= 40; ++w) widths.push_back(w);
       for (const int32_t w : widths) {
-        for (const bool with_map : {false, true}) {
-          const int32_t h = 3, x0 = w % 3;
-          Surface src(w, h, bpp), dst(w + 3, h, 4), expected(w + 3, h, 4);
-          Randomise(src, rng);
-          Randomise(dst, rng);
-          std::memcpy(expected.s.pixels, dst.s.pixels, size_t(w + 3) * h * 4);
-          if (with_map) {
-            ASSERT_EQ(sf_strip(&src.s), 1);
+        for (const Map map : {Map::kNone, Map::kStripped, Map::kChanged}) {
+          for (const int32_t x0 : {w % 3, -std::min(w - 1, w % 5)}) {
+            const int32_t h = 3;
+            Surface src(w, h, bpp), dst(w + 3, h, 4), expected(w + 3, h, 4);
+            Randomise(src, rng);
+            if (w > 256)  // a transparent run longer than a map byte counts
+              std::memset(src.s.pixels + 7 * bpp, 0, size_t(280) * bpp);
+            Randomise(dst, rng);
+            std::memcpy(expected.s.pixels, dst.s.pixels, size_t(w + 3) * h * 4);
+            if (map != Map::kNone) {
+              ASSERT_EQ(sf_strip(&src.s), 1);
+            }
+            if (map == Map::kChanged) {
+              std::uniform_int_distribution<int> at(0, w * h - 1), byte(0, 255);
+              for (int k = 0; k < 1 + w / 8; ++k) src.s.strip[at(rng)] = uint8_t(byte(rng));
+            }
+            dst.s.color = pen;
+            ASSERT_EQ(sf_blend(&dst.s, &src.s, nullptr, x0, 0, nullptr), 1);
+            ReferenceBlit(expected, src, x0, pen);
+            ASSERT_EQ(std::memcmp(dst.s.pixels, expected.s.pixels, size_t(w + 3) * h * 4), 0)
+                << "bpp " << bpp << " pen " << std::hex << pen << std::dec << " width " << w
+                << " map " << int(map) << " at " << x0;
           }
-          dst.s.color = pen;
-          ASSERT_EQ(sf_blend(&dst.s, &src.s, nullptr, x0, 0, nullptr), 1);
-          ReferenceBlit(expected, src, x0, pen);
-          ASSERT_EQ(std::memcmp(dst.s.pixels, expected.s.pixels, size_t(w + 3) * h * 4), 0)
-              << "bpp " << bpp << " pen " << std::hex << pen << std::dec << " width " << w
-              << " map " << with_map;
         }
       }
     }
