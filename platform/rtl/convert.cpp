@@ -3,6 +3,7 @@
 #include <langinfo.h>
 
 #include <charconv>
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -172,9 +173,9 @@ AnsiString FormatFloat(std::string_view format, long double value) {
   return value < 0 && !zero ? "-" + text : text;
 }
 
-AnsiString CountdownText(int seconds) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%d : %2d", seconds / 60, seconds % 60);
+AnsiString CountdownText(std::int64_t seconds) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%" PRId64 " : %2" PRId64, seconds / 60, seconds % 60);
   return buf;
 }
 

@@ -37,7 +37,7 @@ AnsiString DecimalSeparator();
 AnsiString FormatFloat(std::string_view format, long double value);
 
 // The countdown text "%d : %2d" of a number of seconds: minutes, " : ", seconds right-aligned
-// in two characters (125 gives "2 :  5").
-AnsiString CountdownText(int seconds);
+// in two characters (125 gives "2 :  5"). 64 bits, so that a test of any length counts.
+AnsiString CountdownText(std::int64_t seconds);
 
 }  // namespace rtl

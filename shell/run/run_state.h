@@ -5,6 +5,8 @@
 // names the testing windows give them.
 #pragma once
 
+#include <cstdint>
+
 #include "net/tcp_client.h"
 #include "rtl/stringlist.h"
 #include "rtl/text.h"
@@ -67,7 +69,7 @@ struct RunState {
   net::TTcpClient client;
 
   // ---- Countdowns and totals
-  int TestSecondsLeft = 0;  // the whole test's countdown
+  std::int64_t TestSecondsLeft = 0;  // the whole test's countdown: "Time" x 60 needs 64 bits
   int RightTotal = 0, WrongTotal = 0, PointsTotal = 0, PercentTotal = 0;
   int RightPicks = 0, WrongPicks = 0, PsySum = 0;
 
@@ -79,7 +81,10 @@ struct RunState {
   rtl::AnsiString PhraseAnswer;  // right completion, upper-cased
   rtl::AnsiString OrderAnswer;   // right order, each item followed by "#"
   bool MatchTimedOut = false;    // the countdown ran out on a matching question
-  bool RunFinished = false;      // the run has had its end
+  // The countdown ran out on a gallery question: its forced entry stands, even where it would
+  // count as every picture of a gallery of one.
+  bool GalleryTimedOut = false;
+  bool RunFinished = false;  // the run has had its end
 };
 
 }  // namespace run

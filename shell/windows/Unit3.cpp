@@ -180,6 +180,8 @@ TForm3::TForm3(ShellProgram& program) : program_(program), run_(program.State) {
 
   Timer = Add<ui::TTimer>();
   Timerv = Add<ui::TTimer>();
+  Timer->OnTimer = [this] { TimerTimer(); };
+  Timerv->OnTimer = [this] { TimervTimer(); };
 
   OnCreate = [this] { FormCreate(); };
   OnClose = [this](ui::TCloseAction& action) { FormClose(action); };
@@ -212,7 +214,7 @@ void TForm3::ApplyStartSettings(int htmlMode) {
 void TForm3::StartCountdowns(const formats::TCryptMemIniFile& test) {
   namespace key = formats::testfile;
   if (run_.GeneralTime == key::kDa && !run_.Time.empty() && rtl::StrToInt(run_.Time) > 0) {
-    run_.TestSecondsLeft = rtl::StrToInt(run_.Time) * 60;
+    run_.TestSecondsLeft = std::int64_t{rtl::StrToInt(run_.Time)} * 60;
     ttt->Show();
     Label3->Show();
     Timer->Enabled = true;

@@ -150,6 +150,8 @@ class TForm3 : public ui::TForm {
   void LengthTimerTimer();
   void mediaNotify();
   void imageDblClick();
+  // What plays stops and goes back to its start: the next question and both ends of the run.
+  void StopMedia();
 
   // ---- Answering
   // Binds "Далее->" and the handlers of the answer panels and of their dialogs; the program
@@ -229,6 +231,15 @@ class TForm3 : public ui::TForm {
   run::RunState& run_;
   run::ThemeAwards themeAwards_;
   bool scoring_ = false;  // a press of "Далее->" is being handled
+
+  // ---- Countdowns (Unit3_timers.cpp)
+ public:
+  void TimerTimer();
+  void TimervTimer();
+
+ private:
+  void ForceAnswer();
+  bool forcing_ = false;  // the answer of a question whose time ran out is being filled in
 };
 
 }  // namespace shell

@@ -217,7 +217,8 @@ bool TForm3::AnswerAccepted() {
     return refuse("Вы не выбрали элемент на изображении!"_a);
   if (type == Type::Gallery && run_.ImgOtvets.Count() == 0)
     return refuse("Ошибка! Вы не выбрали ни одного из предложенных изображений!"_a);
-  if (type == Type::Gallery && run_.ImgOtvets.Count() == Gallery->ImageCount())
+  if (type == Type::Gallery && !run_.GalleryTimedOut &&
+      run_.ImgOtvets.Count() == Gallery->ImageCount())
     return refuse("Ошибка! Все изображения не могут быть верными!"_a);
   if (type == Type::MultiScale && MV->Items->Count() > 0 && NoneChecked(*MV))
     return refuse(noChoice);

@@ -70,6 +70,7 @@ void TForm3::FinishRun(run::EndKind kind) {
   run_.RunFinished = true;
   Timer->Enabled = false;
   Timerv->Enabled = false;
+  StopMedia();
   // One moment for line 0, the statement and the saved file's name, also across midnight.
   const rtl::TDateTime moment = rtl::Now();
   const bool normal = kind == run::EndKind::Normal;
@@ -157,7 +158,7 @@ void TForm3::FinishRun(run::EndKind kind) {
   }
   Hide();
   protocol.ShowRunEnd(view);
-  if (normal && run_.SendOn) protocol.MailReport();
+  if (normal && run_.SendOn) protocol.MailReport(view);
   protocol.SaveRunEnd(view);
 }
 

@@ -127,16 +127,19 @@ void TForm3::HideMediaArea() {
   AudioPanel->Hide();
 }
 
+void TForm3::StopMedia() {
+  if (!pause->Visible()) return;
+  rtl::DropErrors([&] {
+    media->Seek(0);
+    media->Stop();
+    pause->Hide();
+    play->Show();
+    LengthTimer->Enabled = false;
+  });
+}
+
 void TForm3::ShowQuestionMedia() {
-  if (pause->Visible()) {
-    rtl::DropErrors([&] {
-      media->Seek(0);
-      media->Stop();
-      pause->Hide();
-      play->Show();
-      LengthTimer->Enabled = false;
-    });
-  }
+  StopMedia();
   rtl::DropErrors([&] {
     const AnsiString& name = run_.MediaName;
     if (name.empty()) {

@@ -7,6 +7,7 @@
 #include "program/shell_program.h"
 #include "rtl/convert.h"
 #include "rtl/errors.h"
+#include "run/mail_report.h"
 #include "ui/application.h"
 #include "ui/colornames.h"
 #include "windows/Unit3.h"
@@ -265,9 +266,20 @@ void TForm4::PlaceButtons() {
     button->Left = downpanel->Width() - button->Width() - 3;
 }
 
-// The e-mail report (writing the mail file, then sending it, with the exit button disabled
-// meanwhile) is not sent yet.
-void TForm4::MailReport() {}
+void TForm4::MailReport(const RunEndView& view) {
+  exitbutton->Enabled = false;
+  rtl::DropErrors([&] {
+    const std::optional<run::MailFile> file = run::WriteMailReportFile(
+        {*Report->Items, Hide_Report, *psyreport->Lines, *MTestReport->Items}, run_.TypeTest,
+        run_.ReportFormat, view.testName, view.takerName);
+    const run::MailSettings settings{run_.Smtp,         run_.MailPort, run_.MailName,
+                                     run_.MailPassword, run_.MailTo,   run_.SenderAddress};
+    if (const std::optional<AnsiString> failure = run::SendReportByMail(settings, file))
+      ui::Application->Dialogs().MessageBox(this, run::MailFailedText(*failure, file), ShellTitle(),
+                                            ui::BoxKind::Warning);
+  });
+  exitbutton->Enabled = true;
+}
 
 void TForm4::SaveRunEnd(const RunEndView& view) {
   for (int i = 0; i < view.statementValues.Count(); ++i) vsource.Add(view.statementValues[i]);

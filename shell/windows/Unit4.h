@@ -99,8 +99,9 @@ class TForm4 : public ui::TForm {
 
   // Fills the window from the end of the run and shows it in the testing window's place.
   void ShowRunEnd(const RunEndView& view);
-  // The e-mail report of a normal end, while the exit button waits.
-  void MailReport();
+  // The e-mail report of a normal end, while the exit button waits; a mail that did not go is
+  // told, with the file that was kept.
+  void MailReport(const RunEndView& view);
   // The statement row, the statement and the automatic save: the last steps of an end.
   void SaveRunEnd(const RunEndView& view);
   void BuildStatement();

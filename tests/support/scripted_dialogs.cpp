@@ -22,6 +22,7 @@ std::optional<T> Pop(std::deque<std::optional<T>>& queue) {
 BoxAnswer ScriptedDialogs::MessageBox(const TForm* owner, const rtl::AnsiString& text,
                                       const rtl::AnsiString& caption, BoxKind kind) {
   boxes_.push_back({owner, caption, text, kind, false});
+  RunBoxAction();
   if (kind != BoxKind::Question) return BoxAnswer::Ok;
   if (answers_.empty()) return BoxAnswer::No;
   BoxAnswer answer = answers_.front();
@@ -31,6 +32,14 @@ BoxAnswer ScriptedDialogs::MessageBox(const TForm* owner, const rtl::AnsiString&
 
 void ScriptedDialogs::MessageDlg(const rtl::AnsiString& text, BoxKind kind) {
   boxes_.push_back({nullptr, MessageDlgCaption(kind), text, kind, true});
+  RunBoxAction();
+}
+
+void ScriptedDialogs::RunBoxAction() {
+  if (boxActions_.empty()) return;
+  auto action = std::move(boxActions_.front());
+  boxActions_.pop_front();
+  action();
 }
 
 std::optional<SaveDialogResult> ScriptedDialogs::SaveDialog(const SaveDialogRequest& request) {

@@ -28,6 +28,8 @@ class ScriptedDialogs : public DialogService {
   void OnNextModal(std::function<void(TForm&)> action) {
     modalActions_.push_back(std::move(action));
   }
+  // Runs while the next message box or message dialog is open, as events of its loop would.
+  void OnNextBox(std::function<void()> action) { boxActions_.push_back(std::move(action)); }
   // The results of the next save dialog and folder picker; none means cancelled.
   void SaveNext(std::optional<SaveDialogResult> result) { saves_.push_back(std::move(result)); }
   void PickNext(std::optional<rtl::AnsiString> folder) { folders_.push_back(std::move(folder)); }
@@ -45,11 +47,14 @@ class ScriptedDialogs : public DialogService {
   void ModalFormShown(TForm& form) override;
 
  private:
+  void RunBoxAction();
+
   std::vector<RecordedBox> boxes_;
   std::vector<TForm*> modalForms_;
   std::vector<SaveDialogRequest> saveRequests_;
   std::deque<BoxAnswer> answers_;
   std::deque<std::function<void(TForm&)>> modalActions_;
+  std::deque<std::function<void()>> boxActions_;
   std::deque<std::optional<SaveDialogResult>> saves_;
   std::deque<std::optional<rtl::AnsiString>> folders_;
 };

@@ -100,6 +100,7 @@ TEST(Countdown, MinutesAndBlankPaddedSeconds) {
   EXPECT_EQ(rtl::CountdownText(125), "2 :  5");
   EXPECT_EQ(rtl::CountdownText(59), "0 : 59");
   EXPECT_EQ(rtl::CountdownText(6000), "100 :  0");
+  EXPECT_EQ(rtl::CountdownText(std::int64_t{2147483647} * 60 + 7), "2147483647 :  7");
 }
 
 TEST(FormatFloat, RefusesFormatsItDoesNotKnow) {

@@ -137,6 +137,31 @@ TEST_F(MediaTest, SoundPlaysWithTheBarFollowingAndNextStopsIt) {
   EXPECT_EQ(Area(), kSound);
 }
 
+TEST_F(MediaTest, BothEndsOfTheRunStopTheSound) {
+  for (const bool timeOut : {false, true}) {
+    SCOPED_TRACE(timeOut ? "time-out end" : "normal end");
+    CopyFixture("tone.wav", "Звук.wav");
+    OpenAndStart(std::string("[Questions]\n") + (timeOut ? "GeneralTime=da\nTime=1\n" : "") +
+                 Question(1, "Звук.wav"));
+    TForm3& run = form3();
+    run.play->Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.media->Position > 100; }, kPlayBoundMs));
+    if (timeOut) {
+      for (int tick = 0; tick < 61 && !state().RunFinished; ++tick) run.Timer->Tick();
+    } else {
+      AnswerAndGoOn();
+    }
+    ASSERT_TRUE(state().RunFinished);
+    EXPECT_FALSE(Playing());
+    EXPECT_FALSE(run.LengthTimer->Enabled());
+    EXPECT_EQ(run.media->Position, 0);
+    QTest::qWait(300);
+    EXPECT_EQ(run.media->Position, 0);  // and it stays at the start
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(MediaTest, PlaybackToTheEndBringsBackPlayWithTheBarAtZero) {
   CopyFixture("tone.wav", "Звук.wav");
   StartWith({"Звук.wav"});
