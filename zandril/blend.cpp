@@ -72,27 +72,34 @@ int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
   return i;
 }
 
-// Whether every non-zero byte of map[0, w) but the last is followed by one less, as the runs
-// of a map built by sf_strip count down to the pixel after them. Then the walk below jumps from
-// each run's first byte exactly to the zero after it (a run longer than 255 lands on the zero
-// its count wraps to), so it draws exactly the pixels whose byte is zero. Bytes up to end may
-// be read beyond the row, and are not looked at.
-bool RunsCountDown(const uint8_t* map, int32_t w, const uint8_t* end) {
-  int32_t i = 0;
+// Whether every non-zero byte of map[0, count) but the last of each row of row_length bytes is
+// followed by one less, as the runs of a map built by sf_strip count down to the pixel after
+// them. Then the walk below jumps from each run's first byte exactly to the zero after it (a run
+// longer than 255 lands on the zero its count wraps to), so it draws exactly the pixels whose
+// byte is zero. Bytes up to end may be read beyond the rows, and are not looked at.
+bool RunsCountDown(const uint8_t* map, size_t count, size_t row_length, const uint8_t* end) {
+  size_t i = 0;
+  size_t row_end = row_length - 1;  // the next last byte of a row, never before i
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
-  for (; i + 1 < w && end - (map + i) >= 17; i += 16) {
+  for (; i + 1 < count && end - (map + i) >= 17; i += 16) {
     const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i + 1));
     const __m128i fits =
         _mm_or_si128(_mm_cmpeq_epi8(here, zero), _mm_cmpeq_epi8(next, _mm_sub_epi8(here, one)));
-    const int checked = std::min(16, w - 1 - i);
-    const int wanted = (1 << checked) - 1;
-    if ((_mm_movemask_epi8(fits) & wanted) != wanted) return false;
+    unsigned passed = static_cast<unsigned>(_mm_movemask_epi8(fits));
+    for (; row_end < i + 16; row_end += row_length) passed |= 1u << (row_end - i);
+    const unsigned wanted = count - i >= 16 ? 0xFFFFu : (1u << (count - i)) - 1;
+    if ((passed & wanted) != wanted) return false;
   }
 #endif
-  for (; i + 1 < w; ++i)
-    if (map[i] != 0 && map[i + 1] != static_cast<uint8_t>(map[i] - 1)) return false;
+  for (; i < count; ++i) {
+    if (i == row_end) {
+      row_end += row_length;
+    } else if (map[i] != 0 && map[i + 1] != static_cast<uint8_t>(map[i] - 1)) {
+      return false;
+    }
+  }
   return true;
 }
 
@@ -104,25 +111,33 @@ enum class Skips { kRunByRun, kWholeRow };
 // Walks the rectangles row by row and hands each run of pixels that the source's skip map does
 // not jump over to row(dst pixel, src pixel, null, count), or a whole row with its map to
 // row(dst pixel, src pixel, map, count).
+// Always inlined, so that the row code of a wider instruction set is inlined into it in turn.
 template <class Row>
-void Traverse(surface_t* dst, const rect_t& d, const surface_t* src, const rect_t& s, Skips skips,
-              Row row) {
-  const int32_t w = d.x2 - d.x1;
+inline __attribute__((always_inline)) void Traverse(surface_t* dst, const rect_t& d,
+                                                    const surface_t* src, const rect_t& s,
+                                                    Skips skips, Row row) {
+  const int32_t w = d.x2 - d.x1, h = d.y2 - d.y1;
   const size_t dunit = static_cast<size_t>(dst->bpp);
   const size_t sunit = static_cast<size_t>(src->bpp);
   const uint8_t* map_end =
       src->strip ? src->strip + static_cast<size_t>(src->width) * static_cast<size_t>(src->height)
                  : nullptr;
-  for (int32_t r = 0; r < d.y2 - d.y1; ++r) {
+  // Whole rows of the source lie one after another in the map: they are checked in one go.
+  const bool counting_down =
+      skips == Skips::kWholeRow && src->strip && s.x1 == 0 && w == src->width &&
+      RunsCountDown(src->strip + static_cast<size_t>(s.y1) * static_cast<size_t>(w),
+                    static_cast<size_t>(w) * static_cast<size_t>(h), static_cast<size_t>(w),
+                    map_end);
+  for (int32_t r = 0; r < h; ++r) {
     uint8_t* dp = PixelAt(dst, d.x1, d.y1 + r);
     const uint8_t* sp = PixelAt(src, s.x1, s.y1 + r);
-    if (!src->strip) {
-      row(dp, sp, nullptr, w);
-      continue;
-    }
     const uint8_t* map =
-        src->strip + static_cast<size_t>(s.y1 + r) * static_cast<size_t>(src->width) + s.x1;
-    if (skips == Skips::kWholeRow && RunsCountDown(map, w, map_end)) {
+        src->strip
+            ? src->strip + static_cast<size_t>(s.y1 + r) * static_cast<size_t>(src->width) + s.x1
+            : nullptr;
+    if (!map || counting_down ||
+        (skips == Skips::kWholeRow &&
+         RunsCountDown(map, static_cast<size_t>(w), static_cast<size_t>(w), map_end))) {
       row(dp, sp, map, w);
       continue;
     }
@@ -309,8 +324,8 @@ inline void Row4(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i, co
 }
 
 template <Formula F>
-void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n, const Pen& p,
-             const Sse2Pen& c) {
+inline __attribute__((always_inline)) void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map,
+                                                   int32_t n, const Pen& p, const Sse2Pen& c) {
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) Row4<F>(d, s, map, i, c);
   TailScalar<F>(d, s, map, i, n, p);
@@ -409,8 +424,9 @@ ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c
 }
 
 template <Formula F>
-ZANDRIL_AVX2 void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n, const Pen& p,
-                          const Avx2Pen& c) {
+ZANDRIL_AVX2 inline __attribute__((always_inline)) void RowAvx2(uint8_t* d, const uint8_t* s,
+                                                                const uint8_t* map, int32_t n,
+                                                                const Pen& p, const Avx2Pen& c) {
   // A 3-byte step reads 28 bytes for the 24 of its pixels: the last ones are left to the
   // narrower steps, so no read passes the end of the row.
   constexpr int32_t kReach = SourceUnit(F) == 3 ? 10 : 8;
