@@ -4,7 +4,10 @@
 #include "zandril/image.h"
 
 #include <png.h>
+#include <sys/uio.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -75,7 +78,42 @@ long FileSize(FILE* file) {
   return size;
 }
 
-Outcome ReadBmp(surface_t* surface, FILE* file) {
+// The order the rows of a file land in: as stored (bottom row first), or top row first.
+enum class RowOrder { kAsStored, kTopFirst };
+
+// Reads rows of row_bytes from the file at offset, the first into the last place of the pixel
+// memory and so on up: the file's rows land top first without being moved afterwards.
+bool ReadRowsUpward(FILE* file, long offset, surface_t* surface, size_t row_bytes) {
+  constexpr int kBatch = 1024;  // IOV_MAX on Linux
+  const int fd = fileno(file);
+  const size_t rows = static_cast<size_t>(surface->height);
+  size_t row = 0, done = 0;  // the row being read, and how much of it is in
+  off_t at = offset;
+  while (row < rows) {
+    iovec parts[kBatch];
+    int n = 0;
+    for (size_t r = row; r < rows && n < kBatch; ++r, ++n) {
+      const size_t skip = r == row ? done : 0;
+      parts[n] = {surface->pixels + (rows - 1 - r) * row_bytes + skip, row_bytes - skip};
+    }
+    const ssize_t got = preadv(fd, parts, n, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    at += got;
+    for (size_t left = static_cast<size_t>(got); left > 0;) {
+      const size_t step = std::min(left, row_bytes - done);
+      left -= step;
+      done += step;
+      if (done == row_bytes) {
+        ++row;
+        done = 0;
+      }
+    }
+  }
+  return true;
+}
+
+Outcome ReadBmp(surface_t* surface, FILE* file, RowOrder order) {
   uint8_t h[kBmpHeadersSize];
   if (std::fread(h, 1, 2, file) != 2) return Failed("fread");
   if (h[0] != 'B' || h[1] != 'M') return kRefused;
@@ -99,12 +137,33 @@ Outcome ReadBmp(surface_t* surface, FILE* file) {
   if (!sf_create(surface, static_cast<int32_t>(width), static_cast<int32_t>(height), 4)) {
     return Failed("");
   }
-  if (std::fread(surface->pixels, 1, static_cast<size_t>(pixel_bytes), file) !=
-      static_cast<size_t>(pixel_bytes)) {
+  if (order == RowOrder::kTopFirst
+          ? !ReadRowsUpward(file, offset, surface, static_cast<size_t>(row_bytes))
+          : std::fread(surface->pixels, 1, static_cast<size_t>(pixel_bytes), file) !=
+                static_cast<size_t>(pixel_bytes)) {
     return Failed("fread");
   }
   if (bits == 24) sf_image_bmp_expand_2432(surface, 255);
   return kDone;
+}
+
+// sf_image_bmp_read with the rows in the given order; whoever reads, the lines of a failure
+// are those of sf_image_bmp_read.
+int32_t ReadBmpFile(surface_t* surface, const char* path, RowOrder order) {
+  constexpr const char* kReader = "sf_image_bmp_read";
+  FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    zandril::ReportFailure(__FILE_NAME__, __LINE__, kReader, "fopen");
+    zandril::ReportExit(__FILE_NAME__, __LINE__, kReader);
+    return 0;
+  }
+  const Outcome outcome = ReadBmp(surface, file, order);
+  std::fclose(file);
+  if (outcome.ok) return 1;
+  sf_release(surface);
+  if (outcome.message) zandril::ReportFailure(__FILE_NAME__, __LINE__, kReader, outcome.message);
+  zandril::ReportExit(__FILE_NAME__, __LINE__, kReader);
+  return 0;
 }
 
 // The pixel bytes of a 4-byte surface, when the headers' 32-bit fields can hold them.
@@ -321,28 +380,17 @@ ZANDRIL_API int32_t sf_image_store(const surface_t* surface, const char* path) {
 }
 
 ZANDRIL_API int32_t sf_image_bmp_read(surface_t* surface, const char* path) {
-  FILE* file = std::fopen(path, "rb");
-  if (!file) {
-    Z_FAIL("fopen");
-    Z_EXIT();
-    return 0;
-  }
-  const Outcome outcome = ReadBmp(surface, file);
-  std::fclose(file);
-  if (outcome.ok) return 1;
-  sf_release(surface);
-  if (outcome.message) Z_FAIL(outcome.message);
-  Z_EXIT();
-  return 0;
+  return ReadBmpFile(surface, path, RowOrder::kAsStored);
 }
 
 ZANDRIL_API int32_t sf_image_bmp_load(surface_t* surface, const char* path) {
-  if (!sf_image_bmp_read(surface, path)) {
+  // The read of sf_image_bmp_read and sf_flip_vertical in one: the rows are read into their
+  // flipped places.
+  if (!ReadBmpFile(surface, path, RowOrder::kTopFirst)) {
     Z_FAIL("");
     Z_EXIT();
     return 0;
   }
-  sf_flip_vertical(surface, surface);
   return 1;
 }
 

@@ -123,6 +123,43 @@ TEST_F(ImageFiles, BmpReadKeepsTheFilesRowOrder) {
             Bytes(kPictureBgra.begin(), kPictureBgra.begin() + 12));
 }
 
+// A load puts the file's rows top first, also for more rows than one read hands out at a time
+// and for padded 3-byte rows.
+TEST_F(ImageFiles, BmpLoadTurnsTheRowsOfTallFiles) {
+  for (const int bits : {32, 24}) {
+    SCOPED_TRACE(bits);
+    const int32_t w = 5, h = 2500;
+    const size_t row = bits == 32 ? w * 4 : (w * 3 + 3) / 4 * 4;
+    Bytes file(54 + row * h);
+    auto put = [&](size_t at, uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) file[at + i] = uint8_t(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, uint32_t(file.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, w, 4);
+    put(22, h, 4);
+    put(26, 1, 2);
+    put(28, bits, 2);
+    for (size_t i = 54; i < file.size(); ++i) file[i] = uint8_t(i * 7 + i / 251);
+    WriteFile(Temp("tall.bmp"), file);
+    ASSERT_EQ(sf_image_bmp_load(&surface_, Temp("tall.bmp").c_str()), 1);
+    ASSERT_EQ(surface_.height, h);
+    for (int32_t y = 0; y < h; ++y) {
+      const uint8_t* stored = file.data() + 54 + (h - 1 - y) * row;
+      for (int32_t x = 0; x < w; ++x) {
+        const uint8_t* p = surface_.pixels + (size_t(y) * w + x) * 4;
+        const uint8_t* q = stored + x * (bits / 8);
+        ASSERT_EQ(Bytes(p, p + 4), Bytes({q[0], q[1], q[2], bits == 32 ? q[3] : uint8_t(255)}))
+            << x << " " << y;
+      }
+    }
+    sf_release(&surface_);
+  }
+}
+
 TEST_F(ImageFiles, PngRoundTripForEachStoredDepth) {
   for (int32_t bpp : {1, 3, 4}) {
     SCOPED_TRACE(bpp);
