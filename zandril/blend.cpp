@@ -76,24 +76,32 @@ int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
 // followed by one less, as the runs of a map built by sf_strip count down to the pixel after
 // them. Then the walk below jumps from each run's first byte exactly to the zero after it (a run
 // longer than 255 lands on the zero its count wraps to), so it draws exactly the pixels whose
-// byte is zero. Bytes up to end may be read beyond the rows, and are not looked at.
-bool RunsCountDown(const uint8_t* map, size_t count, size_t row_length, const uint8_t* end) {
+// byte is zero.
+bool RunsCountDown(const uint8_t* map, size_t count, size_t row_length) {
   size_t i = 0;
-  size_t row_end = row_length - 1;  // the next last byte of a row, never before i
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
-  for (; i + 1 < count && end - (map + i) >= 17; i += 16) {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i + 1));
-    const __m128i fits =
-        _mm_or_si128(_mm_cmpeq_epi8(here, zero), _mm_cmpeq_epi8(next, _mm_sub_epi8(here, one)));
+  // Sixteen bytes from `from` against the sixteen after each; the last bytes of rows pass.
+  const auto window = [&](size_t from, size_t row_end) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + from));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + from + 1));
+    const __m128i fits = _mm_or_si128(_mm_cmpeq_epi8(here, _mm_setzero_si128()),
+                                      _mm_cmpeq_epi8(next, _mm_sub_epi8(here, _mm_set1_epi8(1))));
     unsigned passed = static_cast<unsigned>(_mm_movemask_epi8(fits));
-    for (; row_end < i + 16; row_end += row_length) passed |= 1u << (row_end - i);
-    const unsigned wanted = count - i >= 16 ? 0xFFFFu : (1u << (count - i)) - 1;
-    if ((passed & wanted) != wanted) return false;
+    for (; row_end < from + 16; row_end += row_length) passed |= 1u << (row_end - from);
+    return passed == 0xFFFFu;
+  };
+  if (count >= 17) {
+    size_t row_end = row_length - 1;  // the next last byte of a row, never before i
+    for (; i + 17 <= count; i += 16) {
+      if (!window(i, row_end)) return false;
+      while (row_end < i + 16) row_end += row_length;
+    }
+    // The rest within one more window that ends with the map, overlapping what was checked.
+    const size_t from = count - 17;
+    return i + 1 >= count || window(from, from + row_length - 1 - from % row_length);
   }
 #endif
-  for (; i < count; ++i) {
+  for (size_t row_end = row_length - 1; i < count; ++i) {
     if (i == row_end) {
       row_end += row_length;
     } else if (map[i] != 0 && map[i + 1] != static_cast<uint8_t>(map[i] - 1)) {
@@ -119,15 +127,11 @@ inline __attribute__((always_inline)) void Traverse(surface_t* dst, const rect_t
   const int32_t w = d.x2 - d.x1, h = d.y2 - d.y1;
   const size_t dunit = static_cast<size_t>(dst->bpp);
   const size_t sunit = static_cast<size_t>(src->bpp);
-  const uint8_t* map_end =
-      src->strip ? src->strip + static_cast<size_t>(src->width) * static_cast<size_t>(src->height)
-                 : nullptr;
   // Whole rows of the source lie one after another in the map: they are checked in one go.
   const bool counting_down =
       skips == Skips::kWholeRow && src->strip && s.x1 == 0 && w == src->width &&
       RunsCountDown(src->strip + static_cast<size_t>(s.y1) * static_cast<size_t>(w),
-                    static_cast<size_t>(w) * static_cast<size_t>(h), static_cast<size_t>(w),
-                    map_end);
+                    static_cast<size_t>(w) * static_cast<size_t>(h), static_cast<size_t>(w));
   for (int32_t r = 0; r < h; ++r) {
     uint8_t* dp = PixelAt(dst, d.x1, d.y1 + r);
     const uint8_t* sp = PixelAt(src, s.x1, s.y1 + r);
@@ -137,7 +141,7 @@ inline __attribute__((always_inline)) void Traverse(surface_t* dst, const rect_t
             : nullptr;
     if (!map || counting_down ||
         (skips == Skips::kWholeRow &&
-         RunsCountDown(map, static_cast<size_t>(w), static_cast<size_t>(w), map_end))) {
+         RunsCountDown(map, static_cast<size_t>(w), static_cast<size_t>(w)))) {
       row(dp, sp, map, w);
       continue;
     }

@@ -292,8 +292,15 @@ ZANDRIL_API int32_t sf_face_width_glyph(face_t* f, uint32_t code) {
 ZANDRIL_API void sf_face_string(face_t* f, surface_t* dst, const char16_t* text, int32_t length,
                                 int32_t x, int32_t y) {
   const int32_t n = TextLength(text, length);
-  const auto ox = static_cast<int32_t>(
-      std::floor(dst->anchor_x * static_cast<float>(sf_face_width(f, text, n))));
+  // Measuring also prepares the glyphs of the whole text, even past where drawing stops; with
+  // no horizontal anchor that is all it is wanted for, and the kerning is left out.
+  int32_t width = 0;
+  if (dst->anchor_x != 0) {
+    width = sf_face_width(f, text, n);
+  } else {
+    for (int32_t i = 0; i < n && text[i] != 0; ++i) ChooseGlyph(f, text[i]);
+  }
+  const auto ox = static_cast<int32_t>(std::floor(dst->anchor_x * static_cast<float>(width)));
   const auto oy =
       static_cast<int32_t>(std::floor(dst->anchor_y * static_cast<float>(LineHeight(f))));
   dst->anchor_x = 0;

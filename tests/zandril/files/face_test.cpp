@@ -236,6 +236,19 @@ TEST(Face, GlyphsAreRenderedOnceAndKeepTheirMode) {
   EXPECT_EQ(rendered, 2);
 }
 
+TEST(Face, StringPreparesEveryGlyphOfTheTextEvenPastTheSurface) {
+  for (const float anchor : {0.0f, 0.5f}) {
+    Face sans(kSans, 12);
+    rendered = 0;
+    sans->callback = CountRendering;
+    Canvas canvas(10, 20);
+    canvas.s.anchor_x = anchor;
+    sf_face_string(sans.face, &canvas.s, u"WWWWxyz", 0, 0, 0);  // drawing stops after a W or two
+    EXPECT_EQ(rendered, 4) << anchor;
+    EXPECT_NE(sans->glyphs[u'z'], nullptr) << anchor;
+  }
+}
+
 TEST(Face, StringWidthsWithKerningAndSpacing) {
   Face sans(kSans, 12);
   Face mono(kMono, 12);
