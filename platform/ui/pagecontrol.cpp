@@ -1,5 +1,6 @@
 #include "pagecontrol.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -32,6 +33,12 @@ TPageControl::TPageControl(TControl* parent)
     : TControl(parent, new QTabWidget), tabs_(static_cast<QTabWidget*>(Widget())) {}
 
 int TPageControl::PageCount() const { return int(pages_.size()); }
+
+int TPageControl::TabsWidth() const {
+  tabs_->ensurePolished();
+  tabs_->tabBar()->ensurePolished();
+  return tabs_->tabBar()->sizeHint().width() + 4;  // and the frame's edges
+}
 
 TTabSheet* TPageControl::GetActivePage() const {
   QWidget* current = tabs_->currentWidget();

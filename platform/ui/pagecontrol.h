@@ -37,6 +37,8 @@ class TPageControl : public TControl {
   // A new last page.
   TTabSheet* AddPage(const rtl::AnsiString& caption) { return Add<TTabSheet>(caption); }
   int PageCount() const;
+  // The width at which every tab shows its whole caption, in the control's font.
+  int TabsWidth() const;
   TTabSheet* GetActivePage() const;
   // Setting it runs no event.
   void SetActivePage(TTabSheet* page);

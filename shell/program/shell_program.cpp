@@ -14,6 +14,7 @@
 #include "windows/Unit4.h"
 #include "windows/Unit5.h"
 #include "windows/Unit6.h"
+#include "windows/Unit7.h"
 #include "windows/Unit9.h"
 
 namespace shell {
@@ -30,6 +31,7 @@ ShellProgram::ShellProgram(ui::TApplication& application, ShellProcess process)
   Form4 = Application.CreateForm<TForm4>(*this);
   Form5 = Application.CreateForm<TForm5>(*this);
   Form6 = Application.CreateForm<TForm6>(*this);
+  Form7 = Application.CreateForm<TForm7>(*this);
   Form9 = Application.CreateForm<TForm9>(*this);
   Form10 = Application.CreateForm<TForm10>();
   Form11 = Application.CreateForm<TForm11>(*this);

@@ -27,6 +27,7 @@ class TForm3;
 class TForm4;
 class TForm5;
 class TForm6;
+class TForm7;
 class TForm9;
 class TForm10;
 class TForm11;
@@ -76,6 +77,7 @@ class ShellProgram {
   std::unique_ptr<TForm4> Form4;
   std::unique_ptr<TForm5> Form5;
   std::unique_ptr<TForm6> Form6;
+  std::unique_ptr<TForm7> Form7;
   std::unique_ptr<TForm9> Form9;
   std::unique_ptr<TForm10> Form10;
   std::unique_ptr<TForm11> Form11;

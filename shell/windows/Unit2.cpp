@@ -15,6 +15,7 @@
 #include "windows/Unit15.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
+#include "windows/Unit7.h"
 
 namespace shell {
 
@@ -233,6 +234,7 @@ void TForm2::ApplyTestFont() {
   const ui::TColor color = program_.TextColor;
   program_.Form3->ApplyTestFont(font, color);
   program_.Form4->ApplyTestFont(font, color);
+  program_.Form7->ApplyTestFont(font, color);
   program_.Form13->ApplyTestFont(font, color);
   program_.Form15->ApplyTestFont(font, color);
 }

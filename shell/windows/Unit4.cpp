@@ -11,6 +11,7 @@
 #include "ui/application.h"
 #include "ui/colornames.h"
 #include "windows/Unit3.h"
+#include "windows/Unit7.h"
 #include "windows/test_font.h"
 
 namespace shell {
@@ -160,6 +161,7 @@ TForm4::TForm4(ShellProgram& program) : program_(program), run_(program.State) {
   savebutton->OnClick = [this] { savebuttonClick(); };
   vedomost->OnClick = [this] { vedomostClick(); };
   exitbutton->OnClick = [this] { program_.Form3->ConfirmExit(*this); };
+  Report->OnClick = [this] { ReportClick(); };
   Report->OnDrawItem = [this](int index, ui::TCanvas& canvas, const ui::TRect& rect,
                               ui::TOwnerDrawState) { ReportDrawItem(index, canvas, rect); };
 }
@@ -259,6 +261,13 @@ void TForm4::FillGradePage(const RunEndView& view) {
     Width = Width() + Label1->Width() - ocenka->Left();
     Constraints->MinWidth = Width();
   }
+}
+
+// The test shell opens no review for a survey, whose lines tell no right answer.
+void TForm4::ReportClick() {
+  if (!run_.AnswerReviewOn || run_.TypeTest == key::kMarketingTest) return;
+  const int index = Report->ItemIndex;
+  if (index >= 0) program_.Form7->ReviewLine(Report->Items->Get(index));
 }
 
 void TForm4::PlaceButtons() {

@@ -107,6 +107,8 @@ class TForm4 : public ui::TForm {
   void BuildStatement();
   void AutoSaveReport(const rtl::TDateTime& moment);
 
+  // A question line opens its answer review, when the test allows it.
+  void ReportClick();
   void savebuttonClick();
   void vedomostClick();
   void ReportDrawItem(int index, ui::TCanvas& canvas, const ui::TRect& rect);
