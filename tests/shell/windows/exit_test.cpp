@@ -104,5 +104,31 @@ TEST_F(RunTest, TestingWindowRefusesItsCloseBox) {
   EXPECT_FALSE(endCode.has_value());
 }
 
+TEST_F(RunTest, ProtocolWindowIsLeftByItsExitButtonWithThePasswordAndNotByItsCloseBox) {
+  OpenAndStart(TwoQuestions("Parol=Секрет\n"));
+  while (!state().RunFinished) {
+    ui::TCheckListBox& options = *form3().Varianty;
+    options.SetFocus();
+    options.ItemIndex = 0;
+    QTest::keyClick(options.Widget(), Qt::Key_Space);
+    form3().Next->Click();
+  }
+  ASSERT_TRUE(form4().Visible());
+  form4().Close();
+  EXPECT_TRUE(form4().Visible());
+  for (const char* typed : {"секрет", "Секрет"}) {
+    SCOPED_TRACE(typed);
+    dialogs->AnswerNext(ui::BoxAnswer::Yes);
+    dialogs->OnNextModal([&](ui::TForm& dialog) {
+      program->Form6->pass->Text = rtl::FromUtf8(typed);
+      program->Form6->Button1->Click();
+      if (dialog.Visible() && endCode) dialog.Close();  // where the program would have ended
+    });
+    form4().exitbutton->Click();
+    EXPECT_EQ(dialogs->Boxes().back().owner, &form4());
+    EXPECT_EQ(endCode.has_value(), std::string(typed) == "Секрет");
+  }
+}
+
 }  // namespace
 }  // namespace shell::testing

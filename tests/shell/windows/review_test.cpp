@@ -111,6 +111,13 @@ TEST_F(ReviewTest, NoReviewWithoutTheTestsLeaveOrFromALineThatIsNoQuestion) {
     SCOPED_TRACE(std::string(c.settings) + c.line);
     RunToTheEnd(c.settings);
     EXPECT_FALSE(ClickLine(c.line).shown);
+    if (*c.settings) {
+      // A line that names a question outside the run.
+      const std::size_t modals = dialogs->ModalForms().size();
+      review().ReviewLine("Вопрос № 3 = верно ( 100% ) [1]"_a);
+      review().ReviewLine("Вопрос № 0 = верно ( 100% ) [1]"_a);
+      EXPECT_EQ(dialogs->ModalForms().size(), modals);
+    }
     TearDown();
     SetUp();
   }
