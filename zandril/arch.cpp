@@ -71,7 +71,10 @@ class BlockReader {
       end_ -= at_;
       at_ = 0;
       while (end_ < n && !ended_) {
-        const size_t got = std::fread(block_ + end_, 1, sizeof block_ - end_, file_);
+        // Whole pages, which the stream reads straight into the block in one call.
+        const size_t room = sizeof block_ - end_;
+        const size_t want = room >= kPage ? room / kPage * kPage : room;
+        const size_t got = std::fread(block_ + end_, 1, want, file_);
         end_ += got;
         ended_ = got == 0;
       }
@@ -94,6 +97,7 @@ class BlockReader {
   uint64_t Position() const { return start_ + at_; }
 
  private:
+  static constexpr size_t kPage = 4096;
   FILE* file_;
   uint8_t block_[65536];
   size_t at_ = 0, end_ = 0;  // the unread bytes of the block
