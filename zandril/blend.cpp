@@ -375,7 +375,7 @@ struct Avx2Pen {
 // The arithmetic of Step4, eight pixels. Unpacking works within each 128-bit half, so the low
 // halves hold pixels 0, 1, 4, 5 and the high ones 2, 3, 6, 7 throughout. A 3-byte source reads
 // 28 bytes from s.
-template <Formula F>
+template <Formula F, bool kShortcuts>
 ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi8(1);
@@ -385,8 +385,8 @@ ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c
     const auto alphas = [&](__m256i v) ZANDRIL_AVX2 {
       return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(sv, v))) & 0x88888888u;
     };
-    if (alphas(zero) == 0x88888888u) return _mm256_subs_epu8(dv, one);
-    if (F == Formula::kOver && alphas(_mm256_cmpeq_epi8(zero, zero)) == 0x88888888u)
+    if (kShortcuts && alphas(zero) == 0x88888888u) return _mm256_subs_epu8(dv, one);
+    if (kShortcuts && F == Formula::kOver && alphas(_mm256_cmpeq_epi8(zero, zero)) == 0x88888888u)
       return _mm256_or_si256(_mm256_subs_epu8(sv, one), alpha_bytes);
     return _mm256_packus_epi16(
         Over8<F>(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), c.scale),
@@ -394,8 +394,8 @@ ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c
   } else if constexpr (SourceUnit(F) == 1) {
     uint64_t m8;
     std::memcpy(&m8, s, 8);
-    if (m8 == 0) return _mm256_subs_epu8(dv, one);
-    if (F == Formula::kMask && m8 == ~uint64_t{0}) return c.solid;
+    if (kShortcuts && m8 == 0) return _mm256_subs_epu8(dv, one);
+    if (kShortcuts && F == Formula::kMask && m8 == ~uint64_t{0}) return c.solid;
     // Each pixel's coverage in both 16-bit halves of its 32-bit lane, then in all four.
     const __m256i m = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<int64_t>(m8)));
     const __m256i pairs = _mm256_or_si256(m, _mm256_slli_epi32(m, 16));
@@ -415,7 +415,8 @@ ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 12)), 1);
     const __m256i cv = _mm256_shuffle_epi8(raw, cover_order);
-    if (_mm256_testz_si256(cv, cv)) return _mm256_or_si256(_mm256_subs_epu8(dv, one), alpha_bytes);
+    if (kShortcuts && _mm256_testz_si256(cv, cv))
+      return _mm256_or_si256(_mm256_subs_epu8(dv, one), alpha_bytes);
     const __m256i m_lo =
         _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(cv, zero), c.alpha), 8);
     const __m256i m_hi =
@@ -427,7 +428,13 @@ ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c
   }
 }
 
-template <Formula F>
+// From this many pixels on, a blit is drawn without the shortcuts for steps of transparent or
+// opaque pixels: over a large area their branches mispredict at every edge of a run, which costs
+// more than the work they save, while the few steps of a small blit drawn again and again (a
+// glyph, an icon) keep their branches predicted.
+constexpr int64_t kBranchFreeArea = 65536;
+
+template <Formula F, bool kBranchFree>
 ZANDRIL_AVX2 inline __attribute__((always_inline)) void RowAvx2(uint8_t* d, const uint8_t* s,
                                                                 const uint8_t* map, int32_t n,
                                                                 const Pen& p, const Avx2Pen& c) {
@@ -439,12 +446,12 @@ ZANDRIL_AVX2 inline __attribute__((always_inline)) void RowAvx2(uint8_t* d, cons
     uint64_t m8 = 0;
     if (map) {
       std::memcpy(&m8, map + i, 8);
-      if (NoneDrawn(m8, 8)) continue;
+      if (!kBranchFree && NoneDrawn(m8, 8)) continue;
     }
     uint8_t* dp = d + 4 * i;
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
-    __m256i out = Step8<F>(dv, s + SourceUnit(F) * i, c);
-    if (m8) {
+    __m256i out = Step8<F, !kBranchFree>(dv, s + SourceUnit(F) * i, c);
+    if (kBranchFree ? map != nullptr : m8 != 0) {
       const __m256i drawn = _mm256_cvtepi8_epi32(
           _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(m8)), _mm_setzero_si128()));
       out = _mm256_blendv_epi8(dv, out, drawn);
@@ -491,9 +498,15 @@ void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
   if (level >= Simd::kAvx2) {
     const auto blit = [&]() ZANDRIL_AVX2 {
       const Avx2Pen c(p);
-      Traverse(dst, d, src, s, Skips::kWholeRow,
-               [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n)
-                   ZANDRIL_AVX2 { RowAvx2<F>(dp, sp, map, n, p, c); });
+      if (int64_t{d.x2 - d.x1} * (d.y2 - d.y1) >= kBranchFreeArea) {
+        Traverse(dst, d, src, s, Skips::kWholeRow,
+                 [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n)
+                     ZANDRIL_AVX2 { RowAvx2<F, true>(dp, sp, map, n, p, c); });
+      } else {
+        Traverse(dst, d, src, s, Skips::kWholeRow,
+                 [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n)
+                     ZANDRIL_AVX2 { RowAvx2<F, false>(dp, sp, map, n, p, c); });
+      }
     };
     blit();
     return;

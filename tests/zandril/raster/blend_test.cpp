@@ -203,7 +203,7 @@ TEST(FastPaths, BlitMatchesTheScalarFormulasBitForBit) {
       for (const int32_t w : widths) {
         for (const Map map : {Map::kNone, Map::kStripped, Map::kChanged}) {
           for (const int32_t x0 : {w % 3, -std::min(w - 1, w % 5)}) {
-            const int32_t h = 3;
+            const int32_t h = w > 1000 ? 70 : 3;  // a large area is drawn without shortcuts
             Surface src(w, h, bpp), dst(w + 3, h, 4), expected(w + 3, h, 4);
             Randomise(src, rng);
             if (w > 256)  // a transparent run longer than a map byte counts
