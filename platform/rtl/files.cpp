@@ -251,7 +251,7 @@ std::string ReadWholeFile(const AnsiString& fileName) {
   // Through the file stream, which opens regular files only: a FIFO or a device in place of
   // the file would otherwise hang the read or never end it.
   TFileStream file(fileName, FileMode::OpenRead);
-  std::string out(static_cast<std::size_t>(file.Size()), '\0');
+  std::string out(static_cast<std::size_t>(file.OpenedSize()), '\0');
   file.ReadBuffer(out.data(), static_cast<std::int64_t>(out.size()));
   return out;
 }

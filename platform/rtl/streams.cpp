@@ -115,14 +115,15 @@ TFileStream::TFileStream(const AnsiString& fileName, FileMode mode) : fileName_(
       break;
   }
   // O_NONBLOCK so that a FIFO in place of the file cannot hang the open; it is refused below.
+  // It stays set: it has no effect on a regular file, and a folder load opens thousands.
   fd_ = ::open(SystemPath(fileName).c_str(), flags | O_NONBLOCK, 0666);
   struct stat st;
-  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) ||
-                   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0)) {
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
     ::close(fd_);
     fd_ = -1;
     errno = EISDIR;
   }
+  if (fd_ >= 0) openedSize_ = st.st_size;
   if (fd_ < 0)
     throw EFOpenError("Cannot open file \"" + fileName + "\". " + FromUtf8(std::strerror(errno)));
 }

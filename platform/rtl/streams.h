@@ -83,12 +83,15 @@ class TFileStream : public TStream {
   std::int64_t Write(const void* buffer, std::int64_t count) override;
   std::int64_t Seek(std::int64_t offset, SeekOrigin origin) override;
   std::int64_t Size() override;
+  // The size the file had when it was opened, known without asking the system again.
+  std::int64_t OpenedSize() const { return openedSize_; }
 
   const AnsiString& FileName() const { return fileName_; }
 
  private:
   AnsiString fileName_;
   int fd_ = -1;
+  std::int64_t openedSize_ = 0;
 };
 
 }  // namespace rtl

@@ -1,5 +1,6 @@
 #include "comctrls.h"
 
+#include <QDateEdit>
 #include <QIcon>
 #include <QPixmap>
 #include <QSlider>
@@ -181,6 +182,29 @@ void TTrackBar::SetTickMarks(TTickMark marks) {
   slider_->setTickPosition(marks == tmBoth      ? QSlider::TicksBothSides
                            : marks == tmTopLeft ? QSlider::TicksAbove
                                                 : QSlider::TicksBelow);
+}
+
+// ---- TDateTimePicker ----
+
+TDateTimePicker::TDateTimePicker(TControl* parent)
+    : TControl(parent, new QDateEdit), edit_(static_cast<QDateEdit*>(Widget())) {
+  edit_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  edit_->setCalendarPopup(true);
+  SetDateTime(time_);
+}
+
+rtl::TDateTime TDateTimePicker::GetDateTime() const {
+  rtl::TDateTime moment = time_;
+  const QDate day = edit_->date();
+  moment.year = day.year();
+  moment.month = day.month();
+  moment.day = day.day();
+  return moment;
+}
+
+void TDateTimePicker::SetDateTime(const rtl::TDateTime& moment) {
+  time_ = moment;
+  edit_->setDate(QDate(moment.year, moment.month, moment.day));
 }
 
 }  // namespace ui

@@ -1,4 +1,4 @@
-// The tree view with its image list and per-node data.
+// The image list, the tree view with per-node data, the track bar and the date picker.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,9 @@
 
 #include "bitmap.h"
 #include "controls.h"
+#include "rtl/clock.h"
 
+class QDateEdit;
 class QSlider;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -156,6 +158,22 @@ class TTrackBar : public TControl {
  private:
   QSlider* slider_;
   TTickMark tickMarks_ = tmBottomRight;
+};
+
+// A date shown as "dd.mm.yyyy", typed or chosen from a calendar that drops down.
+class TDateTimePicker : public TControl {
+ public:
+  explicit TDateTimePicker(TControl* parent);
+
+  rtl::TDateTime GetDateTime() const;
+  void SetDateTime(const rtl::TDateTime& moment);
+
+  // The day shown and the time of day it was given with; the user changes the day only.
+  Property<&TDateTimePicker::GetDateTime, &TDateTimePicker::SetDateTime> DateTime{this};
+
+ private:
+  QDateEdit* edit_;
+  rtl::TDateTime time_;  // the time of day of the last DateTime set
 };
 
 }  // namespace ui

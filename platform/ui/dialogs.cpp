@@ -54,13 +54,16 @@ BoxAnswer ShowBox(QWidget* parent, const rtl::AnsiString& text, const rtl::AnsiS
   return result == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
 }
 
-// "description|pattern|description|pattern" as Qt's "description (pattern)" filters.
+// "description|pattern|description|pattern" as Qt's "description (pattern)" filters; a
+// description that already ends in its pattern in brackets keeps it once.
 QStringList NameFilters(const rtl::AnsiString& filter) {
   QStringList parts = ToQString(filter).split(QChar('|'));
   QStringList filters;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-    filters << parts[i] + QStringLiteral(" (") +
-                   QString(parts[i + 1]).replace(QChar(';'), QChar(' ')) + QChar(')');
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString patterns =
+        QChar('(') + QString(parts[i + 1]).replace(QChar(';'), QChar(' ')) + QChar(')');
+    filters << (parts[i].endsWith(patterns) ? parts[i] : parts[i] + QChar(' ') + patterns);
+  }
   return filters;
 }
 

@@ -1,6 +1,8 @@
 // The list view in report style: columns with captions, widths and least widths, and rows of
-// a caption and sub-items, shown with grid lines and read-only. The items are the list's own
-// data; the view shows the cells that have a column.
+// a caption and sub-items, shown with grid lines, read-only, selected as whole rows. The items
+// are the list's own data; the view shows the cells that have a column and converts the texts
+// of the rows it paints only, so a list of many thousand rows fills quickly. A sorted list
+// keeps its rows in the Russian collation of their captions.
 #pragma once
 
 #include <memory>
@@ -9,7 +11,7 @@
 #include "controls.h"
 #include "strings.h"
 
-class QTableWidget;
+class QTableView;
 
 namespace ui {
 
@@ -82,9 +84,12 @@ class TListItem {
   Property<&TListItem::GetIndex> Index{this};
 
  private:
+  friend class TListItems;
+  friend class TListView;
   void Changed();
   TListView& view_;
   rtl::AnsiString caption_;
+  int index_ = -1;  // the row it is shown in
 };
 
 class TListItems {
@@ -93,12 +98,16 @@ class TListItems {
   TListItems(const TListItems&) = delete;
   TListItems& operator=(const TListItems&) = delete;
 
-  // A new row at the end.
+  // A new row at the end (of a sorted list: in its place once the caption is set).
   TListItem* Add();
   int GetCount() const { return int(items_.size()); }
   // rtl::EListError for an index outside the rows.
   TListItem* GetItem(int index) const;
   void Clear();
+  // Between BeginUpdate and EndUpdate the view shows the rows it had and is not sorted: the
+  // rows added meanwhile appear, in their order, at the outermost EndUpdate.
+  void BeginUpdate();
+  void EndUpdate();
 
   Property<&TListItems::GetCount> Count{this};
   IndexedProperty<&TListItems::GetItem, nullptr> Item{this};
@@ -106,9 +115,13 @@ class TListItems {
   int IndexOf(const TListItem* item) const;
 
  private:
+  friend class TListView;
   TListView& view_;
   std::vector<std::unique_ptr<TListItem>> items_;
+  int updates_ = 0;
 };
+
+enum TSortType { stNone, stText };
 
 class TListView : public TControl {
  public:
@@ -117,23 +130,38 @@ class TListView : public TControl {
 
   bool GetGridLines() const { return gridLines_; }
   void SetGridLines(bool on);
+  TSortType GetSortType() const { return sortType_; }
+  void SetSortType(TSortType type);
+  TListItem* GetSelected() const;
+  void SetSelected(TListItem* item);
 
   TListColumns* const Columns{&columns_};
   TListItems* const Items{&items_};
   Property<&TListView::GetGridLines, &TListView::SetGridLines> GridLines{this};
+  // stText: the rows stay in ascending Russian collation of their captions (equal ones in the
+  // order they came), also when a caption changes.
+  Property<&TListView::GetSortType, &TListView::SetSortType> SortType{this};
+  // The selected row, none when no row is; setting it also makes it the current row and
+  // scrolls it into view, and runs no event.
+  Property<&TListView::GetSelected, &TListView::SetSelected> Selected{this};
 
   // Internal to the layer: the items and columns tell the view what changed.
   void ColumnChanged(int index);
   void RowChanged(int index);
-  void RowsReset();
-  QTableWidget* Table() const { return table_; }
+  void RowsAdded();
+  void RowsCleared();
+  QTableView* View() const { return view_; }
 
  private:
+  class Model;
   void KeepMinimumWidth(int column, int width);
+  void Sort();
   TListColumns columns_;
   TListItems items_;
-  QTableWidget* table_;
+  std::unique_ptr<Model> model_;
+  QTableView* view_;
   bool gridLines_ = false;
+  TSortType sortType_ = stNone;
 };
 
 }  // namespace ui

@@ -1,8 +1,11 @@
 #include "menus.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QIcon>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 
 #include "dispatcher.h"
@@ -11,19 +14,24 @@
 
 namespace ui {
 
-TMenuItem::TMenuItem(TPopupMenu& menu, QMenu* parentMenu) : menu_(menu) {
-  if (!parentMenu) return;
-  action_ = parentMenu->addAction(QString());
+void TMenu::SetImages(TImageList* images) {
+  images_ = images;
+  Root().UpdatePicture();
+}
+
+TMenuItem::TMenuItem(TMenu& menu, QWidget* container) : menu_(menu) {
+  if (!container) return;
+  action_ = container->addAction(QString());
   QObject::connect(action_, &QAction::triggered, action_, [this] { Fire(OnClick); });
 }
 
 // The actions belong to their menus, which Qt deletes with the popup menu.
 TMenuItem::~TMenuItem() = default;
 
-QMenu* TMenuItem::ChildMenu() {
-  if (!action_) return menu_.Menu();
+QWidget* TMenuItem::ChildMenu() {
+  if (!action_) return menu_.Container();
   if (!childMenu_) {
-    childMenu_ = new QMenu(menu_.Menu());  // deleted with the whole menu
+    childMenu_ = new QMenu(menu_.Container());  // deleted with the whole menu
     action_->setMenu(childMenu_);
   }
   return childMenu_;
@@ -52,6 +60,13 @@ void TMenuItem::SetImageIndex(int index) {
   UpdatePicture();
 }
 
+void TMenuItem::SetShortCut(const rtl::AnsiString& keys) {
+  shortCut_ = keys;
+  if (!action_) return;
+  action_->setShortcut(QKeySequence(ToQString(keys), QKeySequence::PortableText));
+  action_->setShortcutContext(Qt::WindowShortcut);
+}
+
 void TMenuItem::UpdatePicture() {
   if (action_) {
     TBitmap picture = menu_.Images() ? menu_.Images()->Get(imageIndex_) : TBitmap();
@@ -66,15 +81,27 @@ TPopupMenu::TPopupMenu() : qmenu_(std::make_unique<QMenu>()), root_(*this, nullp
 
 TPopupMenu::~TPopupMenu() = default;
 
-void TPopupMenu::SetImages(TImageList* images) {
-  images_ = images;
-  root_.UpdatePicture();
-}
-
 void TPopupMenu::Popup(int x, int y) { qmenu_->popup(QPoint(x, y)); }
 
 bool TPopupMenu::Showing() const { return qmenu_->isVisible(); }
 
 void TPopupMenu::CloseMenu() { qmenu_->hide(); }
+
+QWidget* TPopupMenu::Container() const { return qmenu_.get(); }
+
+TMainMenu::TMainMenu(TControl* parent) : TControl(parent, new QMenuBar), root_(*this, nullptr) {
+  SetHeight(Widget()->sizeHint().height());
+  SetAlign(alTop);
+}
+
+TMainMenu::~TMainMenu() = default;
+
+bool TMainMenu::HandleEvent(QObject* target, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (target == Widget() &&
+      (type == QEvent::ActionAdded || type == QEvent::ActionChanged || type == QEvent::FontChange))
+    SetHeight(Widget()->sizeHint().height());
+  return TControl::HandleEvent(target, event);
+}
 
 }  // namespace ui

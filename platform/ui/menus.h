@@ -1,5 +1,6 @@
-// Menus: items with captions, pictures of the menu's image list and click events, and the
-// popup menu that shows them at a point of the screen. The caption "-" makes a separator.
+// Menus: items with captions, pictures of the menu's image list, shortcuts and click events;
+// the popup menu that shows them at a point of the screen, and the main menu, the bar at the
+// top of a form. The caption "-" makes a separator.
 #pragma once
 
 #include <memory>
@@ -10,16 +11,40 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
+class QWidget;
 
 namespace ui {
 
-class TPopupMenu;
+class TMenuItem;
+
+// What the items of a menu share: the image list of their pictures and where the top items go.
+class TMenu {
+ public:
+  TMenu() = default;
+  TMenu(const TMenu&) = delete;
+  TMenu& operator=(const TMenu&) = delete;
+  virtual ~TMenu() = default;
+
+  TImageList* GetImages() const { return images_; }
+  void SetImages(TImageList* images);
+  Property<&TMenu::GetImages, &TMenu::SetImages> Images{this};
+
+  // Internal to the layer: the widget that shows the top items, and the parent of submenus.
+  virtual QWidget* Container() const = 0;
+
+ protected:
+  virtual TMenuItem& Root() = 0;
+
+ private:
+  TImageList* images_ = nullptr;
+};
 
 class TMenuItem {
  public:
   // Internal to the layer: items are made by Add of their parent; the root item of a menu
-  // (no parent menu) shows its children in the menu itself.
-  TMenuItem(TPopupMenu& menu, QMenu* parentMenu);
+  // (no container) shows its children in the menu itself.
+  TMenuItem(TMenu& menu, QWidget* container);
   ~TMenuItem();
   TMenuItem(const TMenuItem&) = delete;
   TMenuItem& operator=(const TMenuItem&) = delete;
@@ -34,12 +59,16 @@ class TMenuItem {
   void SetCaption(const rtl::AnsiString& caption);
   int GetImageIndex() const { return imageIndex_; }
   void SetImageIndex(int index);
+  rtl::AnsiString GetShortCut() const { return shortCut_; }
+  void SetShortCut(const rtl::AnsiString& keys);
 
   Property<&TMenuItem::GetCount> Count{this};
   IndexedProperty<&TMenuItem::GetItem, nullptr> Items{this};
   Property<&TMenuItem::GetCaption, &TMenuItem::SetCaption> Caption{this};
   // A picture of the menu's Images; -1: none.
   Property<&TMenuItem::GetImageIndex, &TMenuItem::SetImageIndex> ImageIndex{this};
+  // The keys that choose the item while its form is active, as "Ctrl+O"; empty: none.
+  Property<&TMenuItem::GetShortCut, &TMenuItem::SetShortCut> ShortCut{this};
 
   // Runs OnClick, as choosing the item does.
   void Click();
@@ -49,16 +78,17 @@ class TMenuItem {
   QAction* Action() const { return action_; }
 
  private:
-  QMenu* ChildMenu();
-  TPopupMenu& menu_;
+  QWidget* ChildMenu();
+  TMenu& menu_;
   QAction* action_ = nullptr;   // none for the root
   QMenu* childMenu_ = nullptr;  // the menu of the children, made for the first one
   std::vector<std::unique_ptr<TMenuItem>> items_;
   rtl::AnsiString caption_;
+  rtl::AnsiString shortCut_;
   int imageIndex_ = -1;
 };
 
-class TPopupMenu : public TComponent {
+class TPopupMenu : public TComponent, public TMenu {
   std::unique_ptr<QMenu> qmenu_;  // before the items, which live in it
   TMenuItem root_;
 
@@ -66,14 +96,11 @@ class TPopupMenu : public TComponent {
   TPopupMenu();
   ~TPopupMenu() override;
 
-  TImageList* GetImages() const { return images_; }
-  void SetImages(TImageList* images);
   bool GetAutoPopup() const { return autoPopup_; }
   void SetAutoPopup(bool on) { autoPopup_ = on; }
 
   // The items of the menu.
   TMenuItem* const Items{&root_};
-  Property<&TPopupMenu::GetImages, &TPopupMenu::SetImages> Images{this};
   // Whether the control that owns the menu shows it by itself (a right click).
   Property<&TPopupMenu::GetAutoPopup, &TPopupMenu::SetAutoPopup> AutoPopup{this};
 
@@ -83,10 +110,34 @@ class TPopupMenu : public TComponent {
   void CloseMenu();
 
   QMenu* Menu() const { return qmenu_.get(); }
+  QWidget* Container() const override;
+
+ protected:
+  TMenuItem& Root() override { return root_; }
 
  private:
-  TImageList* images_ = nullptr;
   bool autoPopup_ = true;
+};
+
+// The menu bar of a form: its items are the bar's entries, their children the menus that
+// open from them. Made first by its form (Add<TMainMenu>()), it takes the form's top edge
+// before every other control aligned there.
+class TMainMenu : public TControl, public TMenu {
+  TMenuItem root_;
+
+ public:
+  explicit TMainMenu(TControl* parent);
+  ~TMainMenu() override;
+
+  // The entries of the bar.
+  TMenuItem* const Items{&root_};
+
+  QWidget* Container() const override { return Widget(); }
+
+ protected:
+  TMenuItem& Root() override { return root_; }
+  // Its height follows its entries.
+  bool HandleEvent(QObject* target, QEvent* event) override;
 };
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "stdctrls.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -440,6 +441,83 @@ void TCheckListBox::SetChecked(int index, bool checked) {
   ChangeGuard guard(*this);
   item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
+
+// ---- TComboBox ----
+
+class TComboBox::ComboItems : public TStrings {
+ public:
+  explicit ComboItems(TComboBox& box) : box_(box) {}
+
+  int GetCount() const override { return box_.combo_->count(); }
+  rtl::AnsiString Get(int index) const override {
+    CheckIndex(index);
+    return FromQString(box_.combo_->itemText(index));
+  }
+  void Put(int index, const rtl::AnsiString& text) override {
+    CheckIndex(index);
+    Guard guard(box_);
+    box_.combo_->setItemText(index, ToQString(text));
+  }
+  int GetObject(int index) const override {
+    CheckIndex(index);
+    return box_.combo_->itemData(index).toInt();
+  }
+  void PutObject(int index, int object) override {
+    CheckIndex(index);
+    box_.combo_->setItemData(index, object);
+  }
+  void InsertObject(int index, const rtl::AnsiString& text, int object) override {
+    CheckInsertIndex(index);
+    Guard guard(box_);
+    box_.combo_->insertItem(index, ToQString(text), object);
+  }
+  void Delete(int index) override {
+    CheckIndex(index);
+    Guard guard(box_);
+    box_.combo_->removeItem(index);
+  }
+  void Clear() override {
+    Guard guard(box_);
+    box_.combo_->clear();
+  }
+
+  // While the layer changes the list, its index moves by no choice of the user.
+  class Guard {
+   public:
+    explicit Guard(TComboBox& box) : box_(box) { ++box_.changing_; }
+    ~Guard() { --box_.changing_; }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+   private:
+    TComboBox& box_;
+  };
+
+ private:
+  TComboBox& box_;
+};
+
+TComboBox::TComboBox(TControl* parent)
+    : TControl(parent, new QComboBox),
+      items_(std::make_unique<ComboItems>(*this)),
+      Items(items_.get()),
+      combo_(static_cast<QComboBox*>(Widget())) {
+  combo_->setEditable(false);
+  QObject::connect(combo_, &QComboBox::currentIndexChanged, Context(), [this] {
+    if (changing_ == 0) Fire(OnChange);
+  });
+}
+
+TComboBox::~TComboBox() = default;
+
+int TComboBox::GetItemIndex() const { return combo_->currentIndex(); }
+
+void TComboBox::SetItemIndex(int index) {
+  ComboItems::Guard guard(*this);
+  combo_->setCurrentIndex(index < 0 || index >= combo_->count() ? -1 : index);
+}
+
+rtl::AnsiString TComboBox::GetText() const { return FromQString(combo_->currentText()); }
 
 // ---- TGroupBox ----
 

@@ -1,5 +1,5 @@
 // The standard controls: label, edit, button, check box, memo, list box, check list box,
-// group box and panel. Texts are shown as plain text, never as markup.
+// combo box, group box and panel. Texts are shown as plain text, never as markup.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,7 @@
 #include "strings.h"
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -231,6 +232,33 @@ class TCheckListBox : public TCustomListBox {
 
   // The user ticked or cleared a box (mouse or space bar).
   TNotifyEvent OnClickCheck;
+};
+
+// A drop-down list of texts to choose one from; the user cannot type another.
+class TComboBox : public TControl {
+  class ComboItems;
+  std::unique_ptr<ComboItems> items_;  // before Items, which points at it
+
+ public:
+  explicit TComboBox(TControl* parent);
+  ~TComboBox() override;
+
+  int GetItemIndex() const;
+  void SetItemIndex(int index);
+  rtl::AnsiString GetText() const;
+
+  TStrings* const Items;
+  // -1: none. Setting it runs no event.
+  Property<&TComboBox::GetItemIndex, &TComboBox::SetItemIndex> ItemIndex{this};
+  // The chosen item's text, empty when none is chosen.
+  Property<&TComboBox::GetText> Text{this};
+
+  // The user chose another item (mouse or keys); changes by code run no event.
+  TNotifyEvent OnChange;
+
+ private:
+  QComboBox* combo_;
+  int changing_ = 0;
 };
 
 class TGroupBox : public TControl {
