@@ -1,6 +1,8 @@
 // qv-scramble SOURCE.ini TEST.qv
-// Turns a plain test written as UTF-8 text into a test file: Windows-1251 text with CR LF line
-// ends, scrambled. Used at build time for the demo and the test fixtures.
+// qv-scramble --protocol SOURCE.txt PROTOCOL.qvl
+// Turns a plain test written as UTF-8 text into a test file, or a plain protocol into a
+// protocol file: Windows-1251 text with CR LF line ends, scrambled as such a file is. Used at
+// build time for the demo and the test fixtures.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/protocol_files.h"
 #include "formats/test_file_scramble.h"
 #include "rtl/text.h"
 
@@ -45,8 +48,15 @@ int FirstUnconvertibleLine(std::string_view utf8) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool protocol = argc == 4 && std::string_view(argv[1]) == "--protocol";
+  if (protocol) {
+    --argc;
+    ++argv;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: qv-scramble SOURCE.ini TEST.qv\n");
+    std::fprintf(stderr,
+                 "usage: qv-scramble SOURCE.ini TEST.qv\n"
+                 "       qv-scramble --protocol SOURCE.txt PROTOCOL.qvl\n");
     return 2;
   }
   const std::filesystem::path source = argv[1], target = argv[2];
@@ -63,7 +73,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string bytes = CrLfLines(rtl::FromUtf8(utf8));
-  formats::TestFileScramble(bytes.data(), bytes.size());
+  if (protocol)
+    formats::protocol::ScrambleProtocolText(bytes.data(), bytes.size());
+  else
+    formats::TestFileScramble(bytes.data(), bytes.size());
 
   // Written beside the target and renamed, so a failed run leaves no half file behind.
   std::error_code error;
