@@ -8,8 +8,8 @@
 
 #include "formats/protocol_files.h"
 #include "formats/protocol_lines.h"
+#include "support/test_application.h"
 #include "ui/statusbar.h"
-#include "ui/testing/test_application.h"
 
 namespace viewer::testing {
 

@@ -11,7 +11,7 @@
 
 #include "MainForm_Unit.h"
 #include "rtl/files.h"
-#include "ui/testing/scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "viewer_program.h"
 
 namespace viewer::testing {
