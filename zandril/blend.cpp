@@ -373,8 +373,7 @@ struct Avx2Pen {
 };
 
 // The arithmetic of Step4, eight pixels. Unpacking works within each 128-bit half, so the low
-// halves hold pixels 0, 1, 4, 5 and the high ones 2, 3, 6, 7 throughout. A 3-byte source reads
-// 28 bytes from s.
+// halves hold pixels 0, 1, 4, 5 and the high ones 2, 3, 6, 7 throughout.
 template <Formula F, bool kShortcuts>
 ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c) {
   const __m256i zero = _mm256_setzero_si256();
@@ -408,12 +407,15 @@ ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c
     return _mm256_packus_epi16(Mix8(_mm256_unpacklo_epi8(dv, zero), c.colour, a_lo),
                                Mix8(_mm256_unpackhi_epi8(dv, zero), c.colour, a_hi));
   } else {
-    // Coverage bytes red, green, blue of four pixels to lanes blue, green, red, 0.
-    const __m256i cover_order = _mm256_broadcastsi128_si256(
-        _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1));
+    // Coverage bytes red, green, blue of four pixels to lanes blue, green, red, 0: pixels 0-3
+    // from the bytes at s, pixels 4-7 from the last 12 of the 16 bytes at s + 8, so that the
+    // 24 bytes of the eight pixels are all that is read.
+    const __m256i cover_order =
+        _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1, 6, 5, 4, -1, 9, 8, 7,
+                         -1, 12, 11, 10, -1, 15, 14, 13, -1);
     const __m256i raw = _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 12)), 1);
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 8)), 1);
     const __m256i cv = _mm256_shuffle_epi8(raw, cover_order);
     if (kShortcuts && _mm256_testz_si256(cv, cv))
       return _mm256_or_si256(_mm256_subs_epu8(dv, one), alpha_bytes);
@@ -438,11 +440,8 @@ template <Formula F, bool kBranchFree>
 ZANDRIL_AVX2 inline __attribute__((always_inline)) void RowAvx2(uint8_t* d, const uint8_t* s,
                                                                 const uint8_t* map, int32_t n,
                                                                 const Pen& p, const Avx2Pen& c) {
-  // A 3-byte step reads 28 bytes for the 24 of its pixels: the last ones are left to the
-  // narrower steps, so no read passes the end of the row.
-  constexpr int32_t kReach = SourceUnit(F) == 3 ? 10 : 8;
   int32_t i = 0;
-  for (; i + kReach <= n; i += 8) {
+  for (; i + 8 <= n; i += 8) {
     uint64_t m8 = 0;
     if (map) {
       std::memcpy(&m8, map + i, 8);
