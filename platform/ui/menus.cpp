@@ -51,8 +51,9 @@ TMenuItem* TMenuItem::GetItem(int index) const {
 void TMenuItem::SetCaption(const rtl::AnsiString& caption) {
   caption_ = caption;
   if (!action_) return;
-  action_->setSeparator(caption == "-");
-  action_->setText(ToQString(caption));
+  const bool separator = caption == "-";
+  action_->setSeparator(separator);
+  action_->setText(separator ? QString() : ToQString(caption));
 }
 
 void TMenuItem::SetImageIndex(int index) {

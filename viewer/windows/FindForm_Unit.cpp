@@ -25,40 +25,41 @@ TFindForm::TFindForm(ViewerProgram& program) : program_(program) {
   BorderStyle = ui::bsSingle;
   BorderIcons = ui::biSystemMenu;
   Position = ui::poMainFormCenter;
-  SetBounds(0, 0, 792, 420);
+  SetBounds(0, 0, 792, 440);
 
-  Label1 = ui::AddLabel(*this, 8, 16, "Выберите параметр для поиска:"_a);
+  // The prompts above the controls they are for; the value controls stand where the criterion
+  // puts them.
+  Label1 = ui::AddLabel(*this, 8, 10, "Выберите параметр для поиска:"_a);
   parametr = Add<ui::TComboBox>();
-  parametr->SetBounds(Label1->Left + Label1->Width + 6, 12, 130, 24);
+  parametr->SetBounds(8, 30, 200, 24);
   for (const char* criterion : {"ФИО", "Группа", "Название теста", "Дата", "Верно", "Неверно", "%"})
     parametr->Items->Add(rtl::FromUtf8(criterion));
   parametr->ItemIndex = kByName;
-  Label2 = ui::AddLabel(*this, parametr->Left + parametr->Width + 12, 16,
-                        "Введите значение для поиска:"_a);
+  Label2 = ui::AddLabel(*this, 533, 10, "Введите значение для поиска:"_a);
   znak = Add<ui::TComboBox>();
-  znak->SetBounds(533, 12, 52, 24);
+  znak->SetBounds(533, 30, 52, 24);
   for (const char* comparison : {"=", "<", ">", "<=", ">="}) znak->Items->Add(comparison);
   znak->ItemIndex = kEqual;
   znak->Visible = false;
   find_edit = Add<ui::TEdit>();
-  find_edit->SetBounds(533, 12, 148, 24);
+  find_edit->SetBounds(533, 30, 148, 24);
   date = Add<ui::TDateTimePicker>();
-  date->SetBounds(533, 12, 148, 24);
+  date->SetBounds(533, 30, 148, 24);
   date->Visible = false;
   find_btn = Add<ui::TButton>();
   find_btn->Caption = "Найти!"_a;
-  find_btn->SetBounds(690, 11, 94, 26);
+  find_btn->SetBounds(690, 29, 94, 26);
 
   Find_List = Add<ui::TListView>();
-  Find_List->SetBounds(8, 46, 776, 312);
+  Find_List->SetBounds(8, 64, 776, 312);
   PrepareResultList(*Find_List, kFoundNameColumnWidth);
 
   log_btn = Add<ui::TButton>();
   log_btn->Caption = "Протокол"_a;
-  log_btn->SetBounds(596, 366, 94, 26);
+  log_btn->SetBounds(590, 384, 94, 26);
   close_btn = Add<ui::TButton>();
   close_btn->Caption = "Закрыть"_a;
-  close_btn->SetBounds(690, 366, 94, 26);
+  close_btn->SetBounds(690, 384, 94, 26);
 
   st_bar = Add<ui::TStatusBar>();
   st_bar->Panels->Add();
@@ -93,9 +94,9 @@ void TFindForm::parametrChange() {
   znak->Visible = byNumber;
   find_edit->Visible = !byDate;
   if (byNumber)
-    find_edit->SetBounds(589, 12, 92, 24);
+    find_edit->SetBounds(589, 30, 92, 24);
   else
-    find_edit->SetBounds(533, 12, 148, 24);
+    find_edit->SetBounds(533, 30, 148, 24);
   find_edit->Clear();
 }
 
