@@ -69,20 +69,27 @@ void ApplyScaleDeltas(rtl::TStringList& values, const rtl::TStringList& deltas) 
   }
 }
 
-void ThemeAwards::TakeBack(int question, rtl::TStringList& totals) {
-  auto found = given_.find(question);
-  if (found == given_.end()) return;
-  std::vector<std::pair<int, long long>> updated;
-  for (const auto& [theme, points] : found->second)
-    updated.emplace_back(theme, rtl::StrToInt(totals[theme]) - points);
-  for (const auto& [theme, total] : updated) totals[theme] = rtl::IntToStr(total);
-  given_.erase(found);
+void ThemeAwards::StartPress(int question) {
+  question_ = question;
+  lineWritten_ = false;
 }
 
-void ThemeAwards::Add(int question, int themeIndex, int points, rtl::TStringList& totals) {
-  const long long total = rtl::StrToInt(totals[themeIndex]) + static_cast<long long>(points);
-  totals[themeIndex] = rtl::IntToStr(total);
-  given_[question][themeIndex] += points;
+void ThemeAwards::WriteLine(rtl::TStringList& totals, std::optional<Award> award,
+                            const std::function<void()>& writeLine) {
+  const std::map<int, long long>& before = given_[question_];
+  // The press's earlier lines stay given; an earlier press's are taken back.
+  std::map<int, long long> after = lineWritten_ ? before : std::map<int, long long>{};
+  if (award) after[award->themeIndex] += award->points;
+  std::map<int, long long> change;
+  for (const auto& [theme, points] : before) change[theme] -= points;
+  for (const auto& [theme, points] : after) change[theme] += points;
+  rtl::TStringList updated = totals;
+  for (const auto& [theme, delta] : change)
+    updated[theme] = rtl::IntToStr(rtl::StrToInt(totals[theme]) + delta);
+  writeLine();
+  totals = std::move(updated);
+  given_[question_] = std::move(after);
+  lineWritten_ = true;
 }
 
 rtl::AnsiString RightAnswerBoxText() { return "Вы ответили верно!"_a; }

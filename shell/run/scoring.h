@@ -3,7 +3,9 @@
 // themes and the texts of the immediate right-or-wrong box.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -55,21 +57,32 @@ rtl::AnsiString ScaleSnapshot(const rtl::TStringList& values);
 void ApplyScaleDeltas(rtl::TStringList& values, const rtl::TStringList& deltas);
 
 // ---- Theme points
-// The points the questions of a run have given their themes, so that answering a question
-// again takes back what its earlier answer gave and the totals agree with the report lines.
-// Totals are the decimal texts of TBalls, parallel to the run's themes.
+// The points the questions of a run have given their themes. A press of "Далее->" gives its
+// points with the question's line: the line that replaces an earlier press's line takes back
+// what that press gave in the same step, so the totals agree with the report lines and a press
+// that fails before its line changes no total. Totals are the decimal texts of TBalls, parallel
+// to the run's themes.
 class ThemeAwards {
  public:
-  // Takes back every point question was given. All or nothing: a total that is not an integer
-  // throws rtl::EConvertError and changes nothing.
-  void TakeBack(int question, rtl::TStringList& totals);
-  // Adds points to the theme at themeIndex on behalf of question. All or nothing: an index
-  // outside totals throws rtl::EListError, a total that is not an integer rtl::EConvertError.
-  void Add(int question, int themeIndex, int points, rtl::TStringList& totals);
+  struct Award {
+    int themeIndex;
+    int points;
+  };
+  // A press scoring question begins.
+  void StartPress(int question);
+  // Writes a line of the press through writeLine, with the points it gives a theme (none for a
+  // line that gives none). Once the line is written the totals hold what every line of this
+  // press has given and nothing of the question's earlier presses. All or nothing: a theme
+  // index outside totals throws rtl::EListError and a total that is not an integer
+  // rtl::EConvertError before writeLine runs; when writeLine throws, nothing changes either.
+  void WriteLine(rtl::TStringList& totals, std::optional<Award> award,
+                 const std::function<void()>& writeLine);
 
  private:
-  // question -> theme index -> points given.
+  // question -> theme index -> points the totals hold from it.
   std::map<int, std::map<int, long long>> given_;
+  int question_ = 0;
+  bool lineWritten_ = false;  // a line of the press under way stands
 };
 
 // ---- The immediate box

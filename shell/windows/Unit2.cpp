@@ -72,7 +72,6 @@ TForm2::TForm2(ShellProgram& program) : program_(program) {
   Button1 = Add<ui::TButton>();
   Button1->Caption = "Начать тестирование"_a;
   Button1->SetBounds(252, 166, 160, 29);
-  Button1->Default = true;
   Button3 = Add<ui::TButton>();
   Button3->Caption = "Инструкция"_a;
   Button3->SetBounds(252, 166, 160, 29);
@@ -128,8 +127,7 @@ void TForm2::LayOutPersonalDataEdits(ui::TLabel& pole1, ui::TEdit& fio, ui::TLab
   behind.SetBounds(left, behind.Top, width, behind.Height);
 }
 
-bool TForm2::FieldFilled(ui::TEdit& field, const ui::TLabel& caption) {
-  field.Text = rtl::Trim(field.Text());
+bool TForm2::FieldFilled(const ui::TEdit& field, const ui::TLabel& caption) {
   if (!field.Text().empty()) return true;
   ui::Application->Dialogs().MessageBox(
       this, "Внимание! Вы не заполнили поле \""_a + caption.Caption() + "\"!", ShellTitle(),
@@ -138,6 +136,9 @@ bool TForm2::FieldFilled(ui::TEdit& field, const ui::TLabel& caption) {
 }
 
 void TForm2::Button1Click() {
+  // Both are trimmed before either is checked.
+  fio->Text = rtl::Trim(fio->Text());
+  group->Text = rtl::Trim(group->Text());
   if (!FieldFilled(*fio, *pole1) || !FieldFilled(*group, *pole2)) return;
   // A step that fails ends the start where it is; the window stays for another try.
   rtl::DropErrors([&] { StartRun(); });
@@ -187,7 +188,7 @@ void TForm2::StartRun() {
                        run.voprosy, run.themelist, run.TBalls, run.NewTestList);
   run.CurIndex = run.voprosy.Count() > 0 ? 0 : -1;
 
-  testing.FillQuestion(test, false, true);
+  testing.ShowFirstQuestion(test);
 
   if (run.Protocol == key::kDa) run.AnswerReviewOn = true;
   testing.StartCountdowns(test);

@@ -54,8 +54,8 @@ class TForm2 : public ui::TForm {
   void Button3Click();
 
  private:
-  // False, after the warning, when the field is empty once trimmed.
-  bool FieldFilled(ui::TEdit& field, const ui::TLabel& caption);
+  // False, after the warning that names the field by its caption, when the field is empty.
+  bool FieldFilled(const ui::TEdit& field, const ui::TLabel& caption);
   // The start of the run after the checks; throws where a step fails.
   void StartRun();
   void ReadRunSettings(const formats::TCryptMemIniFile& test);

@@ -99,9 +99,9 @@ class TForm3 : public ui::TForm {
   void ShowQuestion(bool restoreScales);
   // After "Далее->" has scored a question that is not the last.
   void ShowNextQuestion();
-  // The steps of ShowQuestion before the media, over an open test; throw where they fail. The
-  // start of a run passes its own store and asks for the extras of the first question.
-  void FillQuestion(const formats::TCryptMemIniFile& test, bool restoreScales, bool runStart);
+  // The steps of ShowQuestion before the media, over the store the start of a run has open,
+  // with the extras of the first question; throw where they fail.
+  void ShowFirstQuestion(const formats::TCryptMemIniFile& test);
   // Stops what plays and sets up the media area for MediaName. Never raises.
   void ShowQuestionMedia();
   // Writes text as the whole document of browser; local images come from the media folder.
@@ -188,6 +188,9 @@ class TForm3 : public ui::TForm {
   };
   void ShowCounter();
   void ClearShownQuestion();
+  // The steps of a display after the test is loaded, from the keys on.
+  void FillQuestion(const formats::TCryptMemIniFile& test, bool restoreScales,
+                    bool runStart = false);
   void ReadCarriedKeys(const formats::TCryptMemIniFile& test, const rtl::AnsiString& section);
   void ShowQuestionText(const formats::TCryptMemIniFile& test, const rtl::AnsiString& section);
   QuestionKeys ReadQuestionKeys(const formats::TCryptMemIniFile& test,
@@ -218,11 +221,15 @@ class TForm3 : public ui::TForm {
   void ScoreScales();
   rtl::AnsiString ReadBallAndTheme(const formats::TCryptMemIniFile& test);
   void ReadTheme(const formats::TCryptMemIniFile& test);
-  void AddThemePoints(int points);
-  void AddBallToTheme(const rtl::AnsiString& ball);
+  // What a line gives the question's theme: nothing in a run without themes.
+  using ThemeAward = std::optional<run::ThemeAwards::Award>;
+  ThemeAward ThemePoints(int points) const;
+  ThemeAward ThemeBall(const rtl::AnsiString& ball) const;
   void JudgeWhole(bool right, const rtl::AnsiString& ball,
                   const std::function<rtl::AnsiString()>& wrongBoxText);
-  void WriteQuestionLine(bool right, int percent, const rtl::AnsiString& points);
+  // The question's line in the report, written with the points it gives its theme.
+  void WriteQuestionLine(bool right, int percent, const rtl::AnsiString& points,
+                         ThemeAward award = std::nullopt);
   void WriteSurveyLines(const rtl::AnsiString& numbers, const rtl::AnsiString& texts);
   void RecordAnswer(const std::vector<rtl::AnsiString>& items, bool record);
   void ShowOptionText(const ui::TCheckListBox& options);

@@ -244,8 +244,8 @@ void TForm3::ScoreAnswer() {
     program_.TestSource->Load(test);
     CommentGroup->Visible = test.ReadInteger(key::kQuestions, key::kComment, 0) == 1;
   }
-  // Answering again replaces what the earlier answer gave the themes, as it replaces the line.
-  themeAwards_.TakeBack(run_.CurIndex + 1, run_.TBalls);
+  // Answering again replaces what the earlier answer gave the themes with the line it replaces.
+  themeAwards_.StartPress(run_.CurIndex + 1);
 
   const Type type = key::AnswerTypeOf(run_.AnswerType);
   // The choice step has a guard of its own; the type's own step then writes the line that
@@ -300,26 +300,32 @@ void TForm3::FindThemeIndex() {
     }
 }
 
-void TForm3::AddThemePoints(int points) {
-  if (run_.themelist.Count() == 0) return;
-  themeAwards_.Add(run_.CurIndex + 1, run_.ThemeIndex, points, run_.TBalls);
+TForm3::ThemeAward TForm3::ThemePoints(int points) const {
+  if (run_.themelist.Count() == 0) return std::nullopt;
+  return run::ThemeAwards::Award{run_.ThemeIndex, points};
 }
 
 // "Ball" is converted only where a run with themes adds it.
-void TForm3::AddBallToTheme(const AnsiString& ball) {
-  if (run_.themelist.Count() > 0) AddThemePoints(rtl::StrToInt(ball));
+TForm3::ThemeAward TForm3::ThemeBall(const AnsiString& ball) const {
+  if (run_.themelist.Count() == 0) return std::nullopt;
+  return ThemePoints(rtl::StrToInt(ball));
 }
 
-void TForm3::WriteQuestionLine(bool right, int percent, const AnsiString& points) {
+void TForm3::WriteQuestionLine(bool right, int percent, const AnsiString& points,
+                               ThemeAward award) {
   const int question = run_.CurIndex + 1;
-  program_.Form4->PutQuestionLine(question,
-                                  protocol::QuestionResultLine(question, right, percent, points));
+  themeAwards_.WriteLine(run_.TBalls, award, [&] {
+    program_.Form4->PutQuestionLine(question,
+                                    protocol::QuestionResultLine(question, right, percent, points));
+  });
 }
 
 void TForm3::WriteSurveyLines(const AnsiString& numbers, const AnsiString& texts) {
   const int question = run_.CurIndex + 1;
-  program_.Form4->PutQuestionLine(question, protocol::SurveyResultLine(question, numbers));
-  program_.Form4->PutHiddenQuestionLine(question, protocol::SurveyResultLine(question, texts));
+  themeAwards_.WriteLine(run_.TBalls, std::nullopt, [&] {
+    program_.Form4->PutQuestionLine(question, protocol::SurveyResultLine(question, numbers));
+    program_.Form4->PutHiddenQuestionLine(question, protocol::SurveyResultLine(question, texts));
+  });
 }
 
 void TForm3::RecordAnswer(const std::vector<AnsiString>& items, bool record) {
@@ -333,8 +339,7 @@ void TForm3::JudgeWhole(bool right, const AnsiString& ball,
                         const std::function<AnsiString()>& wrongBoxText) {
   if (right) {
     if (run_.ShowRightWrong) ShowRightBox();
-    AddBallToTheme(ball);
-    WriteQuestionLine(true, 100, ball);
+    WriteQuestionLine(true, 100, ball, ThemeBall(ball));
     return;
   }
   if (run_.ShowRightWrong) {
@@ -400,14 +405,13 @@ void TForm3::ScoreChoices() {
     } else if (survey) {
       WriteSurveyLines(rtl::Join(LinesOf(run_.userans), ","), rtl::Join(ticked, ","));
     } else {
-      AddThemePoints(run_.QuestionPoints);
-      WriteQuestionLine(false, run_.QuestionPercent, points);
+      WriteQuestionLine(false, run_.QuestionPercent, points, ThemePoints(run_.QuestionPoints));
     }
     return;
   }
   if (run_.ShowRightWrong && vybor->Visible()) ShowRightBox();
-  if (!psy) AddThemePoints(run_.QuestionPoints);
-  WriteQuestionLine(true, run_.QuestionPercent, points);
+  WriteQuestionLine(true, run_.QuestionPercent, points,
+                    psy ? std::nullopt : ThemePoints(run_.QuestionPoints));
 }
 
 void TForm3::ScoreGallery() {
@@ -452,8 +456,8 @@ void TForm3::ScoreGallery() {
   // A survey's last question tells the taker too.
   if (run_.ShowRightWrong && (!survey || run_.CurIndex == run_.voprosy.Count() - 1)) ShowRightBox();
   // The theme gains the full "Ball", also for a partly right answer.
-  AddThemePoints(rtl::StrToInt(ball));
-  WriteQuestionLine(true, run_.QuestionPercent, rtl::IntToStr(run_.QuestionPoints));
+  WriteQuestionLine(true, run_.QuestionPercent, rtl::IntToStr(run_.QuestionPoints),
+                    ThemePoints(rtl::StrToInt(ball)));
 }
 
 void TForm3::ScoreTypedAnswer() {

@@ -67,17 +67,25 @@ void TForm3::ShuffleWords() { ShuffleItems(*OprList->Items); }
 
 void TForm3::ShowQuestion(bool restoreScales) {
   rtl::DropErrors([&] {
+    // Counter and clearing come first, so that a test that cannot be read leaves no question
+    // of another number on the screen.
+    ShowCounter();
+    ClearShownQuestion();
     TCryptMemIniFile test;
     program_.TestSource->Load(test);
-    FillQuestion(test, restoreScales, false);
+    FillQuestion(test, restoreScales);
   });
   ShowQuestionMedia();
 }
 
-void TForm3::FillQuestion(const TCryptMemIniFile& test, bool restoreScales, bool runStart) {
-  const AnsiString section = run_.voprosy[run_.CurIndex];
+void TForm3::ShowFirstQuestion(const TCryptMemIniFile& test) {
   ShowCounter();
   ClearShownQuestion();
+  FillQuestion(test, false, true);
+}
+
+void TForm3::FillQuestion(const TCryptMemIniFile& test, bool restoreScales, bool runStart) {
+  const AnsiString section = run_.voprosy[run_.CurIndex];
   ReadCarriedKeys(test, section);
   ShowQuestionText(test, section);
   const QuestionKeys keys = ReadQuestionKeys(test, section);

@@ -1,6 +1,7 @@
 // The rules that judge answers, the scales of a multi-scale test and the points of themes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,47 +122,56 @@ TEST(ScalesTest, BadDeltasThrow) {
   EXPECT_THROW(ApplyScaleDeltas(values, ListOf({"1-y"})), rtl::EConvertError);
 }
 
+// One press of "Далее->" on question: its lines in order, each with its award.
+void Press(ThemeAwards& awards, rtl::TStringList& totals, int question,
+           std::vector<std::optional<ThemeAwards::Award>> lines) {
+  awards.StartPress(question);
+  for (const auto& award : lines) awards.WriteLine(totals, award, [] {});
+}
+
 TEST(ThemeAwardsTest, AnsweringAgainReplacesWhatTheQuestionGave) {
   rtl::TStringList totals = ListOf({"0", "0"});
   ThemeAwards awards;
-  awards.Add(1, 0, 3, totals);
-  awards.Add(2, 1, 5, totals);
+  Press(awards, totals, 1, {ThemeAwards::Award{0, 3}});
+  Press(awards, totals, 2, {ThemeAwards::Award{1, 5}});
   EXPECT_EQ(Lines(totals), (std::vector<rtl::AnsiString>{"3", "5"}));
 
   // Question 1 again, now scored under the other theme, and wrong.
-  awards.TakeBack(1, totals);
-  awards.Add(1, 1, 0, totals);
+  Press(awards, totals, 1, {ThemeAwards::Award{1, 0}});
   EXPECT_EQ(Lines(totals), (std::vector<rtl::AnsiString>{"0", "5"}));
 
-  // Two steps of one press add up, and are taken back together.
-  awards.TakeBack(2, totals);
-  awards.Add(2, 1, 1, totals);
-  awards.Add(2, 1, 4, totals);
-  awards.TakeBack(2, totals);
+  // Two lines of one press add up, and are taken back together.
+  Press(awards, totals, 2, {ThemeAwards::Award{1, 1}, ThemeAwards::Award{1, 4}});
+  EXPECT_EQ(Lines(totals), (std::vector<rtl::AnsiString>{"0", "5"}));
+  Press(awards, totals, 2, {std::nullopt});
   EXPECT_EQ(Lines(totals), (std::vector<rtl::AnsiString>{"0", "0"}));
-  awards.TakeBack(7, totals);  // a question never scored
+  Press(awards, totals, 7, {std::nullopt});  // a question that never gave anything
   EXPECT_EQ(Lines(totals), (std::vector<rtl::AnsiString>{"0", "0"}));
 }
 
 TEST(ThemeAwardsTest, FailuresChangeNothing) {
   rtl::TStringList totals = ListOf({"2", "x"});
   ThemeAwards awards;
-  EXPECT_THROW(awards.Add(1, 2, 3, totals), rtl::EListError);
-  EXPECT_THROW(awards.Add(1, 1, 3, totals), rtl::EConvertError);
-  awards.Add(1, 0, 3, totals);
+  bool written = false;
+  auto write = [&] { written = true; };
+  awards.StartPress(1);
+  EXPECT_THROW(awards.WriteLine(totals, ThemeAwards::Award{2, 3}, write), rtl::EListError);
+  EXPECT_THROW(awards.WriteLine(totals, ThemeAwards::Award{1, 3}, write), rtl::EConvertError);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(Lines(totals), (std::vector<rtl::AnsiString>{"2", "x"}));
+  awards.WriteLine(totals, ThemeAwards::Award{0, 3}, write);
+  EXPECT_TRUE(written);
   EXPECT_EQ(Lines(totals), (std::vector<rtl::AnsiString>{"5", "x"}));
 
-  // A take-back that cannot finish leaves the good total as it was, and can be tried again.
-  rtl::TStringList split = ListOf({"4", "4"});
-  ThemeAwards both;
-  both.Add(1, 0, 1, split);
-  both.Add(1, 1, 1, split);
-  split[1] = "bad";
-  EXPECT_THROW(both.TakeBack(1, split), rtl::EConvertError);
-  EXPECT_EQ(Lines(split), (std::vector<rtl::AnsiString>{"5", "bad"}));
-  split[1] = "5";
-  both.TakeBack(1, split);
-  EXPECT_EQ(Lines(split), (std::vector<rtl::AnsiString>{"4", "4"}));
+  // A line that cannot be written leaves the earlier press's points, which the next written
+  // line of the question then replaces.
+  awards.StartPress(1);
+  EXPECT_THROW(
+      awards.WriteLine(totals, ThemeAwards::Award{0, 10}, [] { throw rtl::EListError("no line"); }),
+      rtl::EListError);
+  EXPECT_EQ(Lines(totals), (std::vector<rtl::AnsiString>{"5", "x"}));
+  awards.WriteLine(totals, ThemeAwards::Award{0, 1}, [] {});
+  EXPECT_EQ(Lines(totals), (std::vector<rtl::AnsiString>{"3", "x"}));
 }
 
 TEST(AnswerBoxTest, WrongBoxListsTheRightAnswerAfterTwoLineBreaks) {

@@ -554,6 +554,37 @@ TEST_F(AnsweringTest, AnsweringAgainReplacesTheLineTheBlockAndTheThemePoints) {
   EXPECT_EQ(ThemePoints(), (Lines{"2"}));
 }
 
+TEST_F(AnsweringTest, FailedPressWhenAnsweringAgainChangesNoPointsAndAnotherPressCounts) {
+  OpenAndStart(WithTheme("Nazad=yes\n",
+                         Question("В1", "TypeOtvet=0\nTheme=Т\n" + std::string(kFourOptions) +
+                                            "TrueOtvet=1,5\nBall=2\n") +
+                             Question("В2", "TypeOtvet=1\nKeyBoard=да\nTheme=Т\n"),
+                         2));
+  Tick(*run().Varianty, {0});
+  Press();  // one of two right numbers: 50%, Round(1) = 1 point
+  ASSERT_EQ(state().CurIndex, 1);
+  EXPECT_EQ(ReportLines(), (Lines{"Вопрос № 1 = верно ( 50% ) [1]"}));
+  EXPECT_EQ(ThemePoints(), (Lines{"1"}));
+
+  // Wrong now: the wrong box would name option 5, which the question lacks, so the choice
+  // step fails before its line; the old line and its points stand.
+  QTest::mouseClick(run().Back->Widget(), Qt::LeftButton);
+  ASSERT_EQ(state().CurIndex, 0);
+  Tick(*run().Varianty, {1});
+  Press();
+  EXPECT_EQ(state().CurIndex, 1);
+  EXPECT_EQ(ReportLines(), (Lines{"Вопрос № 1 = верно ( 50% ) [1]"}));
+  EXPECT_EQ(ThemePoints(), (Lines{"1"}));
+
+  // Answered once more: the line and its points are replaced, not added to.
+  QTest::mouseClick(run().Back->Widget(), Qt::LeftButton);
+  Tick(*run().Varianty, {0});
+  Press();
+  EXPECT_EQ(ReportLines(), (Lines{"Вопрос № 1 = верно ( 50% ) [1]"}));
+  EXPECT_EQ(ThemePoints(), (Lines{"1"}));
+  EXPECT_EQ(Boxes(), (Lines{"i Вы ответили верно!", "i Вы ответили верно!"}));
+}
+
 TEST_F(AnsweringTest, RightAnswerWithoutBallHasEmptyPointsAndFailsWhereThemesCount) {
   const std::string typed = "TypeOtvet=1\nKeyBoard=да\nTheme=Т\n";
   OpenAndStart("[Questions]\n" + Question("В1", typed));

@@ -236,6 +236,27 @@ TEST_F(DisplayTest, FailingStepEndsTheDisplayWhereItFails) {
   EXPECT_EQ(run.Varianty->Items->Count(), 1);
 }
 
+TEST_F(DisplayTest, TestFileGoneAtDisplayLeavesNoOldQuestionUnderTheNewCounter) {
+  OpenAndStart(
+      "[Questions]\n"
+      "[В1]\nVopros=Первый?\nTypeOtvet=0\nNumberOtvet=2\n1=да\n2=нет\nTrueOtvet=1\n"
+      "[В2]\nVopros=Второй?\nTypeOtvet=0\nNumberOtvet=1\n1=да\n");
+  TForm3& run = form3();
+  run.Varianty->Checked[0] = true;
+  state().userans.Add("1");
+  state().ImgOtvets.Add("1");
+  // The test's folder gone away, as a network folder may.
+  RemoveFile("Base/A/t.qv");
+  run.ShowNextQuestion();
+  EXPECT_EQ(state().CurIndex, 1);
+  EXPECT_EQ(Counter(), "Вопрос № 2   из   2");
+  EXPECT_TRUE(QuestionLines().empty());
+  EXPECT_EQ(run.Varianty->Items->Count(), 0);
+  EXPECT_EQ(state().userans.Count(), 0);
+  EXPECT_EQ(state().ImgOtvets.Count(), 0);
+  EXPECT_EQ(state().trueans.Count(), 0);
+}
+
 TEST_F(DisplayTest, HtmlTextsGoIntoTheHtmlView) {
   OpenAndStart(
       "[Questions]\nHTML=1\n[Version]\nVersion=3\n"

@@ -190,10 +190,14 @@ TEST_F(RunTest, EmptyNameOrGroupIsRefusedByItsCaption) {
     const char* name;
     const char* group;
     const char* box;
+    // Both fields trimmed and written back before either is checked.
+    const char* nameAfter;
+    const char* groupAfter;
   };
   Open(ChoiceTest("Fio=Фамилия\n"));
-  for (const Case& c : {Case{"  \t ", "11А", "Внимание! Вы не заполнили поле \"Фамилия\"!"},
-                        Case{"Иванов", " ", "Внимание! Вы не заполнили поле \"Группа\"!"}}) {
+  for (const Case& c :
+       {Case{"  \t ", " 11А\t", "Внимание! Вы не заполнили поле \"Фамилия\"!", "", "11А"},
+        Case{" Иванов ", " ", "Внимание! Вы не заполнили поле \"Группа\"!", "Иванов", ""}}) {
     SCOPED_TRACE(c.box);
     const std::size_t before = dialogs->Boxes().size();
     form2().fio->Text = rtl::FromUtf8(c.name);
@@ -208,10 +212,28 @@ TEST_F(RunTest, EmptyNameOrGroupIsRefusedByItsCaption) {
     EXPECT_TRUE(form2().Visible());
     EXPECT_FALSE(form3().Visible());
     EXPECT_EQ(form4().Report->Items->Count(), 0);
+    EXPECT_EQ(rtl::ToUtf8(form2().fio->Text()), c.nameAfter);
+    EXPECT_EQ(rtl::ToUtf8(form2().group->Text()), c.groupAfter);
   }
-  // The check trims what it checks.
-  EXPECT_EQ(form2().fio->Text(), "Иванов"_a);
-  EXPECT_EQ(form2().group->Text(), "");
+}
+
+TEST_F(RunTest, EnterInThePersonalDataFieldsDoesNotStartTheRun) {
+  Open(ChoiceTest(""));
+  ASSERT_TRUE(form2().Visible());
+  form2().fio->Text = "Иванов"_a;
+  form2().group->Text = "11А"_a;
+  for (ui::TEdit* field : {form2().fio, form2().group}) {
+    field->SetFocus();
+    QTest::keyClick(field->Widget(), Qt::Key_Return);
+    QTest::keyClick(field->Widget(), Qt::Key_Enter);
+  }
+  EXPECT_TRUE(dialogs->Boxes().empty());
+  EXPECT_TRUE(form2().Visible());
+  EXPECT_FALSE(form3().Visible());
+  EXPECT_EQ(form4().Report->Items->Count(), 0);
+  // The button does.
+  QTest::mouseClick(form2().Button1->Widget(), Qt::LeftButton);
+  EXPECT_TRUE(form3().Visible());
 }
 
 TEST_F(RunTest, StartPasswordLetsThroughOnlyTheExactPassword) {
