@@ -90,6 +90,16 @@ TMouseButton ButtonOf(Qt::MouseButton button) {
 
 }  // namespace
 
+void TSizeConstraints::SetMinWidth(int width) {
+  minWidth_ = width;
+  control_->ApplySizeLimits();
+}
+
+void TSizeConstraints::SetMinHeight(int height) {
+  minHeight_ = height;
+  control_->ApplySizeLimits();
+}
+
 TControl::TControl(TControl* parent, QWidget* widget)
     : parent_(parent),
       widget_(widget),
@@ -135,6 +145,15 @@ void TControl::ApplyBounds(int left, int top, int width, int height) {
 void TControl::SetAlign(TAlign align) {
   align_ = align;
   if (parent_) parent_->Realign();
+}
+
+void TControl::ApplySizeLimits() {
+  widget_->setMinimumSize(constraints_.GetMinWidth(), constraints_.GetMinHeight());
+}
+
+void TControl::SetAlignMargin(int width) {
+  alignMargin_ = width;
+  Realign();
 }
 
 bool TControl::GetVisible() const { return !widget_->isHidden(); }
@@ -185,7 +204,8 @@ void TControl::BringToFront() { widget_->raise(); }
 // right ones stack inwards, client ones fill what is left.
 void TControl::Realign() {
   QWidget* client = ClientWidget();
-  int left = 0, top = 0, right = client->width(), bottom = client->height();
+  int left = alignMargin_, top = alignMargin_;
+  int right = client->width() - alignMargin_, bottom = client->height() - alignMargin_;
   auto visibleWith = [this](TAlign align) {
     std::vector<TControl*> out;
     for (TControl* c : children_)

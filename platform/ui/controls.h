@@ -81,6 +81,26 @@ class TComponent {
 };
 
 class EventBridge;
+class TControl;
+
+// The least size of a control; for a form, of a sizeable one.
+class TSizeConstraints {
+ public:
+  explicit TSizeConstraints(TControl* control) : control_(control) {}
+  TSizeConstraints(const TSizeConstraints&) = delete;
+  TSizeConstraints& operator=(const TSizeConstraints&) = delete;
+  int GetMinWidth() const { return minWidth_; }
+  void SetMinWidth(int width);
+  int GetMinHeight() const { return minHeight_; }
+  void SetMinHeight(int height);
+  Property<&TSizeConstraints::GetMinWidth, &TSizeConstraints::SetMinWidth> MinWidth{this};
+  Property<&TSizeConstraints::GetMinHeight, &TSizeConstraints::SetMinHeight> MinHeight{this};
+
+ private:
+  TControl* control_;
+  int minWidth_ = 0;
+  int minHeight_ = 0;
+};
 
 class TControl : public TComponent {
   // First, so that the public Font below can point at font_.
@@ -149,6 +169,8 @@ class TControl : public TComponent {
 
   // The control's font; set on a form, it is the font of all its controls.
   TFont* const Font{&font_};
+  // The control is never made smaller than this, aligned or not.
+  TSizeConstraints* const Constraints{&constraints_};
 
   void SetBounds(int left, int top, int width, int height);
   void Show() { SetVisible(true); }
@@ -167,6 +189,11 @@ class TControl : public TComponent {
   // Takes ownership of widget and places it inside parent (none for a form).
   TControl(TControl* parent, QWidget* widget);
 
+  // The space kept free inside the edges for aligned children (a form's BorderWidth).
+  int GetAlignMargin() const { return alignMargin_; }
+  void SetAlignMargin(int width);
+  virtual void ApplySizeLimits();
+
   // Where child controls go; a form or panel puts them straight into its widget.
   virtual QWidget* ClientWidget() const { return widget_; }
   // Every event of the watched objects, before Qt handles it; true swallows it. The base
@@ -182,6 +209,7 @@ class TControl : public TComponent {
 
  private:
   friend class EventBridge;
+  friend class TSizeConstraints;
   bool HandleKey(QObject* target, QKeyEvent* event);
   bool Filter(QObject* target, QEvent* event);
 
@@ -193,6 +221,8 @@ class TControl : public TComponent {
   rtl::AnsiString hint_;
   bool showHint_ = false;
   TCursor cursor_ = crDefault;
+  TSizeConstraints constraints_{this};
+  int alignMargin_ = 0;
   bool replayingKey_ = false;
 };
 

@@ -16,17 +16,7 @@
 
 namespace ui {
 
-void TSizeConstraints::SetMinWidth(int width) {
-  minWidth_ = width;
-  form_->ApplySizeLimits();
-}
-
-void TSizeConstraints::SetMinHeight(int height) {
-  minHeight_ = height;
-  form_->ApplySizeLimits();
-}
-
-TForm::TForm() : TControl(nullptr, new QWidget(nullptr, Qt::Window)), constraints_(this) {
+TForm::TForm() : TControl(nullptr, new QWidget(nullptr, Qt::Window)) {
   Widget()->setAttribute(Qt::WA_DeleteOnClose, false);
   UpdateWindowFlags();
 }
@@ -67,7 +57,7 @@ void TForm::UpdateWindowFlags() {
 void TForm::ApplySizeLimits() {
   QWidget* w = Widget();
   if (borderStyle_ == bsSizeable) {
-    w->setMinimumSize(constraints_.GetMinWidth(), constraints_.GetMinHeight());
+    w->setMinimumSize(Constraints->MinWidth, Constraints->MinHeight);
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
     w->setFixedSize(w->size());
@@ -78,8 +68,7 @@ void TForm::ApplyBounds(int left, int top, int width, int height) {
   QWidget* w = Widget();
   w->move(left, top);
   if (borderStyle_ == bsSizeable) {
-    w->resize(std::max(width, constraints_.GetMinWidth()),
-              std::max(height, constraints_.GetMinHeight()));
+    w->resize(std::max(width, Constraints->MinWidth()), std::max(height, Constraints->MinHeight()));
   } else {
     w->setFixedSize(width, height);
   }

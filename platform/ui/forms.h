@@ -27,27 +27,6 @@ inline constexpr int mrCancel = 2;
 
 using TCloseEvent = std::function<void(TCloseAction& action)>;
 
-class TForm;
-
-// The least size of a sizeable form.
-class TSizeConstraints {
- public:
-  explicit TSizeConstraints(TForm* form) : form_(form) {}
-  TSizeConstraints(const TSizeConstraints&) = delete;
-  TSizeConstraints& operator=(const TSizeConstraints&) = delete;
-  int GetMinWidth() const { return minWidth_; }
-  void SetMinWidth(int width);
-  int GetMinHeight() const { return minHeight_; }
-  void SetMinHeight(int height);
-  Property<&TSizeConstraints::GetMinWidth, &TSizeConstraints::SetMinWidth> MinWidth{this};
-  Property<&TSizeConstraints::GetMinHeight, &TSizeConstraints::SetMinHeight> MinHeight{this};
-
- private:
-  TForm* form_;
-  int minWidth_ = 0;
-  int minHeight_ = 0;
-};
-
 class TForm : public TControl {
  public:
   TForm();
@@ -69,11 +48,12 @@ class TForm : public TControl {
   Property<&TForm::GetBorderStyle, &TForm::SetBorderStyle> BorderStyle{this};
   Property<&TForm::GetBorderIcons, &TForm::SetBorderIcons> BorderIcons{this};
   Property<&TForm::GetPosition, &TForm::SetPosition> Position{this};
+  // The space kept free inside the window's edges, where aligned controls do not reach.
+  Property<&TForm::GetAlignMargin, &TForm::SetAlignMargin> BorderWidth{this};
   Property<&TControl::GetWidth, &TControl::SetWidth> ClientWidth{this};
   Property<&TControl::GetHeight, &TControl::SetHeight> ClientHeight{this};
   // Setting a result other than mrNone ends ShowModal (after OnClose agrees).
   Property<&TForm::GetModalResult, &TForm::SetModalResult> ModalResult{this};
-  TSizeConstraints* const Constraints{&constraints_};
 
   // Shows the form, disables the others and runs a nested loop until ModalResult is set, the
   // form is closed or hidden, or the application terminates. Returns ModalResult (mrCancel
@@ -101,17 +81,16 @@ class TForm : public TControl {
  protected:
   bool HandleEvent(QObject* target, QEvent* event) override;
   void ApplyBounds(int left, int top, int width, int height) override;
+  // A sizeable form is bounded below by its constraints, a fixed one keeps its size.
+  void ApplySizeLimits() override;
 
  private:
-  friend class TSizeConstraints;
-  void ApplySizeLimits();
   void Centre();
   void UpdateWindowFlags();
   bool PressDefaultButton();
   // Runs OnClose; true when the close is accepted.
   bool CloseAccepted();
 
-  TSizeConstraints constraints_;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
   TPosition position_ = poDesigned;

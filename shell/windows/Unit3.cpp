@@ -58,6 +58,7 @@ TForm3::TForm3(ShellProgram& program) : program_(program), run_(program.State) {
   SetBounds(0, 0, 650, 523);
   Constraints->MinWidth = 650;
   Constraints->MinHeight = 523;
+  BorderWidth = 5;
   Position = ui::poScreenCenter;
   ShowHint = true;
 
@@ -75,6 +76,8 @@ TForm3::TForm3(ShellProgram& program) : program_(program), run_(program.State) {
   BuildMediaArea();
   QuestionGroup = QuestionPanel->Add<ui::TGroupBox>();
   QuestionGroup->Caption = "Вопрос:"_a;
+  QuestionGroup->Constraints->MinWidth = 404;
+  QuestionGroup->Constraints->MinHeight = 188;
   QuestionGroup->Align = ui::alClient;
   vopros = FillGroup<ui::TMemo>(QuestionGroup);
   vopros->ReadOnly = true;

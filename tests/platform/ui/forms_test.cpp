@@ -227,6 +227,32 @@ TEST_F(FormsTest, AlignedAndAnchoredControlsFollowTheForm) {
   EXPECT_EQ(next->Left(), 400);  // kept 10 pixels from the right edge
 }
 
+TEST_F(FormsTest, BorderWidthKeepsAlignedControlsOffTheEdgesAndConstraintsBoundAControl) {
+  ui::TForm form;
+  form.BorderWidth = 5;
+  form.SetBounds(0, 0, 400, 300);
+  auto* top = form.Add<ui::TPanel>();
+  top->Height = 50;
+  top->Align = ui::alTop;
+  auto* client = form.Add<ui::TPanel>();
+  client->Align = ui::alClient;
+  auto* right = client->Add<ui::TPanel>();
+  right->Width = 300;
+  right->Align = ui::alRight;
+  auto* rest = client->Add<ui::TMemo>();
+  rest->Constraints->MinWidth = 120;
+  rest->Constraints->MinHeight = 250;
+  rest->Align = ui::alClient;
+  form.Show();
+  QTest::qWait(0);
+
+  EXPECT_EQ(top->Widget()->geometry(), QRect(5, 5, 390, 50));
+  EXPECT_EQ(client->Widget()->geometry(), QRect(5, 55, 390, 240));
+  // The border is the form's alone; 90 x 240 is left, the memo keeps 120 x 250.
+  EXPECT_EQ(right->Widget()->geometry(), QRect(90, 0, 300, 240));
+  EXPECT_EQ(rest->Widget()->geometry(), QRect(0, 0, 120, 250));
+}
+
 TEST_F(FormsTest, QtStandardButtonsReadInRussian) {
   TestApplication();
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString::fromUtf8("&Да"));

@@ -246,17 +246,19 @@ TEST_F(OpenTest, DoubleClickOpensATestAndNotAFolder) {
   EXPECT_TRUE(dialogs->Boxes().empty());
 }
 
-// The personal-data window's rows after the captions are set.
+// The personal-data window's rows after the captions are set: an edit that its label reaches
+// moves to 15 pixels right of it, and the other edit lines up with the one further right.
 TEST(LayOutPersonalDataEditsTest, MovesAnEditItsLabelReachesAndLinesUpBoth) {
   ui::testing::TestApplication();
   struct Case {
     const char* name;
-    const char* fioCaption;
-    const char* groupCaption;
+    int nameLabel, groupLabel;  // widths
+    int left, width;            // of both edits afterwards
   } cases[] = {
-      {"ShortCaptions", "Ф.И.О", "Группа"},
-      {"LongName", "Фамилия, имя и отчество полностью", "Группа"},
-      {"LongGroup", "Ф.И.О", "Номер учебной группы и подгруппы"},
+      {"BothLabelsShort", 40, 69, 80, 300},
+      {"NameLabelReachesItsEdit", 100, 50, 115, 250},
+      {"GroupLabelReachesItsEdit", 40, 120, 135, 230},
+      {"BothReachTheGroupsIsWider", 100, 120, 135, 230},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,24 +267,19 @@ TEST(LayOutPersonalDataEditsTest, MovesAnEditItsLabelReachesAndLinesUpBoth) {
     auto* pole2 = form.Add<ui::TLabel>();
     auto* fio = form.Add<ui::TEdit>();
     auto* group = form.Add<ui::TEdit>();
-    pole1->Font->Style = ui::fsBold;
-    pole2->Font->Style = ui::fsBold;
-    pole1->Caption = rtl::FromUtf8(c.fioCaption);
-    pole2->Caption = rtl::FromUtf8(c.groupCaption);
+    for (auto [label, width] : {std::pair{pole1, c.nameLabel}, std::pair{pole2, c.groupLabel}}) {
+      label->AutoSize = false;
+      label->SetBounds(8, 20, width, 16);
+    }
     fio->SetBounds(80, 20, 300, 21);
     group->SetBounds(80, 50, 300, 21);
-    const int nameWidth = pole1->Width, groupWidth = pole2->Width;
 
     TForm2::LayOutPersonalDataEdits(*pole1, *fio, *pole2, *group);
 
-    const int widest = std::max(nameWidth, groupWidth);
-    const bool moved = widest > 80 - 11;
-    EXPECT_EQ(fio->Left(), moved ? widest + 15 : 80);
-    EXPECT_EQ(fio->Width(), moved ? 300 - widest + 50 : 300);
-    EXPECT_EQ(group->Left(), fio->Left());
-    EXPECT_EQ(group->Width(), fio->Width());
-    EXPECT_EQ(fio->Top(), 20);
-    EXPECT_EQ(group->Top(), 50);
+    EXPECT_EQ((std::vector{fio->Left(), fio->Top(), fio->Width()}),
+              (std::vector{c.left, 20, c.width}));
+    EXPECT_EQ((std::vector{group->Left(), group->Top(), group->Width()}),
+              (std::vector{c.left, 50, c.width}));
   }
 }
 

@@ -101,13 +101,13 @@ TEST_P(RunStartTable, ShowsTheFirstQuestionWithTheRunsSettings) {
   EXPECT_EQ(run.ttt->Visible(), timed);
   EXPECT_EQ(run.Label3->Visible(), timed);
 
-  // The bottom bar from the right: Next, Back when shown, Exit, 3 pixels apart.
+  // The bottom bar, 640 wide inside the border, from the right: Next, Back when shown, Exit,
+  // each 89 wide and 3 pixels apart.
   EXPECT_EQ(run.Back->Visible(), c.back);
-  EXPECT_EQ(run.Next->Left + run.Next->Width + 3, run.BottomBar->Width());
-  const int exitRight = c.back ? run.Back->Left() : run.Next->Left();
-  EXPECT_EQ(run.ExitButton->Left + run.ExitButton->Width + 3, exitRight);
+  EXPECT_EQ(run.Next->Left(), 548);
+  EXPECT_EQ(run.ExitButton->Left(), c.back ? 364 : 456);
   if (c.back) {
-    EXPECT_EQ(run.Back->Left + run.Back->Width + 3, run.Next->Left());
+    EXPECT_EQ(run.Back->Left(), 456);
   }
 }
 
@@ -161,6 +161,34 @@ INSTANTIATE_TEST_SUITE_P(
                   .counter = "Вопрос № 1   из   3",
                   .shownType = 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunTest, TestingWindowLaysOutItsStripsInsideItsBorder) {
+  OpenAndStart(ChoiceTest(""));
+  TForm3& run = form3();
+  ASSERT_EQ(run.Width(), 650);
+  ASSERT_EQ(run.Height(), 523);
+  auto bounds = [](const ui::TControl* c) {
+    return std::vector{c->Left(), c->Top(), c->Width(), c->Height()};
+  };
+  // A border of 5 all round: the strips from the top, the bar at the bottom, the answers
+  // between.
+  EXPECT_EQ(bounds(run.TopPanel), (std::vector{5, 5, 640, 25}));
+  EXPECT_EQ(bounds(run.QuestionPanel), (std::vector{5, 30, 640, 190}));
+  EXPECT_EQ(bounds(run.QuestionGroup), (std::vector{0, 0, 640, 190}));
+  EXPECT_EQ(bounds(run.BottomBar), (std::vector{5, 471, 640, 47}));
+  EXPECT_EQ(bounds(run.AnswerArea), (std::vector{5, 220, 640, 251}));
+  run.CommentGroup->Show();
+  EXPECT_EQ(bounds(run.CommentGroup), (std::vector{5, 422, 640, 49}));
+  EXPECT_EQ(bounds(run.AnswerArea), (std::vector{5, 220, 640, 202}));
+  // The media area takes 223 from the question group.
+  run.ImagePanel->Show();
+  EXPECT_EQ(bounds(run.QuestionGroup), (std::vector{0, 0, 417, 190}));
+  // The question group keeps 404 x 188 however little room it is left.
+  run.ImagePanel->Width = 300;
+  run.QuestionPanel->Height = 100;
+  EXPECT_EQ(run.QuestionGroup->Width(), 404);
+  EXPECT_EQ(run.QuestionGroup->Height(), 188);
+}
 
 TEST_F(RunTest, ScalesOfTheRunComeFromTheFirstMultiScaleQuestion) {
   OpenAndStart(
