@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -202,21 +203,64 @@ AnsiString SafeJoin(std::string_view folder, std::string_view name) {
   return path + AnsiString(name);
 }
 
-AnsiString FindInFolder(std::string_view folder, std::string_view name) {
-  AnsiString exact = SafeJoin(folder, name);
-  if (exact.empty() || ::access(SystemPath(exact).c_str(), F_OK) == 0) return exact;
+namespace {
+
+// The entry of folder named part: part itself when it exists, else the one entry whose name
+// equals it without regard to case, else part all the same.
+AnsiString EntryNamed(const AnsiString& folder, std::string_view part) {
+  if (::access(SystemPath(SafeJoin(folder, part)).c_str(), F_OK) == 0) return AnsiString(part);
   std::vector<RawEntry> entries;
-  if (!ListRaw(SystemPath(folder), entries)) return exact;
-  std::u16string wanted = UpperCaseUtf16(name);
+  if (!ListRaw(SystemPath(folder.empty() ? "." : folder), entries)) return AnsiString(part);
+  const std::u16string wanted = UpperCaseUtf16(part);
   AnsiString found;
   for (const RawEntry& e : entries) {
     AnsiString ansi = FromUtf8(e.name);
     if (ToUtf8(ansi) != e.name) continue;  // a name the programs cannot spell
     if (UpperCaseUtf16(ansi) != wanted) continue;
-    if (!found.empty()) return exact;  // more than one: none is the right one
-    found = ansi;
+    if (!found.empty()) return AnsiString(part);  // more than one: none is the right one
+    found = std::move(ansi);
   }
-  return found.empty() ? exact : SafeJoin(folder, found);
+  return found.empty() ? AnsiString(part) : found;
+}
+
+// Whether path, once its links are followed, lies in folder. A path that does not exist opens
+// nothing and is taken as it is.
+bool StaysInside(const AnsiString& folder, const AnsiString& path) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(SystemPath(path), error);
+  if (error) return true;
+  const std::filesystem::path base =
+      std::filesystem::canonical(SystemPath(folder.empty() ? "." : folder), error);
+  if (error) return false;
+  auto [inBase, inReal] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+  return inBase == base.end();
+}
+
+}  // namespace
+
+AnsiString FindInFolder(std::string_view folder, std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\' ||
+      name.find('\0') != std::string_view::npos)
+    return {};
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t end = std::min(name.find_first_of("/\\", start), name.size());
+    const std::string_view part = name.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part != "..") {
+      parts.push_back(part);
+    } else if (parts.empty()) {
+      return {};  // above the folder
+    } else {
+      parts.pop_back();
+    }
+  }
+  if (parts.empty()) return {};  // the folder itself
+  AnsiString path(folder);
+  for (std::string_view part : parts) path = SafeJoin(path, EntryNamed(path, part));
+  return StaysInside(AnsiString(folder), path) ? path : AnsiString();
 }
 
 bool MoveFileNoReplace(const AnsiString& from, const AnsiString& to) {

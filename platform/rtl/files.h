@@ -34,9 +34,12 @@ std::vector<FolderEntry> ListFolder(const AnsiString& folder);
 // or a person. Empty when the name
 // would leave the folder or is no name: empty, ".", "..", or holding "/" or NUL.
 AnsiString SafeJoin(std::string_view folder, std::string_view name);
-// SafeJoin(folder, name) when that exists; otherwise the one entry of the folder whose name
-// equals name without regard to case (as UTF-16), when there is exactly one; otherwise
-// SafeJoin(folder, name) all the same, so that opening it fails as usual.
+// The file that name, written as on Windows, names under folder. "\\" and "/" both separate
+// folders, "." stays and ".." goes up one. Each part is the entry of that name when it exists,
+// else the one entry whose name equals it without regard to case (as UTF-16), else the name as
+// it is, so that opening it fails as usual. Empty when the name is no name or leaves the
+// folder: empty, naming the folder itself, absolute (a leading separator), going above the
+// folder, holding NUL, or through a link that leads out of it.
 AnsiString FindInFolder(std::string_view folder, std::string_view name);
 
 // Removes a folder that is empty; false when it cannot.

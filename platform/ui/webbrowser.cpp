@@ -41,7 +41,7 @@ class TWebBrowser::View : public QTextBrowser {
   }
 
  private:
-  // Only a bare file name, neither a scheme nor a host nor folders.
+  // A name under the folder, with neither a scheme nor a host.
   TBitmap LocalPicture(const QUrl& name) const {
     if (folder.empty() || !name.scheme().isEmpty() || !name.host().isEmpty()) return {};
     const rtl::AnsiString file = FromQString(name.path(QUrl::FullyDecoded));

@@ -89,6 +89,50 @@ TEST_F(FilesTest, LookupFallsBackToTheOneCaseInsensitiveMatch) {
   EXPECT_EQ(rtl::FindInFolder(Dir(), "../x"), "");
 }
 
+TEST_F(FilesTest, LookupFollowsSubfoldersAndRefusesWhatLeavesTheFolder) {
+  fs::create_directories(dir_ / "media/Картинки/Флаги");
+  fs::create_directories(dir_ / "media/sub");
+  Put("media/Картинки/Флаг.PNG", "1");
+  Put("media/Картинки/Флаги/Франция.gif", "2");
+  Put("media/sub/a.png", "3");
+  Put("media/Фото.jpg", "4");
+  Put("outside.png", "5");
+  fs::create_directory_symlink(dir_, dir_ / "media/наружу");
+  fs::create_directory_symlink(dir_ / "media/sub", dir_ / "media/внутрь");
+  fs::create_symlink(dir_ / "outside.png", dir_ / "media/ссылка.png");
+  fs::create_symlink(dir_ / "media/Фото.jpg", dir_ / "media/копия.jpg");
+  const rtl::AnsiString media = Name("media");
+  struct Case {
+    const char* asked;
+    const char* found;  // under media; empty: refused
+  } cases[] = {
+      {"Картинки\\Флаг.PNG", "Картинки/Флаг.PNG"},
+      {"Картинки/Флаг.PNG", "Картинки/Флаг.PNG"},
+      {"картинки\\флаг.png", "Картинки/Флаг.PNG"},  // each part without regard to case
+      {"КАРТИНКИ/флаги\\франция.GIF", "Картинки/Флаги/Франция.gif"},
+      {"sub//./a.png", "sub/a.png"},
+      {"sub\\..\\фото.JPG", "Фото.jpg"},
+      {"нет/a.png", "нет/a.png"},  // missing: named as asked, so that opening fails
+      {"sub/нет.png", "sub/нет.png"},
+      {"внутрь/a.png", "внутрь/a.png"},  // a link that stays inside
+      {"копия.jpg", "копия.jpg"},
+      {"..\\outside.png", ""},
+      {"sub/../../outside.png", ""},
+      {"/etc/passwd", ""},
+      {"\\etc\\passwd", ""},
+      {"наружу/outside.png", ""},  // links that leave the folder
+      {"ссылка.png", ""},
+      {"sub/..", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    const rtl::AnsiString asked = rtl::FromUtf8(c.asked);
+    const rtl::AnsiString expected = *c.found ? media + "/" + rtl::FromUtf8(c.found) : "";
+    EXPECT_EQ(rtl::FindInFolder(media, asked), expected) << c.asked;
+  }
+  EXPECT_EQ(rtl::FindInFolder(media, std::string("sub/a\0b", 7)), "");
+}
+
 TEST_F(FilesTest, ListingIncludesHiddenEntriesWithTheirKinds) {
   Put(".hidden", "");
   Put("тест.qv", "");

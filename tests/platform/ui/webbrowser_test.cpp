@@ -58,6 +58,8 @@ class WebBrowserTest : public ::testing::Test {
 TEST_F(WebBrowserTest, ShowsPicturesOfTheMediaFolderOnlyAndRefusesEveryOtherSource) {
   ASSERT_TRUE(WritePicture(MediaPath("рисунок.png"), 40, 30, kGreen));
   ASSERT_TRUE(WritePicture(MediaPath("Фото.JPG"), 40, 30, kGreen, "jpeg"));
+  ASSERT_TRUE(QDir(root_.path()).mkpath("media/Рисунки"));
+  ASSERT_TRUE(WritePicture(MediaPath("Рисунки/Карта.png"), 40, 30, kGreen));
   ASSERT_TRUE(WritePicture(OutsidePath("outside.png"), 40, 30, kGreen));
   QFile inMedia(MediaPath("рисунок.png"));
   ASSERT_TRUE(inMedia.open(QIODevice::ReadOnly));
@@ -71,7 +73,8 @@ TEST_F(WebBrowserTest, ShowsPicturesOfTheMediaFolderOnlyAndRefusesEveryOtherSour
   const Case cases[] = {
       {"рисунок.png", true},
       {"%D1%80%D0%B8%D1%81%D1%83%D0%BD%D0%BE%D0%BA.png", true},  // the same name, escaped
-      {"фото.jpg", true},  // written on Windows without regard to case
+      {"фото.jpg", true},           // written on Windows without regard to case
+      {"рисунки/карта.png", true},  // in a folder of the media folder
       {"http://127.0.0.1:1/рисунок.png", false},
       {"https://example.org/рисунок.png", false},
       {QUrl::fromLocalFile(MediaPath("рисунок.png")).toString(), false},

@@ -237,6 +237,32 @@ TEST_F(MediaTest, BadMediaFilesLeaveTheQuestionAnswerableWithoutABox) {
   EXPECT_TRUE(form4().Visible() || state().RunFinished);
 }
 
+TEST_F(MediaTest, NamesWithFoldersFindFilesInSubfoldersOfTheMediaFolderOnly) {
+  MakeFolder("Files/t/Рисунки/Флаги");
+  WritePicture("Рисунки/Карта.png", 40, 30);
+  WritePicture("Рисунки/Флаги/а.png", 20, 10);
+  WritePicture("Рисунки/Флаги/б.png", 24, 12);
+  WriteFile("Files/секрет.png", ReadFile("Files/t/Рисунки/Карта.png"));
+  OpenAndStart(
+      "[Questions]\n"
+      "[М]\nVopros=Карта\nNumberOtvet=1\n1=да\nMedia=рисунки\\карта.PNG\n"
+      "[Г]\nVopros=Флаги\nTypeOtvet=5\nNumberOtvet=3\n1=Рисунки/Флаги/а.png\n"
+      "2=рисунки\\флаги\\Б.png\n3=Рисунки/../../секрет.png\nImgOtvet=1\n"
+      "[О]\nVopros=Область\nTypeOtvet=6\nImg=Рисунки\\Флаги\\..\\Карта.png\n"
+      "[Н]\nVopros=Вне\nTypeOtvet=0\nNumberOtvet=1\n1=да\nMedia=..\\секрет.png\n");
+  TForm3& run = form3();
+  EXPECT_EQ(Area(), kPicture);
+  EXPECT_EQ(run.image->Picture().Width(), 40);
+  run.ShowNextQuestion();
+  ASSERT_EQ(run.Gallery->ImageCount(), 2);  // the name that leaves the folder is skipped
+  EXPECT_EQ(rtl::ToUtf8(run.Gallery->GetImageUserText(1)), "рисунки\\флаги\\Б.png");
+  run.ShowNextQuestion();
+  EXPECT_EQ(run.Img->Picture().Width(), 40);
+  run.ShowNextQuestion();
+  EXPECT_EQ(Area(), kNothing);
+  EXPECT_TRUE(dialogs->Boxes().empty());
+}
+
 TEST_F(MediaTest, ScreenshotOfTheDemoPictureQuestion) {
   WriteSettings("[Settings]\r\nLanPath=" + std::string(QUIVORA_BINARY_DIR) + "/demo\r\n");
   Start();
