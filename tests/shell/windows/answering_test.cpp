@@ -14,6 +14,7 @@
 
 #include "rtl/clock.h"
 #include "support/run_fixture.h"
+#include "windows/Unit10.h"
 #include "windows/Unit13.h"
 #include "windows/Unit14.h"
 #include "windows/Unit15.h"
@@ -256,6 +257,24 @@ TEST_F(AnsweringTest, ChoiceAnswersAreScoredByRightAndWrongTicks) {
        {"Вопрос № 1", "альфа", "#"},
        {"0"},
        {}},
+      {"a right number without its option, met by the wrong box: no line, no box",
+       "",
+       "TrueOtvet=2,7\nBall=2\n",
+       {0},
+       {},
+       {},
+       {"Вопрос № 1", "альфа", "#"},
+       {"0"},
+       {}},
+      {"PSY with fewer weights than the ticks need: no line, nothing recorded",
+       "TypeTest=PSY\n",
+       "Ves=2#1\n",
+       {0, 2},
+       {},
+       {},
+       {},
+       {"0"},
+       {}},
   };
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -383,6 +402,15 @@ TEST_F(AnsweringTest, EachAnswerTypeIsJudgedWhole) {
        {"Вопрос № 1", "один", "два", "три", "#"},
        {"3"},
        {"i Вы ответили верно!"}},
+      {"ordering whose choice step fails on its wrong box: its own step still scores",
+       "",
+       ordering + "Str=один#два#три#\nTrueOtvet=9\n",
+       order({"один", "два", "три"}),
+       {"Вопрос № 1 = верно ( 100% ) [3]"},
+       {},
+       {"Вопрос № 1", "один", "два", "три", "#"},
+       {"3"},
+       {"i Вы ответили верно!"}},
       {"ordering whose key lacks the last #",
        "",
        ordering + "Str=один#два#три\n",
@@ -470,6 +498,33 @@ TEST_F(AnsweringTest, GalleryIsScoredByTheChosenPicturesAndGivesTheThemeTheFullB
   EXPECT_EQ(ThemePoints(), (Lines{"3"}));
   EXPECT_EQ(Boxes(),
             (Lines{"! Вы ответили неверно! Верный ответ:\r\n\r\n2\r\n4", "i Вы ответили верно!"}));
+}
+
+TEST_F(AnsweringTest, GalleryDoubleClickShowsThePictureOfTheOptionAtItsPlaceInTheViewer) {
+  WritePicture("a.png", 40, 20);
+  WritePicture("c.png", 30, 60);
+  // The missing second picture shifts the third into its place, and the double click reads
+  // the option at the shown place.
+  OpenAndStart("[Questions]\n" +
+               Question("Г1", "TypeOtvet=5\nNumberOtvet=3\n1=a.png\n2=нет.png\n3=c.png\n") +
+               Question("В2", "TypeOtvet=1\n"));
+  ASSERT_EQ(run().Gallery->ImageCount(), 2);
+  std::vector<std::pair<int, int>> shown;
+  dialogs->OnNextModal([&](ui::TForm& viewer) {
+    shown.emplace_back(program->Form10->Allimage->Picture().Width(),
+                       program->Form10->Allimage->Picture().Height());
+    EXPECT_EQ(viewer.ClientWidth(), 40);
+    viewer.Close();
+  });
+  for (int i : {0, 1}) {
+    const ui::TRect r = run().Gallery->ThumbRect(i);
+    const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    QTest::mouseClick(run().Gallery->Viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(run().Gallery->Viewport(), Qt::LeftButton, {}, at);
+  }
+  EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{40, 20}}));
+  EXPECT_EQ(dialogs->ModalForms().size(), 1u);
+  EXPECT_TRUE(dialogs->Boxes().empty());
 }
 
 TEST_F(AnsweringTest, SurveyGalleryRecordsNumbersAndPictureNamesInChoosingOrder) {

@@ -1,8 +1,19 @@
 // Question display: the panel and the filling of each answer type, the counter and the live
 // messages across Next and Back, version-"3" texts, the options of a multi-scale question, the
 // keys that carry over from the question before, HTML texts, and the displays that end early.
-#include <algorithm>
+#include <QImage>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "rtl/clock.h"
 #include "support/run_fixture.h"
 #include "support/screenshot.h"
 #include "windows/Unit1.h"
@@ -270,6 +281,71 @@ TEST_F(DisplayTest, HtmlTextsGoIntoTheHtmlView) {
   EXPECT_EQ(shown.find("<b>"), std::string::npos);
   run.ShowNextQuestion();
   EXPECT_EQ(rtl::ToUtf8(rtl::Trim(run.VoprosHTML->DocumentText())), "Два");
+}
+
+// Draws the scripted numbers in order.
+class ScriptedDraws : public rtl::RandomGenerator {
+ public:
+  explicit ScriptedDraws(std::vector<int> draws) : draws_(std::move(draws)) {}
+  void Reseed(std::uint64_t) override {}
+  int Next(int range) override {
+    const int draw = next_ < draws_.size() ? draws_[next_++] : 0;
+    return draw < range ? draw : 0;
+  }
+
+ private:
+  std::vector<int> draws_;
+  std::size_t next_ = 0;
+};
+
+TEST_F(DisplayTest, OrderingItemsAndPhraseWordsAreShuffledByExchangesOfDrawnPairs) {
+  // Four items, four exchanges: (0 3) (1 2) (0 0) (2 3); then three words: (2 0) (1 1) (0 1).
+  rtl::SetRandomGenerator(
+      std::make_unique<ScriptedDraws>(std::vector<int>{0, 3, 1, 2, 0, 0, 2, 3, 2, 0, 1, 1, 0, 1}));
+  OpenAndStart(
+      "[Questions]\n"
+      "[П]\nTypeOtvet=2\nNumberOtvet=4\n1=а\n2=б\n3=в\n4=г\n"
+      "[Ф]\nTypeOtvet=4\nNumberOtvet=3\n1=кот\n2=пёс\n3=ёж\n");
+  EXPECT_EQ(Utf8Lines(*form3().list->Items), (Lines{"г", "в", "а", "б"}));
+  EXPECT_EQ(form3().list->ItemIndex(), 0);
+  form3().ShowNextQuestion();
+  rtl::SetRandomGenerator(nullptr);
+  EXPECT_EQ(Utf8Lines(*form3().OprList->Items), (Lines{"пёс", "ёж", "кот"}));
+}
+
+TEST_F(DisplayTest, PicturesThatAreNoRegularFilesShowEmptyWithoutWaiting) {
+  ASSERT_EQ(mkfifo(DiskPath("Files/t/канал.png").c_str(), 0600), 0);
+  std::filesystem::create_symlink(DiskPath("Files/t/канал.png"), DiskPath("Files/t/ссылка.png"));
+  MakeFolder("Files/t/папка.png");
+  OpenAndStart(
+      "[Questions]\nHTML=1\n"
+      "[О1]\nVopros=Канал\nTypeOtvet=6\nImg=канал.png\n"
+      "[О2]\nVopros=Ссылка\nImg=ссылка.png\n"
+      "[О3]\nVopros=Папка\nImg=папка.png\n"
+      "[О4]\nVopros=Рисунок\nImg=схема.png\n"
+      "[Н]\nVopros=<p>Флаги</p><img src=\"канал.png\"><img src=\"ссылка.png\">"
+      "<img src=\"флаг.png\">\nTypeOtvet=0\nNumberOtvet=1\n1=да\n");
+  TForm3& run = form3();
+  for (const char* question : {"Канал", "Ссылка", "Папка", "Рисунок"}) {
+    SCOPED_TRACE(question);
+    EXPECT_NE(rtl::ToUtf8(run.VoprosHTML->DocumentText()).find(question), std::string::npos);
+    EXPECT_EQ(ShownPanel(), run.OblastPanel);
+    EXPECT_EQ(run.Img->Picture().Width(), std::string(question) == "Рисунок" ? 40 : 0);
+    run.ShowNextQuestion();
+  }
+  EXPECT_EQ(Counter(), "Вопрос № 5   из   5");
+  EXPECT_EQ(ShownPanel(), run.vybor);
+  auto picture = [&](const char* source) {
+    return static_cast<QTextBrowser*>(run.VoprosHTML->Widget())
+        ->document()
+        ->resource(QTextDocument::ImageResource, QUrl(QString::fromUtf8(source)))
+        .value<QImage>()
+        .size();
+  };
+  EXPECT_EQ(picture("флаг.png"), QSize(16, 12));
+  EXPECT_NE(picture("канал.png"), QSize(16, 12));
+  EXPECT_EQ(picture("ссылка.png"), picture("канал.png"));
+  EXPECT_TRUE(dialogs->Boxes().empty());
 }
 
 TEST_F(DisplayTest, ScreenshotOfADemoQuestion) {
