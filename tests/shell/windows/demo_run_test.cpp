@@ -137,6 +137,105 @@ class FirstChoice : public rtl::RandomGenerator {
   int Next(int) override { return 0; }
 };
 
+// A demo test answered by Answer() on every question, and what its run gives.
+struct GoldenRun {
+  const char* test;
+  std::vector<std::string> report, hidden, scales;
+  friend void PrintTo(const GoldenRun& g, std::ostream* out) { *out << g.test; }
+};
+
+const GoldenRun kGoldenRuns[] = {
+    // Every draw 0: the shuffle exchanges each first item with itself, the reduction to four
+    // takes out the first two questions.
+    {"Информатика/Основы информатики",
+     {"Результаты тестирования по тесту: Основы информатики от (15.01.2027\\08:00:00)",
+      "",
+      "Ф.И.О = Иванов Иван",
+      "Группа = 9Б",
+      "",
+      "Вопрос № 1 = неверно ( 0% ) [0]",
+      "Вопрос № 2 = верно ( 50% ) [1]",
+      "Вопрос № 3 = неверно ( 0% ) [0]",
+      "Вопрос № 4 = неверно ( 0% ) [0]",
+      "",
+      "Количество вопросов = 4",
+      "Верные ответы = 1",
+      "Неверные ответы = 3",
+      "",
+      "Количество баллов = 1",
+      "Баллы в процентах = 12 %",
+      "",
+      "ОЦЕНКА = 0,60",
+      "",
+      "ПОРОГ ДЛЯ ЗАЧЁТА = 3 (значение в баллах)",
+      "РЕЗУЛЬТАТ: НЕЗАЧТЕНО!"},
+     {"Результаты тестирования по тесту: Основы информатики", "", "Ф.И.О = Иванов Иван",
+      "Группа = 9Б", "", "", "Количество вопросов = 4"},
+     {}},
+    {"Психология/Темперамент",
+     {"Результаты тестирования по тесту: Темперамент от (15.01.2027\\08:00:00)", "",
+      "Ф.И.О = Иванов Иван", "Группа = 9Б", "",
+      // Weighed, not judged: the percent stays 0, the points are the weight of "Да".
+      "Вопрос № 1 = неверно ( 0% ) [2]", "Вопрос № 2 = неверно ( 0% ) [2]",
+      "Вопрос № 3 = неверно ( 0% ) [2]", "Вопрос № 4 = неверно ( 0% ) [2]",
+      "Вопрос № 5 = неверно ( 0% ) [2]", "", "Количество вопросов = 5", "Верные ответы = 0",
+      "Неверные ответы = 5", "", "Количество баллов = 10", "Баллы в процентах = 0 %", "",
+      "ОЦЕНКА = 0,00"},
+     {"Результаты тестирования по тесту: Темперамент", "", "Ф.И.О = Иванов Иван", "Группа = 9Б", "",
+      "", "Количество вопросов = 5"},
+     {}},
+    {"Опросы/Школьная столовая",
+     {"Результаты тестирования по тесту: Школьная столовая от (15.01.2027\\08:00:00)", "",
+      "Имя (можно не настоящее) = Иванов Иван", "Класс = 9Б", "", "Вопрос № 1 = 1",
+      "Вопрос № 2 = 1", "Вопрос № 3 = ответ", "", "Количество вопросов = 3"},
+     {"Результаты тестирования по тесту: Школьная столовая", "",
+      "Имя (можно не настоящее) = Иванов Иван", "Класс = 9Б", "", "Вопрос № 1 = Каждый день",
+      "Вопрос № 2 = Вкусная еда", "Вопрос № 3 = ответ", "", "Количество вопросов = 3"},
+     {}},
+    {"Психология/Профориентация",
+     {"Результаты тестирования по тесту: Профориентация от (15.01.2027\\08:00:00)", "",
+      "Ф.И.О = Иванов Иван", "Группа = 9Б", "", "Вопрос № 1 = неверно ( 0% ) [0]",
+      "Вопрос № 2 = неверно ( 0% ) [0]", "Вопрос № 3 = неверно ( 0% ) [0]", "",
+      "Количество вопросов = 3", "Верные ответы = 0", "Неверные ответы = 3", "",
+      "Количество баллов = 0", "Баллы в процентах = 0 %", "", "ОЦЕНКА = 0,00"},
+     {"Результаты тестирования по тесту: Профориентация", "", "Ф.И.О = Иванов Иван", "Группа = 9Б",
+      "", "", "Количество вопросов = 3"},
+     // The first option of each question: 2 for "Техника" three times.
+     {"Результаты тестирования по тесту: Профориентация", "", "Ф.И.О = Иванов Иван", "Группа = 9Б",
+      "", "Техника=6", "Природа=0", "Искусство=0", "Люди=0"}},
+};
+
+TEST_F(DemoRunTest, EachDemoTestAnsweredTheSameWayGivesItsGoldenLines) {
+  ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr);
+  for (const GoldenRun& golden : kGoldenRuns) {
+    SCOPED_TRACE(golden.test);
+    std::unique_ptr<rtl::RandomGenerator> previous =
+        rtl::SetRandomGenerator(std::make_unique<FirstChoice>());
+    rtl::SetClockSource([] { return LocalTime(2027, 1, 15, 8, 0, 0); });
+    StartDemo(golden.test);
+    program->Form1->Button1Click();
+    program->Form12->yes->Checked = true;
+    form2().fio->Text = "Иванов Иван"_a;
+    form2().group->Text = "9Б"_a;
+    form2().Button1->Click();
+    while (form3().Visible() && !state().RunFinished) {
+      Answer();
+      form3().Next->Click();
+    }
+    rtl::SetClockSource({});
+    rtl::SetRandomGenerator(std::move(previous));
+    ASSERT_TRUE(form4().Visible());
+    EXPECT_EQ(Utf8Lines(*form4().Report->Items), golden.report);
+    EXPECT_EQ(Utf8Lines(form4().Hide_Report), golden.hidden);
+    if (!golden.scales.empty()) {
+      EXPECT_EQ(Utf8Lines(*form4().MTestReport->Items), golden.scales);
+    }
+    TearDown();
+    SetUp();
+  }
+  std::setlocale(LC_ALL, "C");
+}
+
 TEST_F(DemoRunTest, TheGeographyDemoEndsWithItsGoldenProtocolSavedAsAProtocolFile) {
   ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr);
   std::unique_ptr<rtl::RandomGenerator> previous =
@@ -190,6 +289,10 @@ TEST_F(DemoRunTest, TheGeographyDemoEndsWithItsGoldenProtocolSavedAsAProtocolFil
       "РЕЗУЛЬТАТ: НЕЗАЧТЕНО!",
   };
   EXPECT_EQ(Utf8Lines(*form4().Report->Items), golden);
+  EXPECT_EQ(Utf8Lines(form4().Hide_Report),
+            (std::vector<std::string>{"Результаты тестирования по тесту: Страны и столицы", "",
+                                      "Фамилия и имя = Иванов Иван", "Класс = 9Б", "", "",
+                                      "Количество вопросов = 8"}));
   EXPECT_EQ(rtl::ToUtf8(form4().Label2->Caption()), "Оценка за тест = 0,90");
   ASSERT_EQ(form4().Series1->Count(), 2);
   EXPECT_EQ(form4().Series1->Value(0), 18);
