@@ -50,6 +50,10 @@ void TForm3::BuildMediaArea() {
     label->WordWrap = true;
     label->SetBounds(4, 4, panel->Width - 8, 0);
     label->Caption = text;
+    // The fonts that stand in for Tahoma here are wider: a notice that would run past its
+    // panel takes a smaller size, so that it is read whole.
+    while (label->Top() + label->Height() > panel->Height() && label->Font->Size() > 6)
+      label->Font->Size = label->Font->Size() - 1;
     return label;
   };
 

@@ -126,6 +126,11 @@ TEST_F(MediaTest, SoundPlaysWithTheBarFollowingAndNextStopsIt) {
   EXPECT_TRUE(run.LengthTimer->Enabled());
   ASSERT_TRUE(QTest::qWaitFor([&] { return run.Track->Position > 200; }, kPlayBoundMs));
   EXPECT_TRUE(ui::testing::SaveScreenshot(run, QUIVORA_BINARY_DIR "/media_sound.png"));
+  // Each notice is read whole within its panel.
+  for (const auto& [label, panel] :
+       {std::pair{run.Label5, run.AudioPanel}, std::pair{run.audiolabel, run.VideoPanel},
+        std::pair{run.videolabel, run.VideoPanel}})
+    EXPECT_LE(label->Top() + label->Height(), panel->Height()) << rtl::ToUtf8(label->Caption());
 
   AnswerAndGoOn();
   EXPECT_EQ(state().CurIndex, 1);
