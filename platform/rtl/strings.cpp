@@ -59,22 +59,29 @@ AnsiString TStrings::GetText() const {
 
 void TStrings::SetText(std::string_view text) {
   Clear();
-  text = text.substr(0, text.find('\0'));
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    Add(AnsiString(text.substr(start, end - start)));
-    start = end + 1;
-    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
-      ++start;
-  }
+  std::vector<std::string_view> lines;
+  SplitLines(text, lines);
+  for (std::string_view line : lines) Add(AnsiString(line));
 }
 
 void TStrings::Assign(const TStrings& lines) {
   if (&lines == this) return;
   Clear();
   for (int i = 0, n = lines.GetCount(); i < n; ++i) AddObject(lines.Get(i), lines.GetObject(i));
+}
+
+void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
+  lines.clear();
+  text = text.substr(0, text.find('\0'));
+  const char* const end = text.data() + text.size();
+  const char* start = text.data();
+  while (start < end) {
+    const char* stop = start;
+    while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+    lines.emplace_back(start, std::size_t(stop - start));
+    start = stop + 1;
+    if (stop < end && *stop == '\r' && start < end && *start == '\n') ++start;
+  }
 }
 
 }  // namespace rtl

@@ -6,6 +6,7 @@
 
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "rtl/text.h"
 
@@ -83,5 +84,10 @@ class TStrings {
   // For InsertObject: index may also equal Count.
   void CheckInsertIndex(int index) const;
 };
+
+// The lines of text as a string list's SetText splits it, as views into text (nothing copied):
+// CR LF, a lone CR and a lone LF each end a line, the text after the last line end is one
+// more line, and a NUL ends the text. Replaces what lines held.
+void SplitLines(std::string_view text, std::vector<std::string_view>& lines);
 
 }  // namespace rtl

@@ -4,6 +4,7 @@
 
 #include "formats/protocol_files.h"
 #include "rtl/files.h"
+#include "rtl/strings.h"
 
 namespace viewer {
 namespace {
@@ -22,16 +23,73 @@ AnsiString From(std::string_view line, int k) {
 // The text of a line after its "=" and the blank behind it.
 AnsiString ValueAfterEquals(std::string_view line) { return From(line, rtl::Pos("=", line) + 2); }
 
+// A protocol's lines as views into its unscrambled bytes: what a folder load reads, without a
+// copy of every line. The readers below take these or a string list alike.
+struct LineViews {
+  std::vector<std::string_view> lines;
+  int Count() const { return int(lines.size()); }
+  std::string_view operator[](int i) const { return lines[std::size_t(i)]; }
+};
+
 // ValueAfterEquals of the first line that holds marker; empty when none does.
-AnsiString MarkedValue(const TStringList& lines, std::string_view marker) {
+template <class Lines>
+AnsiString MarkedValue(const Lines& lines, std::string_view marker) {
   for (int i = 0; i < lines.Count(); ++i)
     if (rtl::Contains(lines[i], marker)) return ValueAfterEquals(lines[i]);
   return {};
 }
 
 // Line 0 from just after its "(": the "14.12.2026\10:05:33)" part.
-AnsiString MomentPart(const TStringList& lines) {
+template <class Lines>
+AnsiString MomentPart(const Lines& lines) {
   return From(lines[0], rtl::Pos("(", lines[0]) + 1);
+}
+
+template <class Lines>
+AnsiString TakerNameOf(const Lines& lines) {
+  return ValueAfterEquals(lines[2]);
+}
+
+template <class Lines>
+AnsiString GroupOf(const Lines& lines) {
+  AnsiString group = ValueAfterEquals(lines[3]);
+  return group.empty() ? "неизвестно"_a : group;
+}
+
+template <class Lines>
+AnsiString TestNameOf(const Lines& lines) {
+  const AnsiString rest = From(lines[0], rtl::Pos(":", lines[0]) + 2);
+  const int q = rtl::Pos("от"_a, rest);
+  return q < 3 ? AnsiString() : rest.substr(0, static_cast<std::size_t>(q - 2));
+}
+
+template <class Lines>
+AnsiString TestDateOf(const Lines& lines) {
+  const AnsiString rest = MomentPart(lines);
+  const int q = rtl::Pos("\\", rest);
+  return q == 0 ? AnsiString() : rest.substr(0, static_cast<std::size_t>(q - 1));
+}
+
+template <class Lines>
+AnsiString TestTimeOf(const Lines& lines) {
+  const AnsiString rest = MomentPart(lines);
+  return rtl::Copy(rest, rtl::Pos("\\", rest) + 1, 8);
+}
+
+template <class Lines>
+AnsiString PercentOf(const Lines& lines) {
+  const AnsiString value = MarkedValue(lines, "Баллы в процентах"_a);
+  const int r = rtl::Pos("%", value);
+  return r < 3 ? AnsiString() : value.substr(0, static_cast<std::size_t>(r - 2));
+}
+
+template <class Lines>
+std::optional<ResultRow> RowOf(const Lines& lines) {
+  if (lines.Count() < 4 || lines[0].empty()) return std::nullopt;
+  return ResultRow{TakerNameOf(lines),
+                   {GroupOf(lines), TestNameOf(lines), TestDateOf(lines), TestTimeOf(lines),
+                    MarkedValue(lines, "Верные ответы"_a), MarkedValue(lines, "Неверные ответы"_a),
+                    PercentOf(lines)}};
 }
 
 bool IsProtocolName(std::string_view name) {
@@ -63,29 +121,11 @@ AnsiString ProtocolBytes(const TStringList& lines) {
   return formats::protocol::ProtocolFileBytes(formats::protocol::ReportText(lines));
 }
 
-AnsiString ReadTakerName(const TStringList& lines) { return ValueAfterEquals(lines[2]); }
-
-AnsiString ReadGroup(const TStringList& lines) {
-  AnsiString group = ValueAfterEquals(lines[3]);
-  return group.empty() ? "неизвестно"_a : group;
-}
-
-AnsiString ReadTestName(const TStringList& lines) {
-  const AnsiString rest = From(lines[0], rtl::Pos(":", lines[0]) + 2);
-  const int q = rtl::Pos("от"_a, rest);
-  return q < 3 ? AnsiString() : rest.substr(0, static_cast<std::size_t>(q - 2));
-}
-
-AnsiString ReadTestDate(const TStringList& lines) {
-  const AnsiString rest = MomentPart(lines);
-  const int q = rtl::Pos("\\", rest);
-  return q == 0 ? AnsiString() : rest.substr(0, static_cast<std::size_t>(q - 1));
-}
-
-AnsiString ReadTestTime(const TStringList& lines) {
-  const AnsiString rest = MomentPart(lines);
-  return rtl::Copy(rest, rtl::Pos("\\", rest) + 1, 8);
-}
+AnsiString ReadTakerName(const TStringList& lines) { return TakerNameOf(lines); }
+AnsiString ReadGroup(const TStringList& lines) { return GroupOf(lines); }
+AnsiString ReadTestName(const TStringList& lines) { return TestNameOf(lines); }
+AnsiString ReadTestDate(const TStringList& lines) { return TestDateOf(lines); }
+AnsiString ReadTestTime(const TStringList& lines) { return TestTimeOf(lines); }
 
 AnsiString ReadCorrectCount(const TStringList& lines) {
   return MarkedValue(lines, "Верные ответы"_a);
@@ -95,31 +135,25 @@ AnsiString ReadWrongCount(const TStringList& lines) {
   return MarkedValue(lines, "Неверные ответы"_a);
 }
 
-AnsiString ReadPercent(const TStringList& lines) {
-  const AnsiString value = MarkedValue(lines, "Баллы в процентах"_a);
-  const int r = rtl::Pos("%", value);
-  return r < 3 ? AnsiString() : value.substr(0, static_cast<std::size_t>(r - 2));
-}
+AnsiString ReadPercent(const TStringList& lines) { return PercentOf(lines); }
 
-std::optional<ResultRow> ReadResultRow(const TStringList& lines) {
-  if (lines.Count() < 4 || lines[0].empty()) return std::nullopt;
-  return ResultRow{ReadTakerName(lines),
-                   {ReadGroup(lines), ReadTestName(lines), ReadTestDate(lines), ReadTestTime(lines),
-                    ReadCorrectCount(lines), ReadWrongCount(lines), ReadPercent(lines)}};
-}
+std::optional<ResultRow> ReadResultRow(const TStringList& lines) { return RowOf(lines); }
 
 FolderRows ReadResultsFolder(const AnsiString& folder,
                              const std::function<void(int done, int total)>& beforeEachFile) {
   const std::vector<AnsiString> paths = CollectProtocolFiles(folder);
   FolderRows result;
   result.rows.reserve(paths.size());
-  TStringList lines;
+  std::string bytes;
+  LineViews lines;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     beforeEachFile(static_cast<int>(i), static_cast<int>(paths.size()));
     std::optional<ResultRow> row;
     try {
-      LoadProtocolFile(paths[i], lines);
-      row = ReadResultRow(lines);
+      bytes = rtl::ReadWholeFile(paths[i]);
+      formats::protocol::ScrambleProtocolText(bytes.data(), bytes.size());
+      rtl::SplitLines(bytes, lines.lines);
+      row = RowOf(lines);
     } catch (const std::exception&) {
       // Unreadable (gone, not a regular file, too large to hold): counted below.
     }
