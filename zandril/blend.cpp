@@ -79,29 +79,34 @@ int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
 // byte is zero.
 bool RunsCountDown(const uint8_t* map, size_t count, size_t row_length) {
   size_t i = 0;
+  size_t row_end = row_length - 1;  // the last byte of a row not yet passed
 #if defined(__SSE2__)
-  // Sixteen bytes from `from` against the sixteen after each; the last bytes of rows pass.
-  const auto window = [&](size_t from, size_t row_end) {
+  // Sixteen bytes from `from` against the sixteen after each. A byte that breaks the count is
+  // no fault at the last pixel of a row; such breaks are few, so only they are looked at.
+  const auto window = [&](size_t from) {
     const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + from));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + from + 1));
     const __m128i fits = _mm_or_si128(_mm_cmpeq_epi8(here, _mm_setzero_si128()),
                                       _mm_cmpeq_epi8(next, _mm_sub_epi8(here, _mm_set1_epi8(1))));
-    unsigned passed = static_cast<unsigned>(_mm_movemask_epi8(fits));
-    for (; row_end < from + 16; row_end += row_length) passed |= 1u << (row_end - from);
-    return passed == 0xFFFFu;
+    for (unsigned breaks = ~static_cast<unsigned>(_mm_movemask_epi8(fits)) & 0xFFFFu; breaks;
+         breaks &= breaks - 1) {
+      const size_t at = from + static_cast<size_t>(__builtin_ctz(breaks));
+      while (row_end < at) row_end += row_length;
+      if (at != row_end) return false;
+    }
+    return true;
   };
   if (count >= 17) {
-    size_t row_end = row_length - 1;  // the next last byte of a row, never before i
-    for (; i + 17 <= count; i += 16) {
-      if (!window(i, row_end)) return false;
-      while (row_end < i + 16) row_end += row_length;
-    }
+    for (; i + 17 <= count; i += 16)
+      if (!window(i)) return false;
+    if (i + 1 >= count) return true;
     // The rest within one more window that ends with the map, overlapping what was checked.
     const size_t from = count - 17;
-    return i + 1 >= count || window(from, from + row_length - 1 - from % row_length);
+    row_end = from + row_length - 1 - from % row_length;
+    return window(from);
   }
 #endif
-  for (size_t row_end = row_length - 1; i < count; ++i) {
+  for (; i < count; ++i) {
     if (i == row_end) {
       row_end += row_length;
     } else if (map[i] != 0 && map[i + 1] != static_cast<uint8_t>(map[i] - 1)) {
@@ -132,13 +137,16 @@ inline __attribute__((always_inline)) void Traverse(surface_t* dst, const rect_t
       skips == Skips::kWholeRow && src->strip && s.x1 == 0 && w == src->width &&
       RunsCountDown(src->strip + static_cast<size_t>(s.y1) * static_cast<size_t>(w),
                     static_cast<size_t>(w) * static_cast<size_t>(h), static_cast<size_t>(w));
-  for (int32_t r = 0; r < h; ++r) {
-    uint8_t* dp = PixelAt(dst, d.x1, d.y1 + r);
-    const uint8_t* sp = PixelAt(src, s.x1, s.y1 + r);
-    const uint8_t* map =
-        src->strip
-            ? src->strip + static_cast<size_t>(s.y1 + r) * static_cast<size_t>(src->width) + s.x1
-            : nullptr;
+  // Rows are reached by their strides, not addressed afresh: a small blit is mostly fixed cost.
+  const size_t dstride = static_cast<size_t>(dst->width) * dunit;
+  const size_t sstride = static_cast<size_t>(src->width) * sunit;
+  uint8_t* dp = PixelAt(dst, d.x1, d.y1);
+  const uint8_t* sp = PixelAt(src, s.x1, s.y1);
+  const uint8_t* map =
+      src->strip ? src->strip + static_cast<size_t>(s.y1) * static_cast<size_t>(src->width) + s.x1
+                 : nullptr;
+  const size_t mstride = map ? static_cast<size_t>(src->width) : 0;
+  for (int32_t r = 0; r < h; ++r, dp += dstride, sp += sstride, map += mstride) {
     if (!map || counting_down ||
         (skips == Skips::kWholeRow &&
          RunsCountDown(map, static_cast<size_t>(w), static_cast<size_t>(w)))) {
@@ -541,16 +549,21 @@ constexpr BlitFn kBlits[3][4] = {
      BlitWith<Formula::kCover>},
 };
 
-// Draws the source under the destination's pen with the formula of the table; a pen of alpha
-// 0 draws nothing at all.
-void BlendUnderPen(surface_t* dst, const rect_t& d, const surface_t* src, const rect_t& s,
-                   int32_t src_bpp) {
-  if (dst->bpp != 4 || src->bpp != src_bpp || !CanBlend(dst, d, src, s) || (dst->color >> 24) == 0)
-    return;
+// Draws the source under the destination's pen with the formula of the table, on rectangles
+// known to fit; a pen of alpha 0 draws nothing at all.
+inline void BlitUnderPen(surface_t* dst, const rect_t& d, const surface_t* src, const rect_t& s,
+                         int32_t src_bpp) {
+  if ((dst->color >> 24) == 0) return;
   const BlitFn blit = kBlits[src_bpp == 4   ? 0
                              : src_bpp == 1 ? 1
                                             : 2][static_cast<int>(KindOf(dst->color))];
   blit(dst, d, src, s, MakePen(dst->color), SimdLevel());
+}
+
+void BlendUnderPen(surface_t* dst, const rect_t& d, const surface_t* src, const rect_t& s,
+                   int32_t src_bpp) {
+  if (dst->bpp != 4 || src->bpp != src_bpp || !CanBlend(dst, d, src, s)) return;
+  BlitUnderPen(dst, d, src, s, src_bpp);
 }
 
 // Pen colour with a constant alpha a, 0 < a < 255.
@@ -612,22 +625,22 @@ ZANDRIL_API int32_t sf_blend(surface_t* dst, const surface_t* src, const rect_t*
   dst->anchor_x = 0;
   dst->anchor_y = 0;
   rect_t out[2];
-  if (!sf_clip(out, &full, dst->clip ? dst->clip : &full, &sfull, &srect, ax, ay)) return 0;
+  const bool inside = !dst->clip && ax >= 0 && ay >= 0 && srect.x1 >= 0 && srect.y1 >= 0 &&
+                      srect.x1 < srect.x2 && srect.y1 < srect.y2 && srect.x2 <= src->width &&
+                      srect.y2 <= src->height && ax <= dst->width - (srect.x2 - srect.x1) &&
+                      ay <= dst->height - (srect.y2 - srect.y1);
+  if (inside) {
+    // The usual blit of a whole glyph or icon well within an unclipped surface.
+    out[0] = {ax, ay, ax + (srect.x2 - srect.x1), ay + (srect.y2 - srect.y1)};
+    out[1] = srect;
+  } else if (!sf_clip(out, &full, dst->clip ? dst->clip : &full, &sfull, &srect, ax, ay)) {
+    return 0;
+  }
   if (!blender) {
-    if (dst->bpp != 4) return 0;
-    switch (src->bpp) {
-      case 4:
-        blender = sf_blend_4b4b;
-        break;
-      case 1:
-        blender = sf_blend_4b1b;
-        break;
-      case 3:
-        blender = sf_blend_4b3b;
-        break;
-      default:
-        return 0;
-    }
+    // The rectangles fit both surfaces now: the pen's blit is drawn without checking them again.
+    if (dst->bpp != 4 || (src->bpp != 4 && src->bpp != 1 && src->bpp != 3)) return 0;
+    if (HasPixels(dst) && HasPixels(src)) BlitUnderPen(dst, out[0], src, out[1], src->bpp);
+    return 1;
   }
   blender(dst, out[0], src, out[1]);
   return 1;
