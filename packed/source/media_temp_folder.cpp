@@ -10,35 +10,38 @@
 
 namespace packed {
 
-// The shut-down hook runs on a thread of its own: a copy and the removal wait for each other,
-// so that no copy lands in a folder that is being removed.
+// The shut-down hook runs on a thread of its own: the making of the folder, a copy and the
+// removal wait for each other, so that nothing lands in a folder that is being removed.
 struct MediaTempFolder::State {
   std::mutex mutex;
-  rtl::PrivateTempFolder folder{"quivora-media"};
+  std::optional<rtl::PrivateTempFolder> folder;
 
   void Remove() {
     std::lock_guard lock(mutex);
-    folder.Remove();
+    folder.reset();
   }
 };
 
+// The hook first, so that a signal that comes while the folder is made still removes it.
 MediaTempFolder::MediaTempFolder() : state_(std::make_shared<State>()) {
   rtl::AddShutdownHook([state = state_] { state->Remove(); });
+  std::lock_guard lock(state_->mutex);
+  state_->folder.emplace("quivora-media");
 }
 
 MediaTempFolder::~MediaTempFolder() { Remove(); }
 
 rtl::AnsiString MediaTempFolder::Path() const {
   std::lock_guard lock(state_->mutex);
-  return state_->folder.Path();
+  return state_->folder ? state_->folder->Path() : rtl::AnsiString();
 }
 
 rtl::AnsiString MediaTempFolder::WriteCopy(std::string_view itemName, std::string_view bytes) {
   const std::optional<rtl::AnsiString> name = formats::CleanFileNamePart(itemName);
   if (!name) return {};
   std::lock_guard lock(state_->mutex);
-  if (state_->folder.Path().empty()) return {};
-  const rtl::AnsiString path = rtl::SafeJoin(state_->folder.Path(), *name);
+  if (!state_->folder) return {};
+  const rtl::AnsiString path = rtl::SafeJoin(state_->folder->Path(), *name);
   if (path.empty()) return {};
   return rtl::DropErrors([&] { rtl::ReplaceFile(path, bytes); }) ? path : rtl::AnsiString();
 }

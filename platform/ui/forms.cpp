@@ -1,5 +1,7 @@
 #include "forms.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -40,6 +42,20 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
 void TForm::SetBorderIcons(TBorderIcons icons) {
   borderIcons_ = icons;
   UpdateWindowFlags();
+}
+
+void TForm::SetAlphaBlend(bool on) {
+  alphaBlend_ = on;
+  ApplyOpacity();
+}
+
+void TForm::SetAlphaBlendValue(int value) {
+  alphaBlendValue_ = std::clamp(value, 0, 255);
+  ApplyOpacity();
+}
+
+void TForm::ApplyOpacity() {
+  Widget()->setWindowOpacity(alphaBlend_ ? alphaBlendValue_ / 255.0 : 1.0);
 }
 
 void TForm::UpdateWindowFlags() {

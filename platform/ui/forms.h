@@ -43,6 +43,10 @@ class TForm : public TControl {
   int GetModalResult() const { return modalResult_; }
   void SetModalResult(int result);
   void SetVisible(bool visible) override;
+  bool GetAlphaBlend() const { return alphaBlend_; }
+  void SetAlphaBlend(bool on);
+  int GetAlphaBlendValue() const { return alphaBlendValue_; }
+  void SetAlphaBlendValue(int value);
 
   Property<&TForm::GetCaption, &TForm::SetCaption> Caption{this};
   Property<&TForm::GetBorderStyle, &TForm::SetBorderStyle> BorderStyle{this};
@@ -54,6 +58,10 @@ class TForm : public TControl {
   Property<&TControl::GetHeight, &TControl::SetHeight> ClientHeight{this};
   // Setting a result other than mrNone ends ShowModal (after OnClose agrees).
   Property<&TForm::GetModalResult, &TForm::SetModalResult> ModalResult{this};
+  // With AlphaBlend on, the window is drawn with the opacity AlphaBlendValue (0 transparent,
+  // 255 opaque) where the window system can; off, it is opaque.
+  Property<&TForm::GetAlphaBlend, &TForm::SetAlphaBlend> AlphaBlend{this};
+  Property<&TForm::GetAlphaBlendValue, &TForm::SetAlphaBlendValue> AlphaBlendValue{this};
 
   // Shows the form, disables the others and runs a nested loop until ModalResult is set, the
   // form is closed or hidden, or the application terminates. Returns ModalResult (mrCancel
@@ -87,6 +95,7 @@ class TForm : public TControl {
  private:
   void Centre();
   void UpdateWindowFlags();
+  void ApplyOpacity();
   bool PressDefaultButton();
   // Runs OnClose; true when the close is accepted.
   bool CloseAccepted();
@@ -95,6 +104,8 @@ class TForm : public TControl {
   TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
   TPosition position_ = poDesigned;
   int modalResult_ = mrNone;
+  bool alphaBlend_ = false;
+  int alphaBlendValue_ = 255;
   QEventLoop* modalLoop_ = nullptr;
 };
 

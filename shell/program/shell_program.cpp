@@ -19,13 +19,18 @@
 
 namespace shell {
 
-ShellProgram::ShellProgram(ui::TApplication& application, ShellProcess process)
-    : Application(application), AppDir(process.AppDir), process_(std::move(process)) {
+ShellProgram::ShellProgram(ui::TApplication& application, ShellProcess process,
+                           ShellVariant variant)
+    : Application(application),
+      Variant(variant),
+      AppDir(process.AppDir),
+      process_(std::move(process)) {
   Application.Title = ShellTitle();
   // Before any window: pictures decode only once the image library has started.
   images::StartImageLibrary();
-  // The fixed order; the first window is the main window, and only it is shown at first.
-  Form1 = Application.CreateForm<TForm1>(*this);
+  // The fixed order; the first window is the main window, and only it is shown at first: the
+  // test list, or in the packed shell the personal data.
+  if (!Packed()) Form1 = Application.CreateForm<TForm1>(*this);
   Form2 = Application.CreateForm<TForm2>(*this);
   Form3 = Application.CreateForm<TForm3>(*this);
   Form4 = Application.CreateForm<TForm4>(*this);
@@ -34,7 +39,7 @@ ShellProgram::ShellProgram(ui::TApplication& application, ShellProcess process)
   Form7 = Application.CreateForm<TForm7>(*this);
   Form9 = Application.CreateForm<TForm9>(*this);
   Form10 = Application.CreateForm<TForm10>();
-  Form11 = Application.CreateForm<TForm11>(*this);
+  if (!Packed()) Form11 = Application.CreateForm<TForm11>(*this);
   Form12 = Application.CreateForm<TForm12>(*this);
   Form13 = Application.CreateForm<TForm13>();
   Form14 = Application.CreateForm<TForm14>(State);

@@ -46,23 +46,37 @@ struct ShellProcess {
   std::function<void(int code)> EndAtOnce = [](int code) { rtl::HaltNow(code); };
 };
 
+// The two programs built from these windows: the test shell with its test list and settings,
+// and the packed shell, which runs the one test that its own program file carries and has no
+// test list, no settings and no result messages.
+enum class ShellVariant { TestShell, Packed };
+
 class ShellProgram {
  public:
-  explicit ShellProgram(ui::TApplication& application, ShellProcess process = {});
+  explicit ShellProgram(ui::TApplication& application, ShellProcess process = {},
+                        ShellVariant variant = ShellVariant::TestShell);
   ~ShellProgram();
   ShellProgram(const ShellProgram&) = delete;
   ShellProgram& operator=(const ShellProgram&) = delete;
 
-  // Shows the test list and runs the message loop until the program ends.
+  // Shows the main window (the test list, or the packed shell's personal data) and runs the message
+  // loop until the program ends.
   int Run() { return Application.Run(); }
   // Ends the program at once: no further window event, the shut-down steps, exit code 0.
   void EndAtOnce() { process_.EndAtOnce(0); }
 
   ui::TApplication& Application;
+  const ShellVariant Variant;
+  bool Packed() const { return Variant == ShellVariant::Packed; }
 
   // ---- Program globals
   // The folder of the program file, without a trailing separator.
   rtl::AnsiString AppDir;
+  // The open test: its name (the test file's name without ".qv"), its [Questions] "PassTest"
+  // and "HTML".
+  rtl::AnsiString TestName;
+  rtl::AnsiString StartPassword;
+  int HtmlMode = 0;
   // The test's "Color", read when the run starts; black until then.
   ui::TColor TextColor = ui::clBlack;
   // Where the run reads the open test and its media from.
@@ -70,7 +84,8 @@ class ShellProgram {
   // The run of the open test.
   run::RunState State;
 
-  // ---- The windows, in the order they are created
+  // ---- The windows, in the order they are created; the packed shell has no Form1 and no
+  // Form11
   std::unique_ptr<TForm1> Form1;
   std::unique_ptr<TForm2> Form2;
   std::unique_ptr<TForm3> Form3;

@@ -161,14 +161,15 @@ void TForm1::OpenSelectedTest() {
   if (node->Data() != kTestNodeMarker) return;
 
   const bool opened = rtl::DropErrors([&] {
-    TestName = node->Text;
+    program_.TestName = node->Text;
+    const rtl::AnsiString& testName = program_.TestName;
     ui::TTreeNode* folderNode = node->Parent;
     FolderName = folderNode ? folderNode->Text() : rtl::AnsiString();
     rtl::AnsiString folder = rtl::SafeJoin(BaseDir, "Base");
     if (!FolderName.empty()) folder = rtl::SafeJoin(folder, FolderName);
-    TestPath = rtl::SafeJoin(folder, TestName + ".qv");
+    TestPath = rtl::SafeJoin(folder, testName + ".qv");
     program_.TestSource = std::make_unique<run::TestFileSource>(
-        TestPath, rtl::SafeJoin(BaseDir + "/Files", TestName));
+        TestPath, rtl::SafeJoin(BaseDir + "/Files", testName));
 
     ReadTest();
     ReadServerAddress();
@@ -183,8 +184,8 @@ void TForm1::ReadTest() {
   program_.TestSource->Load(test);
 
   run::TestFont& font = program_.State.Font;
-  StartPassword = test.ReadString(kQuestions, kPassTest, StartPassword);
-  HtmlMode = test.ReadInteger(kQuestions, kHtml, HtmlMode);
+  program_.StartPassword = test.ReadString(kQuestions, kPassTest, program_.StartPassword);
+  program_.HtmlMode = test.ReadInteger(kQuestions, kHtml, program_.HtmlMode);
   const rtl::AnsiString fio = test.ReadString(kQuestions, kFio, "");
   const rtl::AnsiString group = test.ReadString(kQuestions, kGroup, "");
   const rtl::AnsiString ins = test.ReadString(kQuestions, kIns, "");
@@ -195,7 +196,7 @@ void TForm1::ReadTest() {
   font.TextUnderline = test.ReadBool(kQuestions, kUnderLine, font.TextUnderline);
 
   if (!ins.empty()) {
-    program_.Form12->PrepareInstruction(ins, HtmlMode);
+    program_.Form12->PrepareInstruction(ins, program_.HtmlMode);
     // The run can start only once the instruction has been read.
     program_.Form2->AllowStart(false);
   }
@@ -212,7 +213,7 @@ void TForm1::ReadServerAddress() {
 }
 
 void TForm1::ShowNextWindow() {
-  if (!StartPassword.empty()) {
+  if (!program_.StartPassword.empty()) {
     program_.Form9->AskPassword();
     return;
   }

@@ -36,13 +36,10 @@ class TForm1 : public ui::TForm {
 
   // The folder that holds "Base" and "Files", fixed at start.
   rtl::AnsiString BaseDir;
-  // The chosen test: its node's text, its folder node's text (empty directly in "Base") and
-  // the path of its file.
-  rtl::AnsiString TestName;
+  // The chosen test's folder node's text (empty directly in "Base") and the path of its file;
+  // its name is the program's TestName, its node's text.
   rtl::AnsiString FolderName;
   rtl::AnsiString TestPath;
-  rtl::AnsiString StartPassword;  // its [Questions] "PassTest"
-  int HtmlMode = 0;               // its [Questions] "HTML"
 
   void FormCreate();
   void FormActivate();

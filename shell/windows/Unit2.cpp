@@ -9,12 +9,12 @@
 #include "run/live_result_sender.h"
 #include "run/question_selection.h"
 #include "ui/application.h"
-#include "windows/Unit1.h"
 #include "windows/Unit12.h"
 #include "windows/Unit13.h"
 #include "windows/Unit15.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
+#include "windows/Unit5.h"
 #include "windows/Unit7.h"
 
 namespace shell {
@@ -76,13 +76,24 @@ TForm2::TForm2(ShellProgram& program) : program_(program) {
   Button3->Caption = "Инструкция"_a;
   Button3->SetBounds(252, 166, 160, 29);
   Button3->Hide();
+  AboutButton = Add<ui::TButton>();
+  AboutButton->Caption = "?";
+  AboutButton->SetBounds(116, 166, 29, 29);
+  AboutButton->Visible = program_.Packed();
+  // The packed shell starts without its test list: its main window stays invisible until the
+  // start-up reveals it, or shows the start password in its place.
+  if (program_.Packed()) {
+    AlphaBlend = true;
+    AlphaBlendValue = 0;
+  }
 
   OnClose = [this](ui::TCloseAction& action) { FormClose(action); };
   OnActivate = [this] { FormActivate(); };
-  fio->OnKeyPress = [this](char& key) { fioKeyPress(key); };
+  if (!program_.Packed()) fio->OnKeyPress = [this](char& key) { fioKeyPress(key); };
   Button1->OnClick = [this] { Button1Click(); };
   Button2->OnClick = [this] { Button2Click(); };
   Button3->OnClick = [this] { Button3Click(); };
+  AboutButton->OnClick = [this] { AboutButtonClick(); };
 }
 
 void TForm2::FormClose(ui::TCloseAction& action) { action = ui::caNone; }
@@ -97,6 +108,14 @@ void TForm2::fioKeyPress(char& key) {
 void TForm2::Button2Click() { program_.Form3->ConfirmExit(*this); }
 
 void TForm2::Button3Click() { program_.Form12->ShowModal(); }
+
+void TForm2::AboutButtonClick() { program_.Form5->ShowModal(); }
+
+void TForm2::Reveal() {
+  AlphaBlendValue = 255;
+  AlphaBlend = false;
+  Show();
+}
 
 void TForm2::AllowStart(bool instructionRead) {
   Button3->Visible = !instructionRead;
@@ -156,8 +175,7 @@ void TForm2::StartRun() {
 
   if (run.TypeTest == key::kLiveTest) {
     run::SendLiveResultMessage(run.client, formats::live::NewTakerMessage(TakerName()));
-    run::SendLiveResultMessage(run.client,
-                               formats::live::TestNameMessage(program_.Form1->TestName));
+    run::SendLiveResultMessage(run.client, formats::live::TestNameMessage(program_.TestName));
   }
   protocol.ApplyStartSettings();
 
@@ -172,7 +190,7 @@ void TForm2::StartRun() {
   font.TextUnderline = test.ReadBool(q, key::kUnderLine, font.TextUnderline);
 
   ApplyTestFont();
-  testing.ApplyStartSettings(program_.Form1->HtmlMode);
+  testing.ApplyStartSettings(program_.HtmlMode);
 
   key::RemoveFirstOfEach(run.voprosy, key::kReservedSections);
 
@@ -201,7 +219,7 @@ void TForm2::StartRun() {
 
   Hide();
   testing.LayOutBottomBar();
-  testing.ShowForRun(program_.Form1->TestName);
+  testing.ShowForRun(program_.TestName);
 }
 
 // The settings read before the question list is built, in the order the start reads them.
@@ -242,7 +260,7 @@ void TForm2::ApplyTestFont() {
 
 void TForm2::WriteReportHeader() {
   program_.Form4->StartReport({
-      "Результаты тестирования по тесту: "_a + program_.Form1->TestName,
+      "Результаты тестирования по тесту: "_a + program_.TestName,
       "",
       pole1->Caption + " = " + fio->Text,
       pole2->Caption + " = " + group->Text,

@@ -26,9 +26,10 @@ class TForm2 : public ui::TForm {
   ui::TLabel* pole2;  // the group field's caption
   ui::TEdit* fio;
   ui::TEdit* group;
-  ui::TButton* Button2;  // "Выйти"
-  ui::TButton* Button1;  // "Начать тестирование"
-  ui::TButton* Button3;  // "Инструкция", in Button1's place
+  ui::TButton* Button2;      // "Выйти"
+  ui::TButton* Button1;      // "Начать тестирование"
+  ui::TButton* Button3;      // "Инструкция", in Button1's place
+  ui::TButton* AboutButton;  // "?", the about box: the packed shell only
 
   // The taker's name as the start of the run left it (trimmed).
   rtl::AnsiString TakerName() const { return fio->Text; }
@@ -45,6 +46,8 @@ class TForm2 : public ui::TForm {
   // "Начать тестирование" once the instruction has been read, "Инструкция" in its place until
   // then.
   void AllowStart(bool instructionRead);
+  // The packed shell's window, transparent until now, made opaque and shown.
+  void Reveal();
 
   void FormClose(ui::TCloseAction& action);
   void FormActivate();
@@ -52,6 +55,7 @@ class TForm2 : public ui::TForm {
   void Button1Click();
   void Button2Click();
   void Button3Click();
+  void AboutButtonClick();
 
  private:
   // False, after the warning that names the field by its caption, when the field is empty.

@@ -14,7 +14,6 @@
 #include "rtl/files.h"
 #include "run/live_result_sender.h"
 #include "ui/application.h"
-#include "windows/Unit1.h"
 #include "windows/Unit2.h"
 
 namespace shell {
@@ -134,7 +133,7 @@ void TForm3::ShowQuestionText(const TCryptMemIniFile& test, const AnsiString& se
     run_.RawQuestionText = test.ReadString(section, key::kVopros, run_.RawQuestionText);
     for (const AnsiString& line : rtl::Split(run_.RawQuestionText, '#')) vopros->Lines->Add(line);
   }
-  if (program_.Form1->HtmlMode == 1) LoadClick();
+  if (program_.HtmlMode == 1) LoadClick();
 }
 
 TForm3::QuestionKeys TForm3::ReadQuestionKeys(const TCryptMemIniFile& test,

@@ -11,7 +11,6 @@
 #include "run/live_result_sender.h"
 #include "run/run_end.h"
 #include "run/test_source.h"
-#include "windows/Unit1.h"
 #include "windows/Unit10.h"
 #include "windows/Unit13.h"
 #include "windows/Unit14.h"
@@ -122,7 +121,7 @@ void TForm3::FinishRun(run::EndKind kind) {
   view.pass = facts.pass;
   view.grade = facts.grade;
   view.percent = run_.PercentTotal;
-  view.testName = program_.Form1->TestName;
+  view.testName = program_.TestName;
   view.takerName = taker;
   view.group = personal.group->Text;
   view.nameCaption = personal.pole1->Caption;

@@ -23,13 +23,25 @@ TForm9::TForm9(ShellProgram& program) : program_(program) {
   Button1->Caption = "Принять"_a;
   Button1->SetBounds(300, 64, 90, 27);
 
+  OnClose = [this](ui::TCloseAction& action) { FormClose(action); };
   pass->OnKeyDown = [this](int& key, ui::TShiftState) { passKeyDown(key); };
   Button1->OnClick = [this] { Button1Click(); };
 }
 
 void TForm9::AskPassword() {
   pass->Clear();
-  ShowModal();
+  if (!program_.Packed()) {
+    ShowModal();
+    return;
+  }
+  Show();
+  program_.Form2->Hide();
+}
+
+// The packed shell has nothing to go back to: closing the window, by a wrong password too,
+// ends it.
+void TForm9::FormClose(ui::TCloseAction&) {
+  if (program_.Packed()) program_.EndAtOnce();
 }
 
 void TForm9::passKeyDown(int& key) {
@@ -38,12 +50,16 @@ void TForm9::passKeyDown(int& key) {
 
 // Exactly, with case. A wrong password leads back to the test list.
 void TForm9::Button1Click() {
-  if (pass->Text() != program_.Form1->StartPassword) {
+  if (pass->Text() != program_.StartPassword) {
     Close();
     return;
   }
-  program_.Form1->Hide();
   Hide();
+  if (program_.Packed()) {
+    program_.Form2->Reveal();
+    return;
+  }
+  program_.Form1->Hide();
   program_.Form2->Show();
 }
 

@@ -16,9 +16,11 @@ class TForm9 : public ui::TForm {
   ui::TEdit* pass;
   ui::TButton* Button1;  // "Принять"
 
-  // Shows the window modally with an empty password field.
+  // Shows the window with an empty password field: modally over the test list, or in the
+  // packed shell in place of its personal data.
   void AskPassword();
 
+  void FormClose(ui::TCloseAction& action);
   void passKeyDown(int& key);
   void Button1Click();
 

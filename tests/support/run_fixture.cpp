@@ -1,6 +1,7 @@
 #include "support/run_fixture.h"
 
 #include <QImage>
+#include <QTest>
 
 #include <ctime>
 
@@ -98,6 +99,36 @@ ui::TControl* RunTest::ShownPanel() const {
     shown = panel;
   }
   return shown;
+}
+
+void PutSomeAnswer(ShellProgram& program) {
+  TForm3& run = *program.Form3;
+  run::RunState& state = program.State;
+  auto tickFirst = [](ui::TCheckListBox& options) {
+    options.SetFocus();
+    options.ItemIndex = 0;
+    QTest::keyClick(options.Widget(), Qt::Key_Space);
+  };
+  if (run.vybor->Visible() && run.Varianty->Items->Count() > 0) tickFirst(*run.Varianty);
+  if (run.MTestPanel->Visible()) tickFirst(*run.MV);
+  if (run.keyboard->Visible()) run.otvet->Text = "ответ"_a;
+  if (run.opr->Visible()) run.TextEnd->Text = "слово"_a;
+  if (run.soot->Visible()) {
+    for (int i = 0; i < run.vlist->Items->Count(); ++i) {
+      state.VUser.Add(run.vlist->Items->Get(i));
+      state.Suser.Add(state.Slist[0] + "#");
+    }
+  }
+  if (run.GalleryPanel->Visible()) {
+    const ui::TRect r = run.Gallery->ThumbRect(0);
+    QTest::mouseClick(run.Gallery->Viewport(), Qt::LeftButton, {},
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  }
+  if (run.OblastPanel->Visible()) {
+    state.PointChosen = true;
+    state.ClickX = 5;
+    state.ClickY = 5;
+  }
 }
 
 }  // namespace shell::testing

@@ -49,6 +49,10 @@ class RunTest : public ShellTest {
   std::uint16_t port_ = 0;
 };
 
+// Puts some answer on the panel of the shown question: the first option ticked, a typed text
+// or word, every key matched to the first row, the first picture chosen, a point of the area.
+void PutSomeAnswer(ShellProgram& program);
+
 using support::Utf8Lines;
 
 // A moment of local time, for the clock source.

@@ -30,36 +30,6 @@ class DemoRunTest : public RunTest {
     Start();
     program->Form1->TreeView1->Selected = Node(test);
   }
-
-  // Puts some answer on the panel of the shown question.
-  void Answer() {
-    TForm3& run = form3();
-    auto tickFirst = [](ui::TCheckListBox& options) {
-      options.SetFocus();
-      options.ItemIndex = 0;
-      QTest::keyClick(options.Widget(), Qt::Key_Space);
-    };
-    if (run.vybor->Visible() && run.Varianty->Items->Count() > 0) tickFirst(*run.Varianty);
-    if (run.MTestPanel->Visible()) tickFirst(*run.MV);
-    if (run.keyboard->Visible()) run.otvet->Text = "ответ"_a;
-    if (run.opr->Visible()) run.TextEnd->Text = "слово"_a;
-    if (run.soot->Visible()) {
-      for (int i = 0; i < run.vlist->Items->Count(); ++i) {
-        state().VUser.Add(run.vlist->Items->Get(i));
-        state().Suser.Add(state().Slist[0] + "#");
-      }
-    }
-    if (run.GalleryPanel->Visible()) {
-      const ui::TRect r = run.Gallery->ThumbRect(0);
-      QTest::mouseClick(run.Gallery->Viewport(), Qt::LeftButton, {},
-                        QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-    }
-    if (run.OblastPanel->Visible()) {
-      state().PointChosen = true;
-      state().ClickX = 5;
-      state().ClickY = 5;
-    }
-  }
 };
 
 TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
@@ -81,7 +51,7 @@ TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
       // Pictures and sounds of the demo are there and load.
       EXPECT_TRUE(!form3().PictureShown || form3().image->Picture().Width() > 0);
       EXPECT_TRUE(!form3().AudioPanel->Visible() || form3().media->Opened());
-      Answer();
+      PutSomeAnswer(*program);
       form3().Next->Click();
     }
     EXPECT_TRUE(state().RunFinished);
@@ -248,7 +218,7 @@ TEST_F(DemoRunTest, TheGeographyDemoEndsWithItsGoldenProtocolSavedAsAProtocolFil
   form2().group->Text = "9Б"_a;
   form2().Button1->Click();
   while (form3().Visible() && !state().RunFinished) {
-    Answer();
+    PutSomeAnswer(*program);
     form3().Next->Click();
   }
   rtl::SetClockSource({});

@@ -68,7 +68,7 @@ TEST_F(OpenTest, BuildsThePathFromTheFolderAndTheTestNode) {
     SCOPED_TRACE(c.node);
     Open(c.node);
     EXPECT_EQ(list.FolderName, rtl::FromUtf8(c.folderName));
-    EXPECT_EQ(list.TestName, rtl::FromUtf8(c.testName));
+    EXPECT_EQ(program->TestName, rtl::FromUtf8(c.testName));
     EXPECT_EQ(list.TestPath, AnsiPath(c.path));
     auto* source = dynamic_cast<run::TestFileSource*>(program->TestSource.get());
     ASSERT_NE(source, nullptr);
@@ -91,14 +91,13 @@ TEST_F(OpenTest, MissingKeysKeepWhatThePreviousTestLeft) {
   WriteTest("Base/A/second.qv");
   WriteTest("Base/A/third.qv", {{"PassTest", ""}, {"HTML", "0"}, {"Font", ""}, {"Bold", "0"}});
   Start();
-  TForm1& list = *program->Form1;
   const TForm2& next = *program->Form2;
 
   Open("A/first");
   Open("A/second");
-  EXPECT_EQ(list.StartPassword, "тайна"_a);
+  EXPECT_EQ(program->StartPassword, "тайна"_a);
   EXPECT_EQ(Shown(), NextWindow::StartPassword);
-  EXPECT_EQ(list.HtmlMode, 1);
+  EXPECT_EQ(program->HtmlMode, 1);
   EXPECT_EQ(program->State.Font.TextFontName, "Arial"_a);
   EXPECT_EQ(program->State.Font.TextFontSize, 14);
   EXPECT_TRUE(program->State.Font.TextBold && program->State.Font.TextItalic &&
@@ -109,9 +108,9 @@ TEST_F(OpenTest, MissingKeysKeepWhatThePreviousTestLeft) {
 
   // A key present with an empty value is no missing key.
   Open("A/third");
-  EXPECT_EQ(list.StartPassword, ""_a);
+  EXPECT_EQ(program->StartPassword, ""_a);
   EXPECT_EQ(Shown(), NextWindow::PersonalData);
-  EXPECT_EQ(list.HtmlMode, 0);
+  EXPECT_EQ(program->HtmlMode, 0);
   EXPECT_EQ(program->State.Font.TextFontName, ""_a);
   EXPECT_FALSE(program->State.Font.TextBold);
   EXPECT_TRUE(program->State.Font.TextItalic);
@@ -125,8 +124,8 @@ TEST_F(OpenTest, FirstTestWithoutKeysGetsTheInitialValues) {
   Open("A/plain");
   const TForm2& next = *program->Form2;
   const TForm12& instruction = *program->Form12;
-  EXPECT_EQ(program->Form1->StartPassword, ""_a);
-  EXPECT_EQ(program->Form1->HtmlMode, 0);
+  EXPECT_EQ(program->StartPassword, ""_a);
+  EXPECT_EQ(program->HtmlMode, 0);
   EXPECT_EQ(next.pole1->Caption(), "Ф.И.О"_a);
   EXPECT_EQ(next.pole2->Caption(), "Группа"_a);
   EXPECT_TRUE(next.Button1->Visible());
@@ -242,7 +241,7 @@ TEST_F(OpenTest, DoubleClickOpensATestAndNotAFolder) {
   EXPECT_EQ(Shown(), NextWindow::None);
   doubleClick("A/t");
   EXPECT_EQ(Shown(), NextWindow::PersonalData);
-  EXPECT_EQ(list.TestName, "t"_a);
+  EXPECT_EQ(program->TestName, "t"_a);
   EXPECT_TRUE(dialogs->Boxes().empty());
 }
 

@@ -1,0 +1,105 @@
+// The packed demo tests that the build makes, run as a taker would: the instruction read, the
+// personal data entered, every question answered, with the pictures and the sound taken from
+// the program file's own archive.
+#include <QTest>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "packed_fixture.h"
+#include "rtl/convert.h"
+#include "support/run_fixture.h"
+#include "windows/Unit12.h"
+#include "windows/Unit2.h"
+#include "windows/Unit3.h"
+#include "windows/Unit4.h"
+
+namespace packed::testing {
+namespace {
+
+TEST_F(PackedTest, EveryPackedDemoTestRunsThroughAllItsQuestions) {
+  for (const char* test : {"Страны и столицы", "Основы информатики"}) {
+    SCOPED_TRACE(test);
+    Start(std::string(QUIVORA_BINARY_DIR) + "/demo/packed/" + test);
+    shell::ShellProgram& shell = program->Shell;
+    ASSERT_EQ(endCode, std::nullopt);
+    dialogs->OnNextModal([&](ui::TForm& form) {
+      shell.Form12->yes->Checked = true;
+      form.Close();
+    });
+    program->Timer1.Tick();
+    program->Timer2.Tick();
+    shell::TForm2& data = *shell.Form2;
+    data.fio->Text = "Иванов Иван"_a;
+    data.group->Text = "9Б"_a;
+    data.Button1->Click();
+    shell::TForm3& testing = *shell.Form3;
+    ASSERT_TRUE(testing.Visible());
+
+    int picturesShown = 0;
+    const int count = shell.State.voprosy.Count();
+    for (int question = 0; question < count && !shell.State.RunFinished; ++question) {
+      ASSERT_EQ(shell.State.CurIndex, question);
+      // Every picture of the question, the sound too, comes whole from the archive.
+      if (testing.PictureShown) {
+        EXPECT_GT(testing.image->Picture().Width(), 0);
+        ++picturesShown;
+      }
+      if (testing.GalleryPanel->Visible()) {
+        EXPECT_GT(testing.Gallery->ImageCount(), 0);
+        ++picturesShown;
+      }
+      if (testing.OblastPanel->Visible()) {
+        EXPECT_GT(testing.Img->Picture().Width(), 0);
+        ++picturesShown;
+      }
+      if (testing.AudioPanel->Visible()) {
+        EXPECT_TRUE(testing.media->Opened());
+      }
+      shell::testing::PutSomeAnswer(shell);
+      testing.Next->Click();
+    }
+    EXPECT_TRUE(shell.State.RunFinished);
+    // The geography test shows a picture, a gallery and an area picture; the other draws its
+    // questions at random, its sound among them or not.
+    if (std::string(test) == "Страны и столицы") {
+      EXPECT_EQ(picturesShown, 3);
+    }
+    for (const auto& box : dialogs->Boxes())
+      EXPECT_TRUE(box.messageDialog) << rtl::ToUtf8(box.text);
+    // The report carries the test's name from the archive.
+    const ui::TStrings& report = *shell.Form4->Report->Items;
+    ASSERT_EQ(report.Count(), 5 + count);
+    EXPECT_EQ(report.Get(0), "Результаты тестирования по тесту: "_a + rtl::FromUtf8(test));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(PackedTest, ASoundPlaysFromItsCopyInThePrivateMediaFolder) {
+  std::ifstream in(std::string(QUIVORA_SOURCE_DIR) + "/demo/Files/Основы информатики/сигнал.wav",
+                   std::ios::binary);
+  const std::string wav(std::istreambuf_iterator<char>(in), {});
+  Start(Pack({}, "Звук.qv", {{"Сигнал.WAV", wav}}, {{"Media", "Сигнал.wav"}}));
+  shell::ShellProgram& shell = program->Shell;
+  program->Timer1.Tick();
+  shell.Form2->fio->Text = "Иванов Иван"_a;
+  shell.Form2->group->Text = "9Б"_a;
+  shell.Form2->Button1->Click();
+  shell::TForm3& testing = *shell.Form3;
+  ASSERT_TRUE(testing.Visible());
+  EXPECT_TRUE(testing.AudioPanel->Visible());
+  EXPECT_TRUE(testing.media->Opened());
+
+  // The item's own name, in the folder that only this program uses.
+  const std::string copy = rtl::SystemPath(testing.media->FileName());
+  EXPECT_EQ(copy, rtl::SystemPath(program->MediaFolder->Path()) + "/Сигнал.WAV");
+  std::ifstream copied(copy, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), wav);
+  program.reset();
+  EXPECT_EQ(MediaFoldersLeft(), 0);
+}
+
+}  // namespace
+}  // namespace packed::testing

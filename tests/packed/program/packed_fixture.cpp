@@ -1,0 +1,103 @@
+#include "packed_fixture.h"
+
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "formats/crypt_mem_ini_file.h"
+#include "formats/test_file_model.h"
+#include "support/test_application.h"
+
+extern char** environ;
+
+namespace packed::testing {
+
+namespace fs = std::filesystem;
+
+void PackedTest::SetUp() {
+  ui::testing::TestApplication();
+  dialogs = &ui::testing::InstallScriptedDialogs();
+  temp_ = std::make_unique<rtl::PrivateTempFolder>("packed-program-test");
+  folder = rtl::SystemPath(temp_->Path());
+  // The media folders and single-copy locks of the programs of this test alone.
+  for (const char* sub : {"tmp", "run"}) {
+    fs::create_directory(folder + "/" + sub);
+    ::chmod((folder + "/" + sub).c_str(), 0700);
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  savedTmp_ = tmp ? tmp : "";
+  ::setenv("TMPDIR", (folder + "/tmp").c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (folder + "/run").c_str(), 1);
+}
+
+void PackedTest::TearDown() {
+  program.reset();
+  ::unsetenv("XDG_RUNTIME_DIR");
+  if (savedTmp_.empty())
+    ::unsetenv("TMPDIR");
+  else
+    ::setenv("TMPDIR", savedTmp_.c_str(), 1);
+  temp_.reset();
+}
+
+std::string PackedTest::Pack(Keys keys, const std::string& testFile,
+                             const std::map<std::string, std::string>& media, Keys question) {
+  const std::string source = folder + "/source" + std::to_string(++packs_);
+  fs::create_directories(source + "/media");
+  formats::TCryptMemIniFile test;
+  for (const auto& [key, value] : keys)
+    test.WriteString(formats::testfile::kQuestions, key, rtl::FromUtf8(value));
+  test.WriteString("Вопрос 1"_a, formats::testfile::kVopros, "Сколько?"_a);
+  test.WriteString("Вопрос 1"_a, "1", "Один"_a);
+  test.WriteString("Вопрос 1"_a, formats::testfile::kTrueOtvet, "1");
+  test.WriteString("Вопрос 1"_a, formats::testfile::kNumberOtvet, "1");
+  for (const auto& [key, value] : question)
+    test.WriteString("Вопрос 1"_a, key, rtl::FromUtf8(value));
+  const std::string testPath = source + "/" + testFile;
+  test.SaveToFile(rtl::FromUtf8(testPath));
+  for (const auto& [name, bytes] : media)
+    std::ofstream(source + "/media/" + name, std::ios::binary) << bytes;
+
+  const std::string packed = source + "/packed";
+  std::vector<std::string> args = {QV_PACK, QUIVORA_PACKED, packed, testPath, source + "/media"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int status = -1;
+  if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
+    ::waitpid(pid, &status, 0);
+  EXPECT_EQ(status, 0) << "qv-pack failed";
+  return packed;
+}
+
+std::string PackedTest::WriteProgram(const std::string& bytes) {
+  const std::string file = folder + "/program" + std::to_string(++packs_);
+  std::ofstream(file, std::ios::binary) << bytes;
+  return file;
+}
+
+void PackedTest::Start(const std::string& programFile) {
+  PackedProcess process;
+  process.ProgramFile = rtl::FromUtf8(programFile);
+  process.Shell.AppDir = rtl::FromUtf8(fs::path(programFile).parent_path().string());
+  process.Shell.EndAtOnce = [this](int code) {
+    endCode = code;
+    boxesAtEnd = dialogs->Boxes().size();
+  };
+  program = std::make_unique<PackedProgram>(*ui::Application, std::move(process));
+}
+
+int PackedTest::MediaFoldersLeft() const {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(folder + "/tmp"))
+    count += entry.path().filename().string().starts_with("quivora-media-");
+  return count;
+}
+
+}  // namespace packed::testing

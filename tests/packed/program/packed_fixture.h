@@ -1,0 +1,56 @@
+// What the tests of the packed shell share: a folder of their own that is also the temporary
+// and the lock folder of the programs they start, packed tests made with the build's packer,
+// and the program built on one of them with its end caught.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "program/packed_program.h"
+#include "rtl/files.h"
+#include "support/scripted_dialogs.h"
+
+namespace packed::testing {
+
+// Keys of [Questions], UTF-8 as in the source.
+using Keys = std::initializer_list<std::pair<std::string_view, std::string_view>>;
+
+class PackedTest : public ::testing::Test {
+ public:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A packed test (the built quivora-packed with the test appended) of one choice question
+  // with the keys of question, with [Questions] holding keys, the test file named testFile and
+  // the media files given by name (UTF-8) and bytes. Returns its path (UTF-8).
+  std::string Pack(Keys keys, const std::string& testFile = "Тест.qv",
+                   const std::map<std::string, std::string>& media = {}, Keys question = {});
+  // Any bytes as the program file (UTF-8 path returned).
+  std::string WriteProgram(const std::string& bytes);
+
+  // Builds the program as the packed shell's main does, on that program file.
+  void Start(const std::string& programFile);
+
+  // The media folders of programs that have not removed theirs.
+  int MediaFoldersLeft() const;
+
+  std::string folder;  // UTF-8
+  ui::testing::ScriptedDialogs* dialogs = nullptr;
+  std::unique_ptr<PackedProgram> program;
+  std::optional<int> endCode;
+  std::size_t boxesAtEnd = 0;
+
+ private:
+  std::unique_ptr<rtl::PrivateTempFolder> temp_;
+  std::string savedTmp_;
+  int packs_ = 0;
+};
+
+}  // namespace packed::testing
