@@ -1,8 +1,9 @@
 // The packed demo tests that the build makes, run as a taker would: the instruction read, the
 // personal data entered, every question answered, with the pictures and the sound taken from
-// the program file's own archive.
+// the program file's own archive, to the protocol saved beside the program.
 #include <QTest>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,7 +22,11 @@ namespace {
 TEST_F(PackedTest, EveryPackedDemoTestRunsThroughAllItsQuestions) {
   for (const char* test : {"Страны и столицы", "Основы информатики"}) {
     SCOPED_TRACE(test);
-    Start(std::string(QUIVORA_BINARY_DIR) + "/demo/packed/" + test);
+    // Beside the program, the folder that the demo tests save their runs into.
+    const std::string packed = folder + "/" + test;
+    std::filesystem::copy_file(std::string(QUIVORA_BINARY_DIR) + "/demo/packed/" + test, packed);
+    std::filesystem::create_directory(folder + "/Результаты");
+    Start(packed);
     shell::ShellProgram& shell = program->Shell;
     ASSERT_EQ(endCode, std::nullopt);
     dialogs->OnNextModal([&](ui::TForm& form) {
@@ -68,10 +73,18 @@ TEST_F(PackedTest, EveryPackedDemoTestRunsThroughAllItsQuestions) {
     }
     for (const auto& box : dialogs->Boxes())
       EXPECT_TRUE(box.messageDialog) << rtl::ToUtf8(box.text);
-    // The report carries the test's name from the archive.
+    // The protocol in the testing window's place, saved; it carries the test's name from the
+    // archive, a line per question and the end lines.
+    EXPECT_FALSE(testing.Visible());
+    EXPECT_TRUE(shell.Form4->Visible());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder + "/Результаты"),
+                            std::filesystem::directory_iterator()),
+              1);
     const ui::TStrings& report = *shell.Form4->Report->Items;
-    ASSERT_EQ(report.Count(), 5 + count);
-    EXPECT_EQ(report.Get(0), "Результаты тестирования по тесту: "_a + rtl::FromUtf8(test));
+    ASSERT_GT(report.Count(), 5 + count);
+    EXPECT_EQ(rtl::Pos("Результаты тестирования по тесту: "_a + rtl::FromUtf8(test) + " от ("_a,
+                       report.Get(0)),
+              1);
     TearDown();
     SetUp();
   }
