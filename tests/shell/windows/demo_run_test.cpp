@@ -107,7 +107,7 @@ class FirstChoice : public rtl::RandomGenerator {
   int Next(int) override { return 0; }
 };
 
-// A demo test answered by Answer() on every question, and what its run gives.
+// A demo test answered by PutSomeAnswer on every question, and what its run gives.
 struct GoldenRun {
   const char* test;
   std::vector<std::string> report, hidden, scales;
@@ -189,7 +189,7 @@ TEST_F(DemoRunTest, EachDemoTestAnsweredTheSameWayGivesItsGoldenLines) {
     form2().group->Text = "9Б"_a;
     form2().Button1->Click();
     while (form3().Visible() && !state().RunFinished) {
-      Answer();
+      PutSomeAnswer(*program);
       form3().Next->Click();
     }
     rtl::SetClockSource({});
