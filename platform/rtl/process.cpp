@@ -116,7 +116,10 @@ void RunShutdownHooks() {
     hooks.swap(State().hooks);
   }
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) DropErrors(*it);
-  std::fflush(nullptr);
+  // Only the program's own output: fflush(nullptr) would also wait for stdin's lock, which a
+  // thread blocked reading stdin holds.
+  std::fflush(stdout);
+  std::fflush(stderr);
 }
 
 extern "C" void OnShutdownSignal(int signal) {

@@ -154,6 +154,34 @@ TEST_F(ProcessTest, HaltNowRunsEveryHookLastAddedFirst) {
   EXPECT_EQ(Read("hooks"), "last,first");
 }
 
+// A thread blocked reading stdin holds stdin's lock; ending must not wait for it, and what the
+// program printed must still reach its output.
+TEST_F(ProcessTest, HaltNowWithAThreadReadingStdinEndsAndFlushesOutput) {
+  int quiet[2];
+  ASSERT_EQ(::pipe(quiet), 0);  // nobody writes: a read from it blocks
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(quiet[0], STDIN_FILENO);
+    std::freopen((dir_ / "out").c_str(), "w", stdout);
+    std::thread([] { std::fgetc(stdin); }).detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::printf("printed");
+    rtl::HaltNow(5);
+  }
+  int status = 0;
+  for (int i = 0; i < 1000 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (::waitpid(child, &status, WNOHANG) == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    ADD_FAILURE() << "HaltNow waited for the thread reading stdin";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5);
+  EXPECT_EQ(Read("out"), "printed");
+  ::close(quiet[0]);
+  ::close(quiet[1]);
+}
+
 TEST_F(ProcessTest, EndingSignalsRunTheHooks) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     fs::remove(dir_ / "hooks");
