@@ -1,5 +1,7 @@
 #include "Unit2.h"
 
+#include <algorithm>
+
 #include "pictures.h"
 #include "rtl/process.h"
 #include "server_program.h"
@@ -26,9 +28,11 @@ TForm2::TForm2(ServerProgram&) {
   Label2 = ui::AddLabel(*this, 88, 40, "Автор: разработчики Quivora"_a);
   Label3 = ui::AddLabel(*this, 88, 60, "© Quivora, 2026. Все права защищены."_a);
 
+  // As wide as its longest line, in whatever font stands in for the one it was drawn for.
+  Width = std::max({300, Label1->Left + Label1->Width, Label3->Left + Label3->Width}) + 12;
   GroupBox1 = Add<ui::TGroupBox>();
   GroupBox1->Caption = "Контактная информация"_a;
-  GroupBox1->SetBounds(8, 88, 284, 100);
+  GroupBox1->SetBounds(8, 88, Width - 16, 100);
   Label4 = ui::AddLabel(*GroupBox1, 10, 24, "Home Page  - "_a);
   Label6 = ui::AddLink(*GroupBox1, *Label4, HomePage());
   Label5 = ui::AddLabel(*GroupBox1, 10, 48, "EmailSupport -"_a);
