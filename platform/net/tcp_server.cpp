@@ -137,11 +137,12 @@ void TTcpServer::ReadLoop() {
           // The peer closed before a line end: what came is the line.
           state = c.received.size() > MaxLineLength ? kDropped : kDone;
         } else {
-          std::size_t searched = c.received.size();
+          // A CR at the end of the last read may begin the line end.
+          const std::size_t searched = c.received.empty() ? 0 : c.received.size() - 1;
           c.received.append(chunk, static_cast<std::size_t>(n));
-          std::size_t end = c.received.find('\n', searched);
+          const std::size_t end = c.received.find("\r\n", searched);
           if (end != rtl::AnsiString::npos) {
-            c.received.resize(end > 0 && c.received[end - 1] == '\r' ? end - 1 : end);
+            c.received.resize(end);
             state = c.received.size() > MaxLineLength ? kDropped : kDone;
           } else if (c.received.size() >= capacity) {
             state = kDropped;  // too long

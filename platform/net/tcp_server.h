@@ -20,8 +20,9 @@ namespace net {
 
 class TTcpServer {
  public:
-  // Called on a worker thread, up to kMaxWorkers at once, with the line without its line end,
-  // the peer's dotted address and the line's place in the order the lines were read (0, 1, 2
+  // Called on a worker thread, up to kMaxWorkers at once, with the line (the bytes before the
+  // first CR LF, or all of them when the peer closes before one), the peer's dotted address and the
+  // line's place in the order the lines were read (0, 1, 2
   // ... over the server's whole life): handlers running at once may finish in any order, and
   // a receiver that needs the lines in order sorts them by it. Exceptions it lets escape are
   // dropped. It must hand the line on and return, never wait for the thread that calls Close,

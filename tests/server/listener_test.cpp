@@ -173,6 +173,13 @@ TEST_F(ServerTest, LineEndsAtItsCrLfOrAtTheEndOfTheConnection) {
   ASSERT_TRUE(WaitFor([&] {
     return TableRows() == Rows{{"Иванов", "Физика"}};
   })) << ::testing::PrintToString(TableRows());
+  {
+    // A bare LF is a byte of the line: one new taker, no test name.
+    net::UniqueFd peer = net::testing::ConnectLoopback(port);
+    net::testing::SendRaw(peer.Get(), rtl::FromUtf8("17915Петров\n19315Химия\r\n"));
+  }
+  ASSERT_TRUE(WaitFor([&] { return TableRows().size() == 2; }));
+  EXPECT_EQ(TableRows(), (Rows{{"Иванов", "Физика"}, {"Петров\n19315Химия"}}));
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ TEST_F(ServerTest, ReadsOneLineUpToItsEnd) {
   struct Case {
     std::string bytes, line;
   } cases[] = {{"17915" + "Иванов"_a + "\r\n", "17915" + "Иванов"_a},
-               {"plain LF\n", "plain LF"},
+               {"bare LF\n", "bare LF\n"},  // only CR LF ends a line
+               {"17915A\n19315B\r\n", "17915A\n19315B"},
                {"no line end", "no line end"},  // the peer closes before a line end
                {"", ""},
                {"a\rb\r\n", "a\rb"},
@@ -103,6 +104,16 @@ TEST_F(ServerTest, ReadsOneLineUpToItsEnd) {
     ASSERT_TRUE(received_.WaitForCount(++count)) << c.bytes;
     EXPECT_EQ(received_.Lines().back(), c.line);
   }
+}
+
+TEST_F(ServerTest, LineEndSplitBetweenTwoSends) {
+  ASSERT_TRUE(Open());
+  net::UniqueFd peer = ConnectLoopback(port_);
+  SendRaw(peer.Get(), "17915Петров\r"_a);
+  std::this_thread::sleep_for(50ms);  // so that the server reads the CR on its own
+  SendRaw(peer.Get(), "\n19315Химия\r\n");
+  ASSERT_TRUE(received_.WaitForCount(1));
+  EXPECT_EQ(received_.Lines(), std::vector<std::string>{"17915Петров"_a});
 }
 
 TEST_F(ServerTest, DropsOverlongAndSilentPeersWhileTheRestGoOn) {
