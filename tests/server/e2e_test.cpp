@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Unit1.h"
+#include "rtl/convert.h"
 #include "server_program.h"
 #include "support/loopback.h"
 #include "support/run_fixture.h"
@@ -76,9 +77,9 @@ class EndToEndTest : public RunTest {
 TEST_F(EndToEndTest, PupilsRowFollowsTheRun) {
   OpenAndStart(
       "[Questions]\nTypeTest=OPR\nNazad=yes\n"
-      "[В1]\nVopros=Первый?\nTypeOtvet=0\nNumberOtvet=2\n1=да\n2=нет\n"
-      "[В2]\nVopros=Второй?\nTypeOtvet=0\nNumberOtvet=2\n1=да\n2=нет\n"
-      "[В3]\nVopros=Третий?\nTypeOtvet=0\nNumberOtvet=2\n1=да\n2=нет\n",
+      "[В1]\nVopros=Первый?\nTypeOtvet=0\nNumberOtvet=2\n1=да\n2=нет\nTrueOtvet=1\nBall=2\n"
+      "[В2]\nVopros=Второй?\nTypeOtvet=0\nNumberOtvet=2\n1=да\n2=нет\nTrueOtvet=1\nBall=2\n"
+      "[В3]\nVopros=Третий?\nTypeOtvet=0\nNumberOtvet=2\n1=да\n2=нет\nTrueOtvet=2\nBall=2\n",
       "Петров Пётр");
   ASSERT_TRUE(form3().Visible());
   ASSERT_TRUE(TableShows({{"Петров Пётр", "t", "1\\3", "-", "-", "-", "-", "-"}}))
@@ -92,6 +93,10 @@ TEST_F(EndToEndTest, PupilsRowFollowsTheRun) {
   ASSERT_TRUE(TableShows({{"Петров Пётр", "t", "3\\3", "-", "-", "-", "-", "-"}}));
   AnswerFirstOptionAndGoOn();
   EXPECT_TRUE(state().RunFinished);
+  // The end's five figures: right, wrong, points (2 each), percent (66, truncated) and grade.
+  const std::string grade = "3" + rtl::ToUtf8(rtl::DecimalSeparator()) + "30";
+  EXPECT_TRUE(TableShows({{"Петров Пётр", "t", "3\\3", "2", "1", "4", "66", grade}}))
+      << ::testing::PrintToString(ServerRows());
   EXPECT_EQ(serverProgram->Form1->StatusBar->Panels->Items[1]()->Text(),
             "Количество тестирующихся: 1"_a);
 }
