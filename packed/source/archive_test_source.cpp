@@ -14,4 +14,8 @@ std::optional<run::MediaItem> ArchiveTestSource::FindMedia(const rtl::AnsiString
   return run::MediaItem{std::move(file)};
 }
 
+void ArchiveTestSource::DeleteMediaCopy(const rtl::AnsiString& name) const {
+  if (TRDAFileItem* item = archive_.FindItem(name)) mediaFolder_.DeleteCopy(item->Name());
+}
+
 }  // namespace packed

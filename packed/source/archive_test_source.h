@@ -21,6 +21,7 @@ class ArchiveTestSource final : public run::TestSource {
   std::optional<run::MediaItem> FindMedia(const rtl::AnsiString& name) const override;
   // The media folder: a picture of an HTML text shows once its item has been handed out.
   rtl::AnsiString MediaFolder() const override { return mediaFolder_.Path(); }
+  void DeleteMediaCopy(const rtl::AnsiString& name) const override;
 
  private:
   TRDAFile& archive_;

@@ -46,6 +46,15 @@ rtl::AnsiString MediaTempFolder::WriteCopy(std::string_view itemName, std::strin
   return rtl::DropErrors([&] { rtl::ReplaceFile(path, bytes); }) ? path : rtl::AnsiString();
 }
 
+void MediaTempFolder::DeleteCopy(std::string_view itemName) {
+  const std::optional<rtl::AnsiString> name = formats::CleanFileNamePart(itemName);
+  if (!name) return;
+  std::lock_guard lock(state_->mutex);
+  if (!state_->folder) return;
+  const rtl::AnsiString path = rtl::SafeJoin(state_->folder->Path(), *name);
+  if (!path.empty()) rtl::DeleteFile(path);
+}
+
 void MediaTempFolder::Remove() { state_->Remove(); }
 
 }  // namespace packed

@@ -25,6 +25,8 @@ class MediaTempFolder {
   // its path. The name is cleaned as every name from a file is, so that no name writes outside
   // the folder. Empty when the name cannot name a file, the write fails or the folder is gone.
   rtl::AnsiString WriteCopy(std::string_view itemName, std::string_view bytes);
+  // Deletes the copy of the item of that name, when there is one.
+  void DeleteCopy(std::string_view itemName);
   // Removes the folder with its contents; later copies fail.
   void Remove();
 

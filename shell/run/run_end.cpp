@@ -58,6 +58,10 @@ std::optional<PassResult> PassThreshold(const GradeSettings& settings, int perce
       return PassResult{protocol::PercentThresholdLine(settings.zachet),
                         protocol::ResultLine(*zachet <= percent)};
   }
+  return PointsThreshold(settings, points);
+}
+
+std::optional<PassResult> PointsThreshold(const GradeSettings& settings, int points) {
   if (settings.zachetOptions == key::kThresholdPoints) {
     if (const std::optional<int> zachet = ThresholdValue(settings.zachetBalls))
       return PassResult{protocol::PointsThresholdLine(settings.zachetBalls),
@@ -118,11 +122,11 @@ EndLines BuildEndLines(const EndFacts& facts) {
   if (graded) {
     report.Add("");
     report.Add(protocol::GradeLine(facts.grade));
-    if (facts.pass) {
-      report.Add("");
-      report.Add(facts.pass->thresholdLine);
-      report.Add(facts.pass->resultLine);
-    }
+  }
+  if (facts.pass) {
+    report.Add("");
+    report.Add(facts.pass->thresholdLine);
+    report.Add(facts.pass->resultLine);
   }
   if (!timeOut && !facts.comment.empty()) {
     report.Add("");

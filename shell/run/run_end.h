@@ -55,6 +55,8 @@ struct PassResult {
 // nullopt otherwise, a threshold that is no integer text included. Passing means the threshold
 // is at most the percent, or the points.
 std::optional<PassResult> PassThreshold(const GradeSettings& settings, int percent, int points);
+// The threshold by points alone.
+std::optional<PassResult> PointsThreshold(const GradeSettings& settings, int points);
 
 // The keys ("lo-hi", inclusive bounds) and values of a section of ranges, in file order.
 using Ranges = std::vector<std::pair<rtl::AnsiString, rtl::AnsiString>>;
@@ -73,8 +75,8 @@ struct EndFacts {
   std::optional<rtl::AnsiString> rangeText;                         // of section "%"
   std::vector<std::pair<rtl::AnsiString, rtl::AnsiString>> themes;  // name, points
   rtl::AnsiString grade;                                            // GradeText
-  std::optional<PassResult> pass;
-  rtl::AnsiString comment;  // the taker's comment as typed
+  std::optional<PassResult> pass;  // written after the grade, also where no grade is
+  rtl::AnsiString comment;         // the taker's comment as typed
 };
 
 struct EndLines {

@@ -26,6 +26,9 @@ class TestSource {
   virtual std::optional<MediaItem> FindMedia(const rtl::AnsiString& name) const = 0;
   // Where the local pictures of the test's HTML texts are looked up.
   virtual rtl::AnsiString MediaFolder() const = 0;
+  // Deletes the copy that FindMedia made for that name, where media are handed out as copies;
+  // a test file's media are the test's own files and stay.
+  virtual void DeleteMediaCopy(const rtl::AnsiString& /*name*/) const {}
 };
 
 // The test file at TestPath; its media are the files of mediaFolder (BaseDir/Files/TestName).

@@ -230,7 +230,8 @@ class TForm3 : public ui::TForm {
   // The question's line in the report, written with the points it gives its theme.
   void WriteQuestionLine(bool right, int percent, const rtl::AnsiString& points,
                          ThemeAward award = std::nullopt);
-  void WriteSurveyLines(const rtl::AnsiString& numbers, const rtl::AnsiString& texts);
+  void WriteSurveyLines(const rtl::AnsiString& numbers, const rtl::AnsiString& texts,
+                        ThemeAward award = std::nullopt);
   void RecordAnswer(const std::vector<rtl::AnsiString>& items, bool record);
   void ShowOptionText(const ui::TCheckListBox& options);
 

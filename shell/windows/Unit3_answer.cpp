@@ -67,7 +67,10 @@ void TForm3::BindAnswerHandlers() {
   Varianty->OnClickCheck = [this] { VariantyClick(); };
   Varianty->OnDblClick = [this] { VariantyDblClick(); };
   MV->OnDblClick = [this] { MVDblClick(); };
-  for (ui::TControl* answer : std::vector<ui::TControl*>{Varianty, otvet, TextEnd, Comment, MV})
+  std::vector<ui::TControl*> enterPressesNext{Varianty, otvet, TextEnd, MV};
+  // The packed shell leaves Enter in the comment to the edit.
+  if (!program_.Packed()) enterPressesNext.push_back(Comment);
+  for (ui::TControl* answer : enterPressesNext)
     answer->OnKeyDown = [this](int& key, ui::TShiftState shift) { AnswerKeyDown(key, shift); };
   up->OnClick = [this] { upClick(); };
   down->OnClick = [this] { downClick(); };
@@ -217,7 +220,9 @@ bool TForm3::AnswerAccepted() {
     return refuse("Вы не выбрали элемент на изображении!"_a);
   if (type == Type::Gallery && run_.ImgOtvets.Count() == 0)
     return refuse("Ошибка! Вы не выбрали ни одного из предложенных изображений!"_a);
-  if (type == Type::Gallery && !run_.GalleryTimedOut &&
+  // The packed shell lets a survey's taker choose every picture.
+  const bool everyPictureAllowed = program_.Packed() && run_.TypeTest == key::kMarketingTest;
+  if (type == Type::Gallery && !run_.GalleryTimedOut && !everyPictureAllowed &&
       run_.ImgOtvets.Count() == Gallery->ImageCount())
     return refuse("Ошибка! Все изображения не могут быть верными!"_a);
   if (type == Type::MultiScale && MV->Items->Count() > 0 && NoneChecked(*MV))
@@ -249,8 +254,11 @@ void TForm3::ScoreAnswer() {
 
   const Type type = key::AnswerTypeOf(run_.AnswerType);
   // The choice step has a guard of its own; the type's own step then writes the line that
-  // stands.
-  if (type != Type::Typed) rtl::DropErrors([&] { ScoreChoices(); });
+  // stands. The packed shell runs it for a gallery only at the run's last question.
+  const bool lastQuestion = run_.CurIndex == run_.voprosy.Count() - 1;
+  const bool choiceStep =
+      type != Type::Typed && (type != Type::Gallery || !program_.Packed() || lastQuestion);
+  if (choiceStep) rtl::DropErrors([&] { ScoreChoices(); });
   switch (type) {
     case Type::Typed:
       ScoreTypedAnswer();
@@ -320,9 +328,10 @@ void TForm3::WriteQuestionLine(bool right, int percent, const AnsiString& points
   });
 }
 
-void TForm3::WriteSurveyLines(const AnsiString& numbers, const AnsiString& texts) {
+void TForm3::WriteSurveyLines(const AnsiString& numbers, const AnsiString& texts,
+                              ThemeAward award) {
   const int question = run_.CurIndex + 1;
-  themeAwards_.WriteLine(run_.TBalls, std::nullopt, [&] {
+  themeAwards_.WriteLine(run_.TBalls, award, [&] {
     program_.Form4->PutQuestionLine(question, protocol::SurveyResultLine(question, numbers));
     program_.Form4->PutHiddenQuestionLine(question, protocol::SurveyResultLine(question, texts));
   });
@@ -388,9 +397,16 @@ void TForm3::ScoreChoices() {
     run_.QuestionPercent = run::PartialScore(run_.RightPicks, run_.WrongPicks, total, 100);
   }
   const AnsiString ball = ReadBallAndTheme(test);
-  if (!psy && total > 0)
-    run_.QuestionPoints =
-        run::PartialScore(run_.RightPicks, run_.WrongPicks, total, rtl::StrToInt(ball));
+  if (!psy && total > 0) {
+    // The packed shell still writes the line of a "Ball" that is no integer, with no points
+    // rather than those of the question scored before.
+    int ballPoints = 0;
+    if (program_.Packed())
+      rtl::TryStrToInt(ball, ballPoints);
+    else
+      ballPoints = rtl::StrToInt(ball);
+    run_.QuestionPoints = run::PartialScore(run_.RightPicks, run_.WrongPicks, total, ballPoints);
+  }
 
   const AnsiString points = rtl::IntToStr(psy ? run_.PsySum : run_.QuestionPoints);
   if (run_.QuestionPercent == 0) {
@@ -403,7 +419,9 @@ void TForm3::ScoreChoices() {
     if (psy) {
       WriteQuestionLine(false, run_.QuestionPercent, points);
     } else if (survey) {
-      WriteSurveyLines(rtl::Join(LinesOf(run_.userans), ","), rtl::Join(ticked, ","));
+      // The packed shell gives a survey's themes their points too.
+      WriteSurveyLines(rtl::Join(LinesOf(run_.userans), ","), rtl::Join(ticked, ","),
+                       program_.Packed() ? ThemePoints(run_.QuestionPoints) : std::nullopt);
     } else {
       WriteQuestionLine(false, run_.QuestionPercent, points, ThemePoints(run_.QuestionPoints));
     }
@@ -453,8 +471,10 @@ void TForm3::ScoreGallery() {
     }
     return;
   }
-  // A survey's last question tells the taker too.
-  if (run_.ShowRightWrong && (!survey || run_.CurIndex == run_.voprosy.Count() - 1)) ShowRightBox();
+  // A survey's last question tells the taker too; the packed shell tells at every question.
+  if (run_.ShowRightWrong &&
+      (!survey || program_.Packed() || run_.CurIndex == run_.voprosy.Count() - 1))
+    ShowRightBox();
   // The theme gains the full "Ball", also for a partly right answer.
   WriteQuestionLine(true, run_.QuestionPercent, rtl::IntToStr(run_.QuestionPoints),
                     ThemePoints(rtl::StrToInt(ball)));

@@ -112,6 +112,8 @@ void TForm3::FinishRun(run::EndKind kind) {
   facts.grade = run::GradeText(grade);
   if (!normal || !survey)
     facts.pass = run::PassThreshold(settings.grade, run_.PercentTotal, run_.PointsTotal);
+  else if (program_.Packed())
+    facts.pass = run::PointsThreshold(settings.grade, run_.PointsTotal);
   facts.comment = Comment->Text;
 
   RunEndView view;
@@ -159,6 +161,12 @@ void TForm3::FinishRun(run::EndKind kind) {
   protocol.ShowRunEnd(view);
   if (normal && run_.SendOn) protocol.MailReport(view);
   protocol.SaveRunEnd(view);
+  // The packed shell's copy of the shown question's media goes with the time-out; its folder
+  // goes when the program ends.
+  if (!normal && program_.Packed()) {
+    media->Close();
+    program_.TestSource->DeleteMediaCopy(run_.MediaName);
+  }
 }
 
 }  // namespace shell

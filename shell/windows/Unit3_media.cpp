@@ -155,9 +155,11 @@ void TForm3::ShowQuestionMedia() {
     const MediaKind kind = KindOf(name);
     const auto item = program_.TestSource->FindMedia(name);
     // No kind, or a missing picture or sound: the area stays as the previous question left it.
+    // The packed shell treats a video that its archive lacks the same way.
     if (kind == MediaKind::Picture && item) ShowPictureMedia(item->File);
     if (kind == MediaKind::Sound && item) ShowSoundMedia(item->File);
-    if (kind == MediaKind::Video) ShowVideoMedia(item ? item->File : AnsiString());
+    if (kind == MediaKind::Video && (item || !program_.Packed()))
+      ShowVideoMedia(item ? item->File : AnsiString());
   });
 }
 

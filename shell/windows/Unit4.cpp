@@ -158,6 +158,7 @@ TForm4::TForm4(ShellProgram& program) : program_(program), run_(program.State) {
 
   OnClose = [this](ui::TCloseAction& action) { FormClose(action); };
   OnActivate = [this] { FormActivate(); };
+  if (program_.Packed()) OnShow = [this] { FormShow(); };
   savebutton->OnClick = [this] { savebuttonClick(); };
   vedomost->OnClick = [this] { vedomostClick(); };
   exitbutton->OnClick = [this] { program_.Form3->ConfirmExit(*this); };
@@ -204,6 +205,8 @@ void TForm4::FormClose(ui::TCloseAction& action) { action = ui::caNone; }
 
 void TForm4::FormActivate() { HideTaskbarButton(); }
 
+void TForm4::FormShow() { FillPie(run_.PercentTotal); }
+
 // ---- The end of the run
 
 void TForm4::ShowRunEnd(const RunEndView& view) {
@@ -248,13 +251,7 @@ void TForm4::FillGradePage(const RunEndView& view) {
   fio->Caption = view.nameCaption + " = " + view.takerName;
   group->Caption = view.groupCaption + " = " + view.group;
   Label2->Caption = "Оценка за тест = "_a + view.grade;
-  Series1->Clear();
-  if (view.percent == 0) {
-    Series1->Add(100, ui::clRed);
-  } else {
-    Series1->Add(view.percent, ui::clGreen);
-    Series1->Add(100 - view.percent, ui::clRed);
-  }
+  FillPie(view.percent);
   Label3->Caption = "Баллы в процентах = "_a + rtl::IntToStr(view.percent) + " %";
   // A heading wider than the room left of the chart widens the window.
   if (view.kind == run::EndKind::Normal && ocenka->Left() <= Label1->Width()) {
@@ -263,9 +260,21 @@ void TForm4::FillGradePage(const RunEndView& view) {
   }
 }
 
-// The test shell opens no review for a survey, whose lines tell no right answer.
+void TForm4::FillPie(int percent) {
+  Series1->Clear();
+  if (percent == 0) {
+    Series1->Add(100, ui::clRed);
+  } else {
+    Series1->Add(percent, ui::clGreen);
+    Series1->Add(100 - percent, ui::clRed);
+  }
+}
+
+// The test shell opens no review for a survey, whose lines tell no right answer; the packed
+// shell opens it as for any test.
 void TForm4::ReportClick() {
-  if (!run_.AnswerReviewOn || run_.TypeTest == key::kMarketingTest) return;
+  if (!run_.AnswerReviewOn) return;
+  if (run_.TypeTest == key::kMarketingTest && !program_.Packed()) return;
   const int index = Report->ItemIndex;
   if (index >= 0) program_.Form7->ReviewLine(Report->Items->Get(index));
 }

@@ -114,6 +114,8 @@ class TForm4 : public ui::TForm {
   void ReportDrawItem(int index, ui::TCanvas& canvas, const ui::TRect& rect);
   void FormClose(ui::TCloseAction& action);
   void FormActivate();
+  // The packed shell fills the pie again whenever the window shows.
+  void FormShow();
 
  private:
   // The lines a report file holds for the test kind, as a report text.
@@ -121,6 +123,9 @@ class TForm4 : public ui::TForm {
   void ShowPsyResult(const rtl::AnsiString& text);
   void ShowScaleReport(const rtl::TStringList& scales);
   void FillGradePage(const RunEndView& view);
+  // A red slice of 100 for 0 percent, else a green slice of the percent and a red one of the
+  // rest.
+  void FillPie(int percent);
   void PlaceButtons();
 
   ShellProgram& program_;

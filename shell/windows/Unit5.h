@@ -22,14 +22,14 @@ class TForm5 : public ui::TForm {
   ui::TLabel* Label1;  // "Программа - Quivora"
   ui::TLabel* Label2;
   ui::TLabel* Label3;
-  ui::TGroupBox* GroupBox1;  // "Контактная информация"
-  ui::TLabel* Label4;        // "Home Page  - "
-  ui::TLabel* Label6;        // the home-page link
-  ui::TLabel* Label5;        // "EmailSupport -"
-  ui::TLabel* Label9;        // the e-mail link
-  ui::TLabel* Label7;        // "ICQ Support - "
-  ui::TLabel* Label8;        // the messenger number
-  ui::TButton* BitBtn2;      // "Закрыть "
+  ui::TGroupBox* GroupBox1;        // "Контактная информация"
+  ui::TLabel* Label4;              // "Home Page  - "
+  ui::TLabel* Label6;              // the home-page link
+  ui::TLabel* Label5;              // "EmailSupport -"
+  ui::TLabel* Label9;              // the e-mail link
+  ui::TLabel* Label7;              // "ICQ Support - "
+  ui::TLabel* Label8;              // the messenger number
+  ui::TButton* BitBtn2 = nullptr;  // "Закрыть "; the packed shell's box has none
 
   void FormActivate();
   void Label6Click();

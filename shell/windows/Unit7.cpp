@@ -18,8 +18,16 @@ using rtl::AnsiString;
 
 namespace {
 
-constexpr int kWidth = 519;
-constexpr int kHeight = 326;
+// The window's client area, its font and its button; the packed shell's window is smaller.
+struct ReviewLayout {
+  int width, height;
+  const char* fontName;
+  int fontPoints;
+  int buttonWidth, buttonHeight;
+  int buttonPoints;  // 0: the window's font
+};
+constexpr ReviewLayout kTestShellReview{519, 326, "Tahoma", 11, 97, 27, 11};    // 14 and 15 px
+constexpr ReviewLayout kPackedReview{397, 249, "MS Sans Serif", 8, 75, 25, 0};  // 11 px
 
 void SetLines(ui::TMemo& memo, const std::vector<AnsiString>& lines) {
   memo.Clear();
@@ -32,8 +40,9 @@ TForm7::TForm7(ShellProgram& program) : program_(program), run_(program.State) {
   BorderStyle = ui::bsSingle;
   BorderIcons = ui::biSystemMenu;
   Position = ui::poMainFormCenter;
-  Font->Name = "Tahoma"_a;
-  Font->Size = 11;  // 14 pixels
+  const ReviewLayout& layout = program.Packed() ? kPackedReview : kTestShellReview;
+  Font->Name = layout.fontName;
+  Font->Size = layout.fontPoints;
 
   pages = Add<ui::TPageControl>();
   auto page = [&](const AnsiString& caption, ui::TMemo*& memo) {
@@ -49,15 +58,17 @@ TForm7::TForm7(ShellProgram& program) : program_(program), run_(program.State) {
   tab3 = page("Верный ответ"_a, otvet);
   tab4 = page("Объяснение верного ответа"_a, obver);
 
-  // Wider than on Windows when the fonts that stand in for Tahoma need it for the tabs.
-  const int width = std::max(kWidth, pages->TabsWidth() + 8);
-  SetBounds(0, 0, width, kHeight);
-  pages->SetBounds(4, 4, width - 8, kHeight - 45);
+  // Wider than on Windows when the fonts that stand in for the window's need it for the tabs.
+  const int width = std::max(layout.width, pages->TabsWidth() + 8);
+  const int height = layout.height;
+  SetBounds(0, 0, width, height);
+  pages->SetBounds(4, 4, width - 8, height - 45);
 
   cl = Add<ui::TButton>();
   cl->Caption = "Закрыть"_a;
-  cl->Font->Size = 11;  // 15 pixels
-  cl->SetBounds(width - 8 - 97, kHeight - 35, 97, 27);
+  if (layout.buttonPoints > 0) cl->Font->Size = layout.buttonPoints;
+  cl->SetBounds(width - 8 - layout.buttonWidth, height - 8 - layout.buttonHeight,
+                layout.buttonWidth, layout.buttonHeight);
   cl->OnClick = [this] { clClick(); };
 }
 

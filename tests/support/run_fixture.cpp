@@ -36,13 +36,9 @@ void RunTest::SetUp() {
 }
 
 void RunTest::Open(std::string_view iniUtf8) {
-  rtl::TStringList lines;
-  lines.SetText(rtl::FromUtf8(iniUtf8));
-  formats::TCryptMemIniFile test;
-  test.SetStrings(lines);
   MakeFolder("Base/A");
   MakeFolder("Files/t");
-  test.SaveToFile(AnsiPath("Base/A/t.qv"));
+  WriteTestFromIni(AnsiPath("Base/A/t.qv"), iniUtf8);
   Start();
   ASSERT_FALSE(endCode);
   program->Form1->TreeView1->Selected = Node("A/t");

@@ -83,8 +83,18 @@ void ShellTest::Start() {
   program = std::make_unique<ShellProgram>(*ui::Application, std::move(process));
 }
 
-ui::TTreeNode* ShellTest::Node(std::string_view path) const {
-  ui::TTreeNodes& nodes = *program->Form1->TreeView1->Items;
+ui::TTreeNode* ShellTest::Node(std::string_view path) const { return TestListNode(*program, path); }
+
+void WriteTestFromIni(const rtl::AnsiString& path, std::string_view iniUtf8) {
+  rtl::TStringList lines;
+  lines.SetText(rtl::FromUtf8(iniUtf8));
+  formats::TCryptMemIniFile test;
+  test.SetStrings(lines);
+  test.SaveToFile(path);
+}
+
+ui::TTreeNode* TestListNode(const ShellProgram& program, std::string_view path) {
+  ui::TTreeNodes& nodes = *program.Form1->TreeView1->Items;
   ui::TTreeNode* found = nullptr;
   for (const rtl::AnsiString& text : rtl::Split(rtl::FromUtf8(path), '/')) {
     ui::TTreeNode* next = nullptr;

@@ -21,6 +21,11 @@ namespace shell::testing {
 // Keys of [Questions], UTF-8 as in the source.
 using Keys = std::initializer_list<std::pair<std::string_view, std::string_view>>;
 
+// A test file written from INI text in UTF-8, scrambled as the build's tool does.
+void WriteTestFromIni(const rtl::AnsiString& path, std::string_view iniUtf8);
+// The node of the program's test list whose path of texts from the top is given ("A/t"; UTF-8).
+ui::TTreeNode* TestListNode(const ShellProgram& program, std::string_view path);
+
 class ShellTest : public ::testing::Test {
  public:
   void SetUp() override;

@@ -94,13 +94,8 @@ TEST_F(PackedTest, ASoundPlaysFromItsCopyInThePrivateMediaFolder) {
   std::ifstream in(std::string(QUIVORA_SOURCE_DIR) + "/demo/Files/Основы информатики/сигнал.wav",
                    std::ios::binary);
   const std::string wav(std::istreambuf_iterator<char>(in), {});
-  Start(Pack({}, "Звук.qv", {{"Сигнал.WAV", wav}}, {{"Media", "Сигнал.wav"}}));
-  shell::ShellProgram& shell = program->Shell;
-  program->Timer1.Tick();
-  shell.Form2->fio->Text = "Иванов Иван"_a;
-  shell.Form2->group->Text = "9Б"_a;
-  shell.Form2->Button1->Click();
-  shell::TForm3& testing = *shell.Form3;
+  StartRun(Pack({}, "Звук.qv", {{"Сигнал.WAV", wav}}, {{"Media", "Сигнал.wav"}}));
+  shell::TForm3& testing = *program->Shell.Form3;
   ASSERT_TRUE(testing.Visible());
   EXPECT_TRUE(testing.AudioPanel->Visible());
   EXPECT_TRUE(testing.media->Opened());

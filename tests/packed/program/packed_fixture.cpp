@@ -11,7 +11,9 @@
 
 #include "formats/crypt_mem_ini_file.h"
 #include "formats/test_file_model.h"
+#include "support/shell_fixture.h"
 #include "support/test_application.h"
+#include "windows/Unit2.h"
 
 extern char** environ;
 
@@ -47,8 +49,7 @@ void PackedTest::TearDown() {
 
 std::string PackedTest::Pack(Keys keys, const std::string& testFile,
                              const std::map<std::string, std::string>& media, Keys question) {
-  const std::string source = folder + "/source" + std::to_string(++packs_);
-  fs::create_directories(source + "/media");
+  const std::string source = NewSource();
   formats::TCryptMemIniFile test;
   for (const auto& [key, value] : keys)
     test.WriteString(formats::testfile::kQuestions, key, rtl::FromUtf8(value));
@@ -62,7 +63,26 @@ std::string PackedTest::Pack(Keys keys, const std::string& testFile,
   test.SaveToFile(rtl::FromUtf8(testPath));
   for (const auto& [name, bytes] : media)
     std::ofstream(source + "/media/" + name, std::ios::binary) << bytes;
+  return PackFiles(source, testPath);
+}
 
+std::string PackedTest::PackIni(std::string_view iniUtf8,
+                                const std::map<std::string, std::string>& media) {
+  const std::string source = NewSource();
+  const std::string testPath = source + "/Тест.qv";
+  shell::testing::WriteTestFromIni(rtl::FromUtf8(testPath), iniUtf8);
+  for (const auto& [name, bytes] : media)
+    std::ofstream(source + "/media/" + name, std::ios::binary) << bytes;
+  return PackFiles(source, testPath);
+}
+
+std::string PackedTest::NewSource() {
+  const std::string source = folder + "/source" + std::to_string(++packs_);
+  fs::create_directories(source + "/media");
+  return source;
+}
+
+std::string PackedTest::PackFiles(const std::string& source, const std::string& testPath) {
   const std::string packed = source + "/packed";
   std::vector<std::string> args = {QV_PACK, QUIVORA_PACKED, packed, testPath, source + "/media"};
   std::vector<char*> argv;
@@ -91,6 +111,16 @@ void PackedTest::Start(const std::string& programFile) {
     boxesAtEnd = dialogs->Boxes().size();
   };
   program = std::make_unique<PackedProgram>(*ui::Application, std::move(process));
+}
+
+void PackedTest::StartRun(const std::string& programFile) {
+  Start(programFile);
+  ASSERT_FALSE(endCode);
+  program->Timer1.Tick();
+  shell::TForm2& data = *program->Shell.Form2;
+  data.fio->Text = "Иванов Иван"_a;
+  data.group->Text = "9Б"_a;
+  data.Button1->Click();
 }
 
 int PackedTest::MediaFoldersLeft() const {

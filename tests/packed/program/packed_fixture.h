@@ -32,11 +32,16 @@ class PackedTest : public ::testing::Test {
   // the media files given by name (UTF-8) and bytes. Returns its path (UTF-8).
   std::string Pack(Keys keys, const std::string& testFile = "Тест.qv",
                    const std::map<std::string, std::string>& media = {}, Keys question = {});
+  // A packed test of the test written as INI text (UTF-8) and the media files given.
+  std::string PackIni(std::string_view iniUtf8,
+                      const std::map<std::string, std::string>& media = {});
   // Any bytes as the program file (UTF-8 path returned).
   std::string WriteProgram(const std::string& bytes);
 
   // Builds the program as the packed shell's main does, on that program file.
   void Start(const std::string& programFile);
+  // Start, the personal data revealed and entered and the run started.
+  void StartRun(const std::string& programFile);
 
   // The media folders of programs that have not removed theirs.
   int MediaFoldersLeft() const;
@@ -48,6 +53,11 @@ class PackedTest : public ::testing::Test {
   std::size_t boxesAtEnd = 0;
 
  private:
+  // A folder of its own for the next packed test's source files.
+  std::string NewSource();
+  // The packed test of that test file and media folder.
+  std::string PackFiles(const std::string& source, const std::string& testPath);
+
   std::unique_ptr<rtl::PrivateTempFolder> temp_;
   std::string savedTmp_;
   int packs_ = 0;

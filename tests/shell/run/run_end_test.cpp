@@ -206,8 +206,10 @@ TEST(BuildEndLines, EachKindOfTestAtBothEnds) {
       "",        "Количество вопросов = 3"_a, "Верные ответы = 2"_a,        "Неверные ответы = 1"_a,
       "",        "Количество баллов = 5"_a,   "Баллы в процентах = 83 %"_a, "",
       "Хорошо"_a};
-  const std::vector<AnsiString> gradeLines = {"", "ОЦЕНКА = 4,15"_a, "", "ПОРОГ ДЛЯ ЗАЧЁТА = 60%"_a,
-                                              "РЕЗУЛЬТАТ: ЗАЧТЕНО!"_a};
+  const std::vector<AnsiString> passLines = {"", "ПОРОГ ДЛЯ ЗАЧЁТА = 60%"_a,
+                                             "РЕЗУЛЬТАТ: ЗАЧТЕНО!"_a};
+  const std::vector<AnsiString> gradeLines = {"", "ОЦЕНКА = 4,15"_a, passLines[0], passLines[1],
+                                              passLines[2]};
   const std::vector<AnsiString> themeLines = {"", "Результаты тестирования по темам:"_a,
                                               "Механика = 3"_a, "Оптика = 2"_a};
   const std::vector<AnsiString> commentLines = {"", "Комментарий тестирующегося: Спасибо"_a};
@@ -224,9 +226,14 @@ TEST(BuildEndLines, EachKindOfTestAtBothEnds) {
   EXPECT_EQ(All(normal.report), join({totalsLines, themeLines, gradeLines, commentLines}));
   EXPECT_EQ(All(normal.hidden), count);
 
-  const run::EndLines survey = run::BuildEndLines(facts(run::EndKind::Normal, true));
-  EXPECT_EQ(All(survey.report), join({count, commentLines}));
+  // A survey has no grade; a threshold that applies to it (the packed shell's by points) still
+  // stands before the comment.
+  run::EndFacts surveyFacts = facts(run::EndKind::Normal, true);
+  const run::EndLines survey = run::BuildEndLines(surveyFacts);
+  EXPECT_EQ(All(survey.report), join({count, passLines, commentLines}));
   EXPECT_EQ(All(survey.hidden), count);
+  surveyFacts.pass.reset();
+  EXPECT_EQ(All(run::BuildEndLines(surveyFacts).report), join({count, commentLines}));
 
   for (bool isSurvey : {false, true}) {
     const run::EndLines late = run::BuildEndLines(facts(run::EndKind::TimeOut, isSurvey));
