@@ -10,7 +10,12 @@
 #include <sys/stat.h>
 
 #include "report.h"
+#include "simd.h"
 #include "sz8_span.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -52,16 +57,31 @@ uint64_t EntryHead(const arch_record_t* r, size_t key_length) {
   return (key_length / 8 + 1) * 8 + (r->type == ARCH_CLOSER ? 0 : 4);
 }
 
+// The bytes the loader may read at an entry, whatever the file holds: the key's blocks and the
+// size after them, and the name field's 64 bytes after the bracket.
+constexpr size_t kLook = 1 + sizeof arch_record_t::name;
+static_assert(kLook >= zandril::kSz8Look && kLook >= SZ8_LONGEST + 1 + 4);
+
 uint32_t LittleEndian(const uint8_t* b) {
   return b[0] | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
          static_cast<uint32_t>(b[3]) << 24;
 }
 
 // The archive file read in large blocks, from which the loader takes keys and sizes; content
-// is passed over without being read when it reaches past the block.
+// is passed over without being read when it reaches past the block. A file up to the largest
+// block is read in one call, since each call costs as much as copying many pages. kLook bytes
+// can be read at any position within the block; those past the file are zero.
 class BlockReader {
  public:
-  explicit BlockReader(FILE* file) : file_(file) {}
+  BlockReader(FILE* file, uint64_t file_size)
+      : file_(file),
+        capacity_(std::clamp<uint64_t>((file_size / kPage + 1) * kPage, kPage, kLargest)),
+        block_(static_cast<uint8_t*>(std::malloc(capacity_ + kLook))) {}
+  ~BlockReader() { std::free(block_); }
+  BlockReader(const BlockReader&) = delete;
+  BlockReader& operator=(const BlockReader&) = delete;
+
+  bool HasBlock() const { return block_ != nullptr; }
 
   // The bytes at the reading position, at least n of them unless the file ends first.
   const uint8_t* Peek(size_t n, size_t* available) {
@@ -71,13 +91,15 @@ class BlockReader {
       end_ -= at_;
       at_ = 0;
       while (end_ < n && !ended_) {
-        // Whole pages, which the stream reads straight into the block in one call.
-        const size_t room = sizeof block_ - end_;
+        // Whole pages, which the stream reads straight into the block in one call; it reads
+        // less only at the end of the file.
+        const size_t room = capacity_ - end_;
         const size_t want = room >= kPage ? room / kPage * kPage : room;
         const size_t got = std::fread(block_ + end_, 1, want, file_);
         end_ += got;
-        ended_ = got == 0;
+        ended_ = got < want;
       }
+      if (ended_) std::memset(block_ + end_, 0, kLook);
     }
     *available = end_ - at_;
     return block_ + at_;
@@ -92,39 +114,50 @@ class BlockReader {
     start_ = Position() + n;
     at_ = end_ = 0;
     ended_ = std::fseek(file_, static_cast<long>(start_), SEEK_SET) != 0;
+    if (ended_) std::memset(block_, 0, kLook);
   }
 
   uint64_t Position() const { return start_ + at_; }
+  // Whether the block holds the end of the file (or the file could not be read further).
+  bool Ended() const { return ended_; }
 
  private:
-  static constexpr size_t kPage = 4096;
+  static constexpr size_t kPage = 4096, kLargest = size_t{1} << 20;
   FILE* file_;
-  uint8_t block_[65536];
+  size_t capacity_;
+  uint8_t* block_;
   size_t at_ = 0, end_ = 0;  // the unread bytes of the block
   uint64_t start_ = 0;       // the file position of the block's first byte
   bool ended_ = false;
 };
 
-// The n name bytes at key + 1 into name, the rest of it cleared. The key's span (a multiple of 8
-// holding them) is read in whole words, shifted by the byte of the bracket: this saves the
-// library calls of copies and clears of varying length, many times the work for a short name.
-void CopyName(char (&name)[64], const char* key, size_t n, size_t span) {
-  if constexpr (std::endian::native != std::endian::little) {
-    std::memset(name, 0, sizeof name);
-    std::memcpy(name, key + 1, n);
+// The n name bytes at key + 1 into name, the rest of it cleared; kLook bytes can be read at
+// key. With vectors, the field is taken in four steps, each masked past the name (a step past it
+// only clears): this saves the library calls of copies and clears of varying length, many
+// times the work for a short name.
+void CopyName(char (&name)[64], const char* key, size_t n, [[maybe_unused]] bool vectors) {
+#if defined(__SSE2__)
+  if (vectors) {
+    // Byte i of the 64 at kInside + 64 - n is 0xFF exactly when i < n.
+    alignas(64) static constexpr uint8_t kInside[128] = {
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    const uint8_t* inside = kInside + sizeof name - n;
+#pragma GCC unroll 4
+    for (size_t k = 0; k < sizeof name; k += 16) {
+      __m128i v = _mm_setzero_si128();
+      if (k < n)
+        v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(key + 1 + k)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(inside + k)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(name + k), v);
+    }
     return;
   }
+#endif
   std::memset(name, 0, sizeof name);
-  uint64_t next;
-  std::memcpy(&next, key, 8);
-  for (size_t k = 0; k < n; k += 8) {
-    const uint64_t current = next;
-    next = 0;
-    if (k + 8 < span) std::memcpy(&next, key + k + 8, 8);
-    uint64_t word = current >> 8 | next << 56;
-    if (n - k < 8) word &= (uint64_t{1} << (8 * (n - k))) - 1;
-    std::memcpy(name + k, &word, 8);
-  }
+  std::memcpy(name, key + 1, n);
 }
 
 // The capacity for the records of a file of file_size bytes when count records fill the array
@@ -141,6 +174,95 @@ int64_t Room(int32_t count, uint64_t position, uint64_t file_size) {
     room = std::max(room, static_cast<int64_t>(std::min(predicted, most)));
   }
   return std::min<int64_t>(room, INT32_MAX);
+}
+
+// Appends the file's entries to records up to the end of the archive: null, or the message of
+// the failure. The entries of a block are taken in a loop of their own, with the count, the
+// array and the position in locals: stores into the names could reach the fields of the array
+// and of the reader for all the compiler knows.
+const char* ReadEntries(BlockReader& reader, vect_t* records, uint64_t file_size) {
+  int32_t count = records->count, capacity = records->capacity;
+  auto* out = reinterpret_cast<arch_record_t*>(records->data);
+  const bool vectors = zandril::SimdLevel() != zandril::Simd::kNone;
+  const char* failure = nullptr;
+  for (bool more = true; more;) {
+    size_t available = 0;
+    const uint8_t* const first = reader.Peek(kLook, &available);
+    const uint8_t* const end = first + available;
+    const bool last = reader.Ended();
+    const uint64_t start = reader.Position();
+    const uint8_t* bytes = first;
+    uint64_t passed = 0;  // the bytes to skip from first when the block is left
+    for (;;) {
+      if (static_cast<size_t>(end - bytes) < kLook && !last) {
+        passed = static_cast<uint64_t>(bytes - first);
+        break;
+      }
+      // The key and the size after it come from one look at the block.
+      size_t span = 0;
+      const auto left = static_cast<size_t>(end - bytes);
+      const int32_t length = zandril::ParseSz8(bytes, left, nullptr, &span);
+      if (length == 0) {
+        more = false;
+        break;
+      }
+      const char* key = reinterpret_cast<const char*>(bytes);
+      if (length < 3 || key[0] != '[' || key[length - 1] != ']') {
+        failure = "";
+        more = false;
+        break;
+      }
+      const char mark = key[length - 2];
+      const int32_t type = mark == ':' ? ARCH_OPENER : mark == '.' ? ARCH_CLOSER : ARCH_DATA;
+      const uint64_t position = start + static_cast<uint64_t>(bytes - first);
+      uint32_t size = 0, offset = 0;
+      uint64_t entry = span;  // the bytes to the next key
+      if (type != ARCH_CLOSER) {
+        if (left < span + 4) {
+          failure = "fread";
+          more = false;
+          break;
+        }
+        // Offsets are 32 bits wide; content further in cannot be addressed.
+        if (position + span + 4 > UINT32_MAX) {
+          failure = "file too large";
+          more = false;
+          break;
+        }
+        size = LittleEndian(bytes + span);
+        offset = static_cast<uint32_t>(position + span + 4);
+        entry += 4 + uint64_t{size};
+      }
+      // Records are written in place past the count.
+      if (count == capacity) {
+        const int64_t room = Room(count, position, file_size);
+        if (count == INT32_MAX || !vect_size(records, static_cast<int32_t>(room))) {
+          failure = "";
+          more = false;
+          break;
+        }
+        records->count = count;
+        capacity = records->capacity;
+        out = reinterpret_cast<arch_record_t*>(records->data);
+      }
+      // Field by field: the compiler clears the whole record with a slow string store otherwise.
+      arch_record_t& r = out[count];
+      r.type = type;
+      CopyName(r.name, key, static_cast<size_t>(length - (type == ARCH_DATA ? 2 : 3)), vectors);
+      r.size = size;
+      r.offset = offset;
+      r.data = nullptr;
+      ++count;
+      if (entry > left) {
+        passed = static_cast<uint64_t>(bytes - first) + entry;
+        break;
+      }
+      bytes += entry;
+    }
+    if (more) reader.Skip(passed);
+  }
+  records->count = count;
+  return failure;
 }
 
 bool CopyPath(arch_t* a, const char* path) {
@@ -203,66 +325,21 @@ ZANDRIL_API int32_t arch_load(arch_t* a, const char* path) {
     }
   }
   CopyPath(a, path);
-  BlockReader reader(f);
   vect_t* records = a->records;
   struct stat file {};
   const uint64_t file_size = fstat(fileno(f), &file) == 0 ? static_cast<uint64_t>(file.st_size) : 0;
-  for (;;) {
-    // The key and the size after it come from one look at the block.
-    size_t available = 0, span = 0;
-    const uint8_t* bytes = reader.Peek(SZ8_LONGEST + 1 + 4, &available);
-    const int32_t length = zandril::ParseSz8(bytes, available, nullptr, &span);
-    if (length == 0) break;
-    const char* key = reinterpret_cast<const char*>(bytes);
-    if (length < 3 || key[0] != '[' || key[length - 1] != ']') {
-      Z_FAIL("");
-      std::fclose(f);
-      Z_EXIT();
-      return 0;
-    }
-    const char mark = key[length - 2];
-    const int32_t type = mark == ':' ? ARCH_OPENER : mark == '.' ? ARCH_CLOSER : ARCH_DATA;
-    uint32_t size = 0, offset = 0;
-    uint64_t entry = span;  // the bytes to the next key
-    if (type != ARCH_CLOSER) {
-      if (available < span + 4) {
-        Z_FAIL("fread");
-        std::fclose(f);
-        Z_EXIT();
-        return 0;
-      }
-      // Offsets are 32 bits wide; content further in cannot be addressed.
-      if (reader.Position() + span + 4 > UINT32_MAX) {
-        Z_FAIL("file too large");
-        std::fclose(f);
-        Z_EXIT();
-        return 0;
-      }
-      size = LittleEndian(bytes + span);
-      offset = static_cast<uint32_t>(reader.Position() + span + 4);
-      entry += 4 + uint64_t{size};
-    }
-    // Records are written in place past the count.
-    if (records->count == records->capacity) {
-      const int32_t count = records->count;
-      const int64_t room = Room(count, reader.Position(), file_size);
-      if (count == INT32_MAX || !vect_size(records, static_cast<int32_t>(room))) {
-        Z_FAIL("");
-        std::fclose(f);
-        Z_EXIT();
-        return 0;
-      }
-      records->count = count;
-    }
-    // Field by field: the compiler clears the whole record with a slow string store otherwise.
-    arch_record_t& r = *Record(a, records->count);
-    r.type = type;
-    CopyName(r.name, key, static_cast<size_t>(length - (type == ARCH_DATA ? 2 : 3)), span);
-    r.size = size;
-    r.offset = offset;
-    r.data = nullptr;
-    ++records->count;
-    reader.Skip(entry);
+  BlockReader reader(f, file_size);
+  if (!reader.HasBlock()) {
+    Z_FAIL("malloc");
+    std::fclose(f);
+    Z_EXIT();
+    return 0;
+  }
+  if (const char* failure = ReadEntries(reader, records, file_size)) {
+    Z_FAIL(failure);
+    std::fclose(f);
+    Z_EXIT();
+    return 0;
   }
   std::fclose(f);
   return 1;

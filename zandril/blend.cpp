@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pixel_address.h"
+#include "simd.h"
 #include "zandril/surface.h"
 
 #include <cwchar>
@@ -18,33 +19,10 @@
 using zandril::BlendStep;
 using zandril::HasPixels;
 using zandril::PixelAt;
+using zandril::Simd;
+using zandril::SimdLevel;
 
 namespace {
-
-// The instruction sets the row code may use, narrowest first.
-enum class Simd { kNone, kSse2, kAvx2 };
-
-// The widest set the processor has, or a narrower one named by ZANDRIL_SIMD ("sse2" or
-// "none"), so that the narrower paths can be checked on any machine.
-Simd DetectSimd() {
-#if defined(__SSE2__)
-  Simd level = Simd::kSse2;
-#if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) level = Simd::kAvx2;
-#endif
-#else
-  Simd level = Simd::kNone;
-#endif
-  const char* asked = std::getenv("ZANDRIL_SIMD");
-  if (asked && std::strcmp(asked, "none") == 0) level = Simd::kNone;
-  if (asked && std::strcmp(asked, "sse2") == 0 && level > Simd::kSse2) level = Simd::kSse2;
-  return level;
-}
-
-Simd SimdLevel() {
-  static const Simd level = DetectSimd();
-  return level;
-}
 
 bool Inside(const surface_t* s, const rect_t& r) {
   return r.x1 >= 0 && r.y1 >= 0 && r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 <= s->width &&

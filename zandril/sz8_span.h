@@ -11,34 +11,43 @@
 
 namespace zandril {
 
-// The sz8 string at the start of the first `available` bytes: its length, with the string and
-// its terminator copied into destination (if not null) and the bytes it takes in *span; 0 when
-// those bytes hold no whole string a reader accepts (too short, too long or empty).
+// The bytes a parse may read from its start, whatever the stream holds: the longest string's
+// blocks and a word more.
+constexpr size_t kSz8Look = 64;
+
+// The sz8 string at the start of bytes, of which the first `available` are the stream's and
+// kSz8Look may be read: its length, with the string and its terminator copied into destination
+// (if not null) and the bytes it takes in *span; 0 when the stream's bytes hold no whole string
+// a reader accepts (too short, too long or empty).
 inline int32_t ParseSz8(const uint8_t* bytes, size_t available, char* destination, size_t* span) {
-  // Blocks up to the first whose eighth byte is zero, within the longest a reader accepts; the
-  // string ends at the first zero byte of any block, found a word at a time.
-  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-  size_t length = SIZE_MAX;
-  for (size_t end = 8; end <= SZ8_LONGEST + 1 && end <= available; end += 8) {
-    if (length == SIZE_MAX) {
+  // The span block by block: a branch for each block, which predicts well, lets the reader of
+  // many strings go on to the next before these bytes arrive.
+  size_t end = 8;
+  while (bytes[end - 1] != 0) {
+    end += 8;
+    if (end > SZ8_LONGEST + 1) return 0;
+  }
+  if (end > available) return 0;
+  // The string ends at the first zero byte of any block, found a word at a time; the lowest
+  // flagged byte of a word is its first zero byte (flags above it may be false).
+  size_t length = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    for (;; length += 8) {
       uint64_t word;
-      std::memcpy(&word, bytes + end - 8, 8);
-      // The lowest flagged byte is the first zero byte; flags above it may be false.
-      const uint64_t zeros = (word - kOnes) & ~word & kHighs;
-      if (zeros) {
-        if constexpr (std::endian::native == std::endian::little)
-          length = end - 8 + static_cast<size_t>(std::countr_zero(zeros)) / 8;
-        else
-          length = end - 8 + std::strlen(reinterpret_cast<const char*>(bytes + end - 8));
+      std::memcpy(&word, bytes + length, 8);
+      if (const uint64_t zeros = (word - kOnes) & ~word & kHighs) {
+        length += static_cast<size_t>(std::countr_zero(zeros)) / 8;
+        break;
       }
     }
-    if (bytes[end - 1] != 0) continue;
-    if (length == 0) return 0;
-    if (destination) std::memcpy(destination, bytes, length + 1);
-    *span = end;
-    return static_cast<int32_t>(length);
+  } else {
+    length = std::strlen(reinterpret_cast<const char*>(bytes));
   }
-  return 0;
+  if (length == 0) return 0;
+  if (destination) std::memcpy(destination, bytes, length + 1);
+  *span = end;
+  return static_cast<int32_t>(length);
 }
 
 }  // namespace zandril

@@ -95,6 +95,7 @@ TEST_F(Arch, NewArchiveIsEmpty) {
 }
 
 TEST_F(Arch, LoadReadsKeysAndSizesAndStopsCleanly) {
+  const std::string large(3000000, 'c');
   const std::string load_lines = "arch.cpp:N:\t\tarch_load: \narch.cpp:N:\tarch_load.\n";
   struct Case {
     const char* what;
@@ -120,6 +121,12 @@ TEST_F(Arch, LoadReadsKeysAndSizesAndStopsCleanly) {
       {"key not closed", Sz8("[abc") + Size(0), 0, "", load_lines},
       {"size cut short", Data("a", "") + Sz8("[b]") + "\1\0"s, 0, "0 a 0\n",
        "arch.cpp:N:\t\tarch_load: fread\narch.cpp:N:\tarch_load.\n"},
+      // The same ends after content larger than any block the file is read in.
+      {"key cut short after large content", Data("big", large) + "[ab", 1, "0 big 3000000\n", ""},
+      {"size cut short after large content", Data("big", large) + Sz8("[b]") + "\1\0"s, 0,
+       "0 big 3000000\n", "arch.cpp:N:\t\tarch_load: fread\narch.cpp:N:\tarch_load.\n"},
+      {"key after large content", Data("big", large) + Data("a", "xy"), 1, "0 big 3000000\n0 a 2\n",
+       ""},
   };
   for (const Case& c : cases) {
     arch_t* a = nullptr;
