@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "box.h"
 #include "pixel_address.h"
 #include "simd.h"
 #include "zandril/surface.h"
@@ -59,29 +60,41 @@ bool RunsCountDown(const uint8_t* map, size_t count, size_t row_length) {
   size_t i = 0;
   size_t row_end = row_length - 1;  // the last byte of a row not yet passed
 #if defined(__SSE2__)
-  // Sixteen bytes from `from` against the sixteen after each. A byte that breaks the count is
-  // no fault at the last pixel of a row; such breaks are few, so only they are looked at.
-  const auto window = [&](size_t from) {
+  // Sixteen bytes from `from` against the sixteen after each: the bytes that break the count
+  // but are not the last of a row (whose row_end is not before `from`), as a bit mask.
+  const auto faults = [&](size_t from) {
     const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + from));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + from + 1));
     const __m128i fits = _mm_or_si128(_mm_cmpeq_epi8(here, _mm_setzero_si128()),
                                       _mm_cmpeq_epi8(next, _mm_sub_epi8(here, _mm_set1_epi8(1))));
-    for (unsigned breaks = ~static_cast<unsigned>(_mm_movemask_epi8(fits)) & 0xFFFFu; breaks;
-         breaks &= breaks - 1) {
+    unsigned breaks = ~static_cast<unsigned>(_mm_movemask_epi8(fits)) & 0xFFFFu;
+    if (row_length >= 16) {
+      // At most one row ends within the window: its break is masked off without a branch.
+      const size_t to_end = row_end - from;
+      const bool ends = to_end < 16;
+      breaks &= ~(ends ? 1u << to_end : 0u);
+      row_end += ends ? row_length : 0;
+      return breaks;
+    }
+    // Shorter rows: breaks are few, so only they are looked at.
+    for (; breaks; breaks &= breaks - 1) {
       const size_t at = from + static_cast<size_t>(__builtin_ctz(breaks));
       while (row_end < at) row_end += row_length;
-      if (at != row_end) return false;
+      if (at != row_end) return 1u;
     }
-    return true;
+    return 0u;
   };
   if (count >= 17) {
-    for (; i + 17 <= count; i += 16)
-      if (!window(i)) return false;
-    if (i + 1 >= count) return true;
-    // The rest within one more window that ends with the map, overlapping what was checked.
-    const size_t from = count - 17;
-    row_end = from + row_length - 1 - from % row_length;
-    return window(from);
+    // A map that breaks the count is rare: faults are gathered and looked at once.
+    unsigned found = 0;
+    for (; i + 17 <= count; i += 16) found |= faults(i);
+    if (i + 1 < count) {
+      // The rest within one more window that ends with the map, overlapping what was checked.
+      const size_t from = count - 17;
+      row_end = from + row_length - 1 - from % row_length;
+      found |= faults(from);
+    }
+    return found == 0;
   }
 #endif
   for (; i < count; ++i) {
@@ -649,27 +662,32 @@ ZANDRIL_API void sf_blend_copy(surface_t* dst, rect_t drect, const surface_t* sr
 
 ZANDRIL_API int32_t sf_fill(surface_t* surface, const rect_t* r) {
   if (surface->bpp != 4 || !surface->pixels) return 0;
-  const rect_t full = {0, 0, surface->width, surface->height};
-  rect_t c = surface->clip ? *surface->clip : full;
-  if (!sf_rect_clip(&full, &c)) return 0;
-  rect_t area = r ? *r : full;
-  if (!sf_rect_clip(&c, &area)) return 0;
+  // Clipped inline: two calls through the symbol table, and their rectangles passed through
+  // memory, cost a small fill several times its stores. A rectangle that is not empty and lies
+  // within an unclipped surface is its own clip.
+  const zandril::Box full = {0, 0, surface->width, surface->height};
+  zandril::Box area = r ? zandril::Widen(*r) : full;
+  const bool inside = !surface->clip && area.x1 >= 0 && area.y1 >= 0 && area.x1 < area.x2 &&
+                      area.y1 < area.y2 && area.x2 <= full.x2 && area.y2 <= full.y2;
+  if (!inside) {
+    zandril::Box c = surface->clip ? zandril::Widen(*surface->clip) : full;
+    if (!zandril::ClipTo(full, c) || !zandril::ClipTo(c, area)) return 0;
+  }
   const uint32_t pen = surface->color;
   const uint32_t a = pen >> 24;
   if (a == 0) return 0;
-  const Simd level = SimdLevel();
   const size_t w = static_cast<size_t>(area.x2 - area.x1);
   // Rows that span the whole surface are one block.
   const bool whole_rows = w == static_cast<size_t>(surface->width);
-  const int32_t rows = whole_rows ? 1 : area.y2 - area.y1;
+  const int64_t rows = whole_rows ? 1 : area.y2 - area.y1;
   const size_t n = whole_rows ? w * static_cast<size_t>(area.y2 - area.y1) : w;
-  for (int32_t y = 0; y < rows; ++y) {
-    uint8_t* d = PixelAt(surface, area.x1, area.y1 + y);
-    if (a == 255) {
-      StoreRow(d, n, pen);
-    } else {
-      BlendRow(d, n, pen, a, level);
-    }
+  const size_t stride = static_cast<size_t>(surface->width) * 4;
+  uint8_t* d = PixelAt(surface, area.x1, area.y1);
+  if (a == 255) {
+    for (int64_t y = 0; y < rows; ++y, d += stride) StoreRow(d, n, pen);
+  } else {
+    const Simd level = SimdLevel();
+    for (int64_t y = 0; y < rows; ++y, d += stride) BlendRow(d, n, pen, a, level);
   }
   return 1;
 }

@@ -1,39 +1,12 @@
-#include <algorithm>
-
+#include "box.h"
 #include "zandril/surface.h"
 
-namespace {
-
-// Rectangles in 64 bits, so that a blit position far out plus a width cannot wrap.
-struct Box {
-  int64_t x1, y1, x2, y2;
-};
-
-inline Box Widen(const rect_t& r) { return {r.x1, r.y1, r.x2, r.y2}; }
-
-inline rect_t Narrow(const Box& b) {
-  return {static_cast<int32_t>(b.x1), static_cast<int32_t>(b.y1), static_cast<int32_t>(b.x2),
-          static_cast<int32_t>(b.y2)};
-}
-
-inline bool Valid(const Box& r) { return r.x2 >= r.x1 && r.y2 >= r.y1; }
-
-inline bool Empty(const Box& r) { return r.x2 == r.x1 || r.y2 == r.y1; }
-
-// Sharing at least one pixel: a rectangle of zero width or height overlaps nothing, even
-// where its edges lie inside the other.
-inline bool Overlap(const Box& a, const Box& b) {
-  return Valid(a) && Valid(b) && !Empty(a) && !Empty(b) && a.x2 > b.x1 && a.y2 > b.y1 &&
-         a.x1 < b.x2 && a.y1 < b.y2;
-}
-
-inline bool ClipTo(const Box& a, Box& b) {
-  if (!Valid(a) || !Valid(b)) return false;
-  b = {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
-  return Overlap(a, b);
-}
-
-}  // namespace
+using zandril::Box;
+using zandril::ClipTo;
+using zandril::Narrow;
+using zandril::Overlap;
+using zandril::Valid;
+using zandril::Widen;
 
 ZANDRIL_API int32_t sf_rect_valid(const rect_t* r) { return Valid(Widen(*r)); }
 

@@ -89,9 +89,12 @@ TEST(Fill, Refusals) {
   s.s.color = 0x00FFFFFF;
   EXPECT_EQ(sf_fill(&s.s, nullptr), 0);  // pen alpha 0
   s.s.color = 0xFFFFFFFF;
-  const rect_t outside = {3, 0, 5, 3}, inverted = {2, 2, 1, 1};
+  const rect_t outside = {3, 0, 5, 3}, inverted = {2, 2, 1, 1}, no_width = {1, 0, 1, 3},
+               no_height = {0, 2, 3, 2};
   EXPECT_EQ(sf_fill(&s.s, &outside), 0);
   EXPECT_EQ(sf_fill(&s.s, &inverted), 0);
+  EXPECT_EQ(sf_fill(&s.s, &no_width), 0);
+  EXPECT_EQ(sf_fill(&s.s, &no_height), 0);
   grey.s.color = 0xFFFFFFFF;
   EXPECT_EQ(sf_fill(&grey.s, nullptr), 0);
   EXPECT_EQ(grey.Bytes(), std::vector<uint8_t>(9, 0));
