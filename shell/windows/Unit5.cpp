@@ -22,7 +22,7 @@ struct AboutLayout {
   int contactTop, contactStep;
 };
 constexpr AboutLayout kTestShellAbout{213, 8, 20, 76, 92, 22, 22};
-constexpr AboutLayout kPackedAbout{137, 6, 16, 58, 73, 18, 18};
+constexpr AboutLayout kPackedAbout{137, 6, 16, 56, 77, 22, 17};
 
 }  // namespace
 
