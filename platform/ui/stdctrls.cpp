@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QValidator>
 
 #include <algorithm>
@@ -186,6 +187,15 @@ QString ToQtLines(const rtl::AnsiString& text) {
   return q;
 }
 
+// The memo's text with "\n" between its lines. Qt's plain text turns no-break spaces into
+// blanks; the raw text keeps every character as it was put in.
+QString QtLinesOf(const QPlainTextEdit& edit) {
+  QString text = edit.document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QChar('\n'));
+  text.replace(QChar::LineSeparator, QChar('\n'));
+  return text;
+}
+
 }  // namespace
 
 class TMemo::MemoLines : public TStrings {
@@ -225,7 +235,7 @@ class TMemo::MemoLines : public TStrings {
  private:
   std::vector<rtl::AnsiString> Lines() const {
     std::vector<rtl::AnsiString> lines;
-    QString text = edit_->toPlainText();
+    QString text = QtLinesOf(*edit_);
     if (text.isEmpty()) return lines;
     for (const QString& line : text.split(QChar('\n'))) lines.push_back(FromQString(line));
     if (lines.back().empty()) lines.pop_back();  // a last line end is no line of its own
@@ -253,7 +263,7 @@ TMemo::TMemo(TControl* parent)
 TMemo::~TMemo() = default;
 
 rtl::AnsiString TMemo::GetText() const {
-  QString text = edit_->toPlainText();
+  QString text = QtLinesOf(*edit_);
   text.replace(QChar('\n'), QStringLiteral("\r\n"));
   return FromQString(text);
 }

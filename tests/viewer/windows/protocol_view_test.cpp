@@ -1,5 +1,6 @@
 // The protocol view's save as a plain text file.
 #include "LogForm_Unit.h"
+#include "formats/protocol_files.h"
 #include "viewer_fixture.h"
 
 namespace viewer::testing {
@@ -59,6 +60,29 @@ TEST_F(ProtocolViewTest, AFileThatCannotBeWrittenGetsTheErrorBoxAndNoSuccess) {
   ASSERT_EQ(dialogs->Boxes().size(), 1u);
   EXPECT_EQ(dialogs->Boxes()[0].kind, ui::BoxKind::Error);
   EXPECT_NE(rtl::ToUtf8(dialogs->Boxes()[0].text), "Успешно сохранено!");
+}
+
+// Whatever a protocol holds between its line ends comes out byte for byte: every character of
+// the code page (the no-break space and the one byte without a character included), tabs,
+// blanks at the ends of lines and empty lines. Lone CRs and LFs end lines as CR LF does.
+TEST_F(ViewerTest, TheSavedTextHoldsEveryByteOfTheProtocolsLines) {
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b)
+    if (b != '\r' && b != '\n') everyByte += char(b);
+  const std::string head =
+      "Результаты тестирования по тесту: Физика от (14.12.2026\\10:05:33)\r\n\r\n"
+      "Ф.И.О = Иванов\r\nГруппа = 9А\r\n"_a;
+  const std::string body = everyByte + "\r\n\r\n\r\n\t a  \rb\nc";
+  formats::protocol::WriteProtocolFile(Folder() + "Иванов_Физика_14.12.2026.qvl"_a, head + body);
+  Start();
+  const rtl::AnsiString target = Folder() + "протокол.txt"_a;
+  dialogs->SaveNext(ui::SaveDialogResult{target, 1});
+  dialogs->OnNextModal([this](ui::TForm& form) {
+    program->LogForm->save_btn->Click();
+    form.Close();
+  });
+  main().log_btn->Click();
+  EXPECT_EQ(rtl::ReadWholeFile(target), head + everyByte + "\r\n\r\n\r\n\t a  \r\nb\r\nc\r\n");
 }
 
 TEST_F(ViewerTest, SavingAnEmptyProtocolViewAsksNothing) {
