@@ -200,11 +200,17 @@ Completion CompleteTakerName(const AnsiString& folder, const ResultRow& row,
   completed.name += added;
   ReplaceNameLine(lines, "Ф.И.О. = "_a + completed.name);
   const AnsiString bytes = ProtocolBytes(lines);
-  const std::optional<AnsiString> newPath = BuildProtocolFileName(folder, completed);
+  // The part before a "\" names the file, so such a name keeps it; any other name moves the file
+  // to the whole completed name, also when the added text brings a "\".
+  const bool keepsFile = rtl::Contains(row.name, "\\");
+  const std::optional<AnsiString> newPath =
+      keepsFile ? oldPath
+                : formats::protocol::SavedFileName(folder, completed.name, row.cells[kTestCell],
+                                                   row.cells[kDateCell],
+                                                   formats::protocol::kProtocolFileExtension);
   if (!newPath) return Completion::NotWritten;
   try {
-    // The part before a "\" names the file, so such a name keeps it.
-    if (*newPath == *oldPath) {
+    if (keepsFile) {
       rtl::ReplaceFile(*oldPath, bytes);
       return Completion::Done;
     }

@@ -239,6 +239,13 @@ TEST_F(ProtocolFolder, CompletionOfANameWithABackslashKeepsItsFile) {
   EXPECT_EQ(NameLine("Ив_Физика_14.12.2026_10-05-33.qvl"_a), "Ф.И.О. = Ив\\12"_a);
 }
 
+TEST_F(ProtocolFolder, ABackslashInTheAddedTextGoesIntoTheNewFileName) {
+  Write("Ив_Физика_14.12.2026.qvl"_a, Protocol("Ив"_a));
+  EXPECT_EQ(viewer::CompleteTakerName(Folder(), RowOf("Ив"_a), "\\2"), viewer::Completion::Done);
+  EXPECT_EQ(Names(), std::vector<AnsiString>{"Ив\\2_Физика_14.12.2026.qvl"_a});
+  EXPECT_EQ(NameLine("Ив\\2_Физика_14.12.2026.qvl"_a), "Ф.И.О. = Ив\\2"_a);
+}
+
 TEST_F(ProtocolFolder, CompletionWithoutANameLineStillMovesTheFile) {
   std::vector<AnsiString> lines = Protocol("");
   lines[2] = "Имя = Ким"_a;
