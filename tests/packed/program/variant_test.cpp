@@ -250,7 +250,7 @@ TEST_F(VariantTest, ThePackedAboutBoxIsShorterAndHasNoButton) {
   EXPECT_LE(about.Label7->Top() + about.Label7->Height(), about.GroupBox1->Height());
   EXPECT_LE(about.Label3->Top() + about.Label3->Height(), about.GroupBox1->Top());
   EXPECT_EQ(ui::testing::LabelLines(*about.GroupBox1),
-            (Lines{"Home Page  -  quivora.test", "EmailSupport - help@quivora.test",
+            (Lines{"Home Page  -  https://quivora.test/", "EmailSupport - help@quivora.test",
                    "ICQ Support -  000-000-000"}));
   // The captions of this and every other window of the packed shell show whole.
   EXPECT_EQ(ui::testing::NarrowLabels(), "");

@@ -5,8 +5,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "support/labels.h"
 #include "support/shell_fixture.h"
 #include "windows/Unit1.h"
 #include "windows/Unit11.h"
@@ -92,7 +95,13 @@ TEST_F(ShellTest, AboutButtonShowsTheAboutBoxThatItsButtonCloses) {
   EXPECT_EQ(about.Caption(), "О программе"_a);
   EXPECT_EQ(about.ClientWidth(), 229);
   EXPECT_EQ(about.ClientHeight(), 213);
-  EXPECT_EQ(about.Label1->Caption(), "Программа - Quivora"_a);
+  EXPECT_EQ(ui::testing::LabelLines(about),
+            (std::vector<std::string>{"Программа - Quivora", "Тестовая оболочка", "Версия 0.1"}));
+  EXPECT_EQ(rtl::ToUtf8(about.GroupBox1->Caption()), "Контактная информация");
+  EXPECT_EQ(
+      ui::testing::LabelLines(*about.GroupBox1),
+      (std::vector<std::string>{"Home Page  -  https://quivora.test/",
+                                "EmailSupport - help@quivora.test", "ICQ Support -  000-000-000"}));
   EXPECT_EQ(about.BitBtn2->Caption(), "Закрыть "_a);
   EXPECT_FALSE(about.Image1->Picture().Empty());
 }
