@@ -135,9 +135,10 @@ class BlockReader {
 // key. With vectors, the field is taken in four steps, each masked past the name (a step past it
 // only clears): this saves the library calls of copies and clears of varying length, many
 // times the work for a short name.
-void CopyName(char (&name)[64], const char* key, size_t n, [[maybe_unused]] bool vectors) {
+template <bool kVectors>
+void CopyName(char (&name)[64], const char* key, size_t n) {
 #if defined(__SSE2__)
-  if (vectors) {
+  if constexpr (kVectors) {
     // Byte i of the 64 at kInside + 64 - n is 0xFF exactly when i < n.
     alignas(64) static constexpr uint8_t kInside[128] = {
         255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
@@ -180,10 +181,10 @@ int64_t Room(int32_t count, uint64_t position, uint64_t file_size) {
 // the failure. The entries of a block are taken in a loop of their own, with the count, the
 // array and the position in locals: stores into the names could reach the fields of the array
 // and of the reader for all the compiler knows.
+template <bool kVectors>
 const char* ReadEntries(BlockReader& reader, vect_t* records, uint64_t file_size) {
   int32_t count = records->count, capacity = records->capacity;
   auto* out = reinterpret_cast<arch_record_t*>(records->data);
-  const bool vectors = zandril::SimdLevel() != zandril::Simd::kNone;
   const char* failure = nullptr;
   for (bool more = true; more;) {
     size_t available = 0;
@@ -191,6 +192,8 @@ const char* ReadEntries(BlockReader& reader, vect_t* records, uint64_t file_size
     const uint8_t* const end = first + available;
     const bool last = reader.Ended();
     const uint64_t start = reader.Position();
+    // Whether an offset within this block could pass 32 bits.
+    const bool near_limit = start + available + kLook > UINT32_MAX;
     const uint8_t* bytes = first;
     uint64_t passed = 0;  // the bytes to skip from first when the block is left
     for (;;) {
@@ -201,7 +204,7 @@ const char* ReadEntries(BlockReader& reader, vect_t* records, uint64_t file_size
       // The key and the size after it come from one look at the block.
       size_t span = 0;
       const auto left = static_cast<size_t>(end - bytes);
-      const int32_t length = zandril::ParseSz8(bytes, left, nullptr, &span);
+      const int32_t length = zandril::ParseSz8<kVectors>(bytes, left, nullptr, &span);
       if (length == 0) {
         more = false;
         break;
@@ -224,7 +227,7 @@ const char* ReadEntries(BlockReader& reader, vect_t* records, uint64_t file_size
           break;
         }
         // Offsets are 32 bits wide; content further in cannot be addressed.
-        if (position + span + 4 > UINT32_MAX) {
+        if (near_limit && position + span + 4 > UINT32_MAX) {
           failure = "file too large";
           more = false;
           break;
@@ -248,7 +251,7 @@ const char* ReadEntries(BlockReader& reader, vect_t* records, uint64_t file_size
       // Field by field: the compiler clears the whole record with a slow string store otherwise.
       arch_record_t& r = out[count];
       r.type = type;
-      CopyName(r.name, key, static_cast<size_t>(length - (type == ARCH_DATA ? 2 : 3)), vectors);
+      CopyName<kVectors>(r.name, key, static_cast<size_t>(length - (type == ARCH_DATA ? 2 : 3)));
       r.size = size;
       r.offset = offset;
       r.data = nullptr;
@@ -335,7 +338,9 @@ ZANDRIL_API int32_t arch_load(arch_t* a, const char* path) {
     Z_EXIT();
     return 0;
   }
-  if (const char* failure = ReadEntries(reader, records, file_size)) {
+  const bool vectors = zandril::SimdLevel() != zandril::Simd::kNone;
+  if (const char* failure = vectors ? ReadEntries<true>(reader, records, file_size)
+                                    : ReadEntries<false>(reader, records, file_size)) {
     Z_FAIL(failure);
     std::fclose(f);
     Z_EXIT();

@@ -112,6 +112,8 @@ TEST_F(Arch, LoadReadsKeysAndSizesAndStopsCleanly) {
        "0 a 0\n", ""},
       {"seven open blocks", std::string(56, 'k') + "\0"s + Data("a", "x"), 1, "", ""},
       {"key that never ends", std::string(4096, 'k'), 1, "", ""},
+      {"key ending inside an open block", "[ab]\0xyz12345\0\0\0"s + Size(1) + "q", 1, "0 ab 1\n",
+       ""},
       {"zero bytes after a record", Data("a", "x") + std::string(16, '\0'), 1, "0 a 1\n", ""},
       {"content past the end", Data("a", "") + Sz8("[b]") + Size(1000) + "xyz", 1,
        "0 a 0\n0 b 1000\n", ""},
