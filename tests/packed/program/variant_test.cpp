@@ -239,6 +239,42 @@ TEST_F(VariantTest, AVideoThatThePackedArchiveLacksLeavesTheMediaAreaAsItWas) {
   }
 }
 
+// The packed shell too shows no media for a question without "Media", also after "Далее->".
+TEST_F(VariantTest, AQuestionWithoutMediaShowsNoneInBothShells) {
+  const std::string ini =
+      "[Questions]\n[В1]\n" + std::string(kChoice) + "Media=a.png\n[В2]\n" + std::string(kChoice);
+  for (Shell which : {Shell::Test, Shell::Packed}) {
+    shell::ShellProgram& shell = StartIn(which, ini, {{"a.png", Png(40, 20)}});
+    shell::TForm3& testing = *shell.Form3;
+    ASSERT_TRUE(testing.ImagePanel->Visible());
+    TickFirst(testing);
+    testing.Next->Click();
+    ASSERT_EQ(shell.State.CurIndex, 1);
+    EXPECT_FALSE(testing.ImagePanel->Visible());
+    EXPECT_FALSE(testing.PictureShown);
+  }
+}
+
+// The test shell too saves the statement of a PSY result that no range holds.
+TEST_F(VariantTest, APsyResultOutsideEveryRangeSavesItsStatementInBothShells) {
+  const std::string ini = "[Questions]\nTypeTest=PSY\n[Diapazon]\n10-20=Много\n[В1]\n" +
+                          std::string(kChoice) + "Ves=1#2\n";
+  for (Shell which : {Shell::Test, Shell::Packed}) {
+    shell::ShellProgram& shell = StartIn(which, ini);
+    TickFirst(*shell.Form3);
+    shell.Form3->Next->Click();
+    shell::TForm4& protocol = *shell.Form4;
+    ASSERT_TRUE(protocol.Visible());
+    ASSERT_TRUE(protocol.vedomost->Enabled());
+    const std::string file = folder + "/ведомость" + std::to_string(int(which)) + ".htm";
+    dialogs->SaveNext(ui::SaveDialogResult{rtl::FromUtf8(file)});
+    protocol.vedomost->Click();
+    EXPECT_TRUE(fs::is_regular_file(file));
+    ASSERT_EQ(dialogs->Boxes().size(), 1u);
+    EXPECT_EQ(dialogs->Boxes()[0].text, "Ведомость успешно создана!"_a);
+  }
+}
+
 TEST_F(VariantTest, ThePackedAboutBoxIsShorterAndHasNoButton) {
   Start(Pack({}));
   shell::TForm5& about = *program->Shell.Form5;
