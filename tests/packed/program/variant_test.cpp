@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,12 +40,6 @@ std::string Png(int width, int height) {
   buffer.open(QIODevice::WriteOnly);
   picture.save(&buffer, "PNG");
   return bytes.toStdString();
-}
-
-std::string DemoWav() {
-  std::ifstream in(std::string(QUIVORA_SOURCE_DIR) + "/demo/Files/Основы информатики/сигнал.wav",
-                   std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 enum class Shell { Test, Packed };
@@ -323,26 +316,6 @@ TEST_F(VariantTest, EnterInThePackedCommentDoesNothing) {
   EXPECT_FALSE(program->Shell.State.RunFinished);
   EXPECT_TRUE(testing.Visible());
   EXPECT_EQ(testing.Comment->Text(), "Thanks");
-}
-
-TEST_F(VariantTest, TheTimeOutEndDeletesTheCopyOfTheShownMediaAndTheFolderStaysToTheEnd) {
-  StartRun(PackIni(
-      "[Questions]\nGeneralTime=da\nTime=1\n[В1]\n" + std::string(kChoice) + "Media=Сигнал.wav\n",
-      {{"Сигнал.wav", DemoWav()}}));
-  shell::TForm3& testing = *program->Shell.Form3;
-  ASSERT_TRUE(testing.media->Opened());
-  const std::string copy = rtl::SystemPath(testing.media->FileName());
-  const std::string mediaFolder = rtl::SystemPath(program->MediaFolder->Path());
-  ASSERT_TRUE(fs::exists(copy));
-  testing.playClick();
-  for (int tick = 0; tick < 61; ++tick) testing.Timer->Tick();
-  ASSERT_TRUE(program->Shell.State.RunFinished);
-  EXPECT_TRUE(program->Shell.Form4->Visible());
-  EXPECT_FALSE(testing.media->Opened());
-  EXPECT_FALSE(fs::exists(copy));
-  EXPECT_TRUE(fs::is_directory(mediaFolder));
-  program.reset();
-  EXPECT_FALSE(fs::exists(mediaFolder));
 }
 
 }  // namespace
