@@ -69,15 +69,17 @@ bool TTcpServer::Open() {
 
 void TTcpServer::Close() {
   if (!Listening()) return;
+  // One byte, never read: the pipe stays readable and wakes the reader's every wait.
+  const char byte = 0;
+  [[maybe_unused]] ssize_t woken = write(wake_write_.Get(), &byte, 1);
+  // The reader ends first, so that every line it read is queued before the workers may end:
+  // a worker ends only once the queue is empty.
+  reader_.join();
   {
     std::lock_guard lock(mutex_);
     closing_ = true;
   }
-  // One byte, never read: the pipe stays readable and wakes the reader's every wait.
-  const char byte = 0;
-  [[maybe_unused]] ssize_t woken = write(wake_write_.Get(), &byte, 1);
   work_ready_.notify_all();
-  reader_.join();
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
   lines_.clear();

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -270,3 +271,48 @@ TEST_F(ServerTest, LinesCarryTheOrderTheyWereReadInAcrossReopening) {
 }
 
 }  // namespace
+
+// A line read while Close begins is still handed over: the receiver waits for every place of
+// the read order, and one lost place would hold back every line after it.
+TEST_F(ServerTest, CloseWhileLinesArriveSkipsNoPlaceInTheReadOrder) {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::set<std::uint64_t> orders;
+  server_.OnAccept = [&](const std::string&, const std::string&, std::uint64_t order) {
+    std::lock_guard lock(mutex);
+    orders.insert(order);
+    arrived.notify_all();
+  };
+  ASSERT_TRUE(Open());
+  for (int round = 0; round < 5; ++round) {
+    if (round > 0) {
+      ASSERT_TRUE(server_.Open()) << round;
+    }
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> senders;
+    for (int s = 0; s < 4; ++s)
+      senders.emplace_back([&] {
+        try {
+          for (int i = 0; i < 500 && !stop; ++i) {
+            net::UniqueFd peer = ConnectLoopback(port_);
+            SendRaw(peer.Get(), "17915x\r\n");
+          }
+        } catch (const std::exception&) {
+          // The server is closed.
+        }
+      });
+    {
+      // Lines are coming in: close at some moment amid them.
+      std::unique_lock lock(mutex);
+      const std::size_t before = orders.size();
+      EXPECT_TRUE(arrived.wait_for(lock, kPatience, [&] { return orders.size() > before; }));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(round % 7));
+    server_.Close();
+    stop = true;
+    for (std::thread& t : senders) t.join();
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(orders.empty());
+    ASSERT_EQ(*orders.rbegin() + 1, orders.size()) << "round " << round;
+  }
+}
