@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "regular_file.h"
 #include "report.h"
 #include "simd.h"
 #include "sz8_span.h"
@@ -307,7 +308,7 @@ ZANDRIL_API int32_t arch_load(arch_t* a, const char* path) {
     Z_EXIT();
     return 0;
   }
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = zandril::OpenRegularFile(path, "rb");
   if (!f) {
     Z_FAIL("fopen");
     Z_EXIT();
@@ -443,7 +444,7 @@ ZANDRIL_API int32_t arch_store(arch_t* a, const char* path) {
       return 0;
     }
   }
-  FILE* f = std::fopen(target, "wb");
+  FILE* f = zandril::OpenRegularFile(target, "wb");
   if (!f) {
     Z_FAIL("fopen");
     Z_EXIT();
@@ -697,7 +698,7 @@ ZANDRIL_API int32_t arch_read(arch_t* a, void* destination, int32_t size) {
 ZANDRIL_API int32_t arch_fetch(arch_t* a, arch_record_t* r) {
   // Content in memory only has no place in the file: offset 0 holds a key.
   if (r->data || r->type == ARCH_CLOSER || r->size == 0 || r->offset == 0) return 0;
-  FILE* f = std::fopen(a->path, "rb");
+  FILE* f = zandril::OpenRegularFile(a->path, "rb");
   if (!f) {
     Z_FAIL("fopen");
     Z_EXIT();

@@ -4,6 +4,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "regular_file.h"
 #include "report.h"
 
 FT_Library ft_library = nullptr;
@@ -57,6 +59,38 @@ int32_t ChooseFixedSize(FT_Face face, int32_t size) {
   std::fflush(stdout);
   if (listed || face->num_fixed_sizes < 1) return size;
   return static_cast<int32_t>(face->available_sizes[0].size / 64);
+}
+
+void CloseMappedFont(FT_Stream stream) {
+  ::munmap(stream->descriptor.pointer, stream->size);
+  std::free(stream);
+}
+
+// Face index 0 of a font file, read from a mapping of the file as FreeType would read it by its
+// path, but only once the file is known to be a regular one.
+FT_Error OpenFace(const char* path, FT_Face* face) {
+  off_t size = 0;
+  const int fd = zandril::OpenRegularDescriptor(path, false, &size);
+  if (fd < 0) return FT_Err_Cannot_Open_Resource;
+  void* mapping = size > 0
+                      ? ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0)
+                      : MAP_FAILED;
+  ::close(fd);
+  if (mapping == MAP_FAILED) return FT_Err_Cannot_Open_Stream;
+  auto* stream = static_cast<FT_Stream>(std::calloc(1, sizeof(FT_StreamRec)));
+  if (!stream) {
+    ::munmap(mapping, static_cast<size_t>(size));
+    return FT_Err_Out_Of_Memory;
+  }
+  stream->base = static_cast<unsigned char*>(mapping);
+  stream->size = static_cast<unsigned long>(size);
+  stream->descriptor.pointer = mapping;
+  stream->close = CloseMappedFont;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = stream;
+  // FreeType closes the stream when the face is done, and on a failure here.
+  return FT_Open_Face(ft_library, &args, 0, face);
 }
 
 // Row r of a bitmap counted from the top, whichever way its rows run in memory.
@@ -179,7 +213,7 @@ ZANDRIL_API int32_t sf_face_create(face_t** handle, const char* path, int32_t si
     freetype_initialized = true;
   }
   FT_Face face = nullptr;
-  if (FT_New_Face(ft_library, path, 0, &face) != 0) {
+  if (OpenFace(path, &face) != 0) {
     Z_FAIL("FT_New_Face");
     AbandonFace(handle);
     Z_EXIT();

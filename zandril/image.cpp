@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "regular_file.h"
 #include "report.h"
 
 namespace {
@@ -151,7 +152,7 @@ Outcome ReadBmp(surface_t* surface, FILE* file, RowOrder order) {
 // are those of sf_image_bmp_read.
 int32_t ReadBmpFile(surface_t* surface, const char* path, RowOrder order) {
   constexpr const char* kReader = "sf_image_bmp_read";
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = zandril::OpenRegularFile(path, "rb");
   if (!file) {
     zandril::ReportFailure(__FILE_NAME__, __LINE__, kReader, "fopen");
     zandril::ReportExit(__FILE_NAME__, __LINE__, kReader);
@@ -283,7 +284,7 @@ const char* WritePngImage(png_structp png, png_infop info, const surface_t* surf
 }  // namespace
 
 ZANDRIL_API int32_t sf_image_determinate_format(const char* path, int32_t* format) {
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = zandril::OpenRegularFile(path, "rb");
   if (!file) {
     Z_FAIL("fopen");
     Z_EXIT();
@@ -408,7 +409,7 @@ ZANDRIL_API int32_t sf_image_bmp_store(const surface_t* surface, const char* pat
     Z_EXIT();
     return 0;
   }
-  FILE* file = std::fopen(path, "wb");
+  FILE* file = zandril::OpenRegularFile(path, "wb");
   if (!file) {
     Z_FAIL("fopen");
     Z_EXIT();
@@ -424,7 +425,7 @@ ZANDRIL_API int32_t sf_image_bmp_store(const surface_t* surface, const char* pat
 }
 
 ZANDRIL_API int32_t sf_image_png_read(surface_t* surface, const char* path) {
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = zandril::OpenRegularFile(path, "rb");
   if (!file) {
     Z_FAIL("fopen");
     Z_EXIT();
@@ -488,7 +489,7 @@ ZANDRIL_API int32_t sf_image_png_store_stream(const surface_t* surface, FILE* st
 }
 
 ZANDRIL_API int32_t sf_image_png_store(const surface_t* surface, const char* path) {
-  FILE* file = std::fopen(path, "wb");
+  FILE* file = zandril::OpenRegularFile(path, "wb");
   if (!file) {
     Z_FAIL("fopen");
     Z_EXIT();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -232,6 +233,17 @@ TEST_F(Arch, ContentIsFetchedOnlyWhereTheFileHoldsIt) {
             "arch.cpp:N:\t\tarch_fetch: \narch.cpp:N:\tarch_fetch.\n"
             "arch.cpp:N:\t\tarch_lock: \narch.cpp:N:\tarch_lock.\n");
   EXPECT_EQ(Records(a_), "0 a 3 =xyz\n0 b 1000\n");
+}
+
+// A FIFO, a device or a folder given as an archive is refused at once, not read.
+TEST_F(Arch, OnlyRegularFilesAreLoaded) {
+  const std::string fifo = Path("pipe.arch");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir_.string()}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(arch_load(a_, path.c_str()), 0); }),
+              "arch.cpp:N:\t\tarch_load: fopen\narch.cpp:N:\tarch_load.\n");
+  }
 }
 
 TEST_F(Arch, MissingFile) {

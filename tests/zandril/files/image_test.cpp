@@ -1,6 +1,9 @@
 // BMP and PNG files: fixtures made by ImageMagick (data/make-fixtures.sh) are read, stored files
 // are read back by us and by ImageMagick, and bad files fail with their error lines.
 #include "zandril/image.h"
+#include "zandril/face.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,27 @@ class ImageFiles : public testing::Test {
   fs::path dir_;
   surface_t surface_{};
 };
+
+// A FIFO, a device or a folder given as a picture or a font is refused at once, not read.
+TEST_F(ImageFiles, OnlyRegularFilesAreRead) {
+  const std::string fifo = Temp("pipe.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int32_t format = 0;
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir_.string()}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(sf_image_bmp_read(&surface_, path.c_str()), 0); }),
+              "image.cpp:N:\t\tsf_image_bmp_read: fopen\nimage.cpp:N:\tsf_image_bmp_read.\n");
+    EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(sf_image_png_read(&surface_, path.c_str()), 0); }),
+              "image.cpp:N:\t\tsf_image_png_read: fopen\nimage.cpp:N:\tsf_image_png_read.\n");
+    EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(sf_image_determinate_format(path.c_str(), &format), 0); }),
+              "image.cpp:N:\t\tsf_image_determinate_format: fopen\n"
+              "image.cpp:N:\tsf_image_determinate_format.\n");
+    face_t* face = nullptr;
+    EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(sf_face_create(&face, path.c_str(), 12), 0); }),
+              "face.cpp:N:\t\tsf_face_create: FT_New_Face\nface.cpp:N:\tsf_face_create.\n");
+    EXPECT_EQ(face, nullptr);
+  }
+}
 
 TEST_F(ImageFiles, ReadsFilesOfAnotherEncoder) {
   struct Case {
