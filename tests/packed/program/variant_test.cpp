@@ -213,38 +213,32 @@ TEST_F(VariantTest, APackedSurveyOpensTheSmallerAnswerReview) {
   }
 }
 
-TEST_F(VariantTest, AVideoThatThePackedArchiveLacksLeavesTheMediaAreaAsItWas) {
-  const std::string ini = "[Questions]\n[В1]\n" + std::string(kChoice) + "Media=a.png\n[В2]\n" +
-                          std::string(kChoice) + "Media=нет.mpg\n";
-  for (Shell which : {Shell::Test, Shell::Packed}) {
-    shell::ShellProgram& shell = StartIn(which, ini, {{"a.png", Png(40, 20)}});
-    shell::TForm3& testing = *shell.Form3;
-    ASSERT_TRUE(testing.ImagePanel->Visible());
-    TickFirst(testing);
-    testing.Next->Click();
-    ASSERT_EQ(shell.State.CurIndex, 1);
-    // The test shell tries the missing video and hides the area; the packed shell keeps the
-    // picture, as for a missing picture or sound.
-    EXPECT_EQ(testing.ImagePanel->Visible(), which == Shell::Packed);
-    if (which == Shell::Packed) {
-      EXPECT_EQ(testing.ImagePanel->Caption(), "Изображение:"_a);
+// What the media area shows after "Далее->" from a question with a picture: a question without
+// "Media" shows none in both shells; for a video that it lacks, the test shell tries it and hides
+// the area, the packed shell keeps the picture, as for a missing picture or sound.
+TEST_F(VariantTest, TheMediaAreaAfterAPictureQuestion) {
+  const struct {
+    const char* media;  // the second question's "Media" line
+    bool shownInTestShell, shownInPackedShell;
+  } cases[] = {{"", false, false}, {"Media=нет.mpg\n", false, true}};
+  for (const auto& c : cases) {
+    const std::string ini = "[Questions]\n[В1]\n" + std::string(kChoice) + "Media=a.png\n[В2]\n" +
+                            std::string(kChoice) + c.media;
+    for (Shell which : {Shell::Test, Shell::Packed}) {
+      SCOPED_TRACE(std::string(c.media) + (which == Shell::Packed ? " packed" : " test shell"));
+      shell::ShellProgram& shell = StartIn(which, ini, {{"a.png", Png(40, 20)}});
+      shell::TForm3& testing = *shell.Form3;
+      ASSERT_TRUE(testing.ImagePanel->Visible());
+      TickFirst(testing);
+      testing.Next->Click();
+      ASSERT_EQ(shell.State.CurIndex, 1);
+      const bool shown = which == Shell::Packed ? c.shownInPackedShell : c.shownInTestShell;
+      EXPECT_EQ(testing.ImagePanel->Visible(), shown);
+      EXPECT_EQ(testing.PictureShown, shown);
+      if (shown) {
+        EXPECT_EQ(testing.ImagePanel->Caption(), "Изображение:"_a);
+      }
     }
-  }
-}
-
-// The packed shell too shows no media for a question without "Media", also after "Далее->".
-TEST_F(VariantTest, AQuestionWithoutMediaShowsNoneInBothShells) {
-  const std::string ini =
-      "[Questions]\n[В1]\n" + std::string(kChoice) + "Media=a.png\n[В2]\n" + std::string(kChoice);
-  for (Shell which : {Shell::Test, Shell::Packed}) {
-    shell::ShellProgram& shell = StartIn(which, ini, {{"a.png", Png(40, 20)}});
-    shell::TForm3& testing = *shell.Form3;
-    ASSERT_TRUE(testing.ImagePanel->Visible());
-    TickFirst(testing);
-    testing.Next->Click();
-    ASSERT_EQ(shell.State.CurIndex, 1);
-    EXPECT_FALSE(testing.ImagePanel->Visible());
-    EXPECT_FALSE(testing.PictureShown);
   }
 }
 
