@@ -20,6 +20,13 @@
 namespace shell::testing {
 namespace {
 
+// Always the first choice: the draw per theme keeps the file's order.
+class FirstChoice : public rtl::RandomGenerator {
+ public:
+  void Reseed(std::uint64_t) override {}
+  int Next(int) override { return 0; }
+};
+
 class DemoRunTest : public RunTest {
  protected:
   // The shell on the built demo, its results folder beside the program as the demo has it, and
@@ -30,6 +37,29 @@ class DemoRunTest : public RunTest {
     Start();
     program->Form1->TreeView1->Selected = Node(test);
   }
+  // The test started as a pupil would: the instruction read, the personal data entered.
+  void StartRunOf(const char* test) {
+    StartDemo(test);
+    program->Form1->Button1Click();
+    program->Form12->yes->Checked = true;
+    form2().fio->Text = "Иванов Иван"_a;
+    form2().group->Text = "9Б"_a;
+    form2().Button1->Click();
+  }
+  // The test run to its end at a fixed moment, every draw taking its first choice, every question
+  // answered by PutSomeAnswer.
+  void RunAnsweredTheSameWay(const char* test) {
+    std::unique_ptr<rtl::RandomGenerator> previous =
+        rtl::SetRandomGenerator(std::make_unique<FirstChoice>());
+    rtl::SetClockSource([] { return LocalTime(2027, 1, 15, 8, 0, 0); });
+    StartRunOf(test);
+    while (form3().Visible() && !state().RunFinished) {
+      PutSomeAnswer(*program);
+      form3().Next->Click();
+    }
+    rtl::SetClockSource({});
+    rtl::SetRandomGenerator(std::move(previous));
+  }
 };
 
 TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
@@ -37,12 +67,7 @@ TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
        {"География/Страны и столицы", "Информатика/Основы информатики", "Опросы/Школьная столовая",
         "Психология/Профориентация", "Психология/Темперамент"}) {
     SCOPED_TRACE(test);
-    StartDemo(test);
-    program->Form1->Button1Click();
-    program->Form12->yes->Checked = true;
-    form2().fio->Text = "Иванов Иван"_a;
-    form2().group->Text = "9Б"_a;
-    form2().Button1->Click();
+    StartRunOf(test);
     ASSERT_TRUE(form3().Visible());
 
     const int count = state().voprosy.Count();
@@ -80,12 +105,7 @@ TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
 }
 
 TEST_F(DemoRunTest, DemoTestWithAnExitPasswordIsLeftOnlyWithIt) {
-  StartDemo("География/Страны и столицы");
-  program->Form1->Button1Click();
-  program->Form12->yes->Checked = true;
-  form2().fio->Text = "Иванов Иван"_a;
-  form2().group->Text = "9Б"_a;
-  form2().Button1->Click();
+  StartRunOf("География/Страны и столицы");
   ASSERT_TRUE(form3().Visible());
   for (const char* typed : {"", "Выход", "выход"}) {
     SCOPED_TRACE(typed);
@@ -99,13 +119,6 @@ TEST_F(DemoRunTest, DemoTestWithAnExitPasswordIsLeftOnlyWithIt) {
     EXPECT_EQ(endCode.has_value(), std::string(typed) == "выход");
   }
 }
-
-// Always the first choice: the draw per theme keeps the file's order.
-class FirstChoice : public rtl::RandomGenerator {
- public:
-  void Reseed(std::uint64_t) override {}
-  int Next(int) override { return 0; }
-};
 
 // A demo test answered by PutSomeAnswer on every question, and what its run gives.
 struct GoldenRun {
@@ -179,21 +192,7 @@ TEST_F(DemoRunTest, EachDemoTestAnsweredTheSameWayGivesItsGoldenLines) {
   ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr);
   for (const GoldenRun& golden : kGoldenRuns) {
     SCOPED_TRACE(golden.test);
-    std::unique_ptr<rtl::RandomGenerator> previous =
-        rtl::SetRandomGenerator(std::make_unique<FirstChoice>());
-    rtl::SetClockSource([] { return LocalTime(2027, 1, 15, 8, 0, 0); });
-    StartDemo(golden.test);
-    program->Form1->Button1Click();
-    program->Form12->yes->Checked = true;
-    form2().fio->Text = "Иванов Иван"_a;
-    form2().group->Text = "9Б"_a;
-    form2().Button1->Click();
-    while (form3().Visible() && !state().RunFinished) {
-      PutSomeAnswer(*program);
-      form3().Next->Click();
-    }
-    rtl::SetClockSource({});
-    rtl::SetRandomGenerator(std::move(previous));
+    RunAnsweredTheSameWay(golden.test);
     ASSERT_TRUE(form4().Visible());
     EXPECT_EQ(Utf8Lines(*form4().Report->Items), golden.report);
     EXPECT_EQ(Utf8Lines(form4().Hide_Report), golden.hidden);
@@ -208,21 +207,7 @@ TEST_F(DemoRunTest, EachDemoTestAnsweredTheSameWayGivesItsGoldenLines) {
 
 TEST_F(DemoRunTest, TheGeographyDemoEndsWithItsGoldenProtocolSavedAsAProtocolFile) {
   ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr);
-  std::unique_ptr<rtl::RandomGenerator> previous =
-      rtl::SetRandomGenerator(std::make_unique<FirstChoice>());
-  rtl::SetClockSource([] { return LocalTime(2027, 1, 15, 8, 0, 0); });
-  StartDemo("География/Страны и столицы");
-  program->Form1->Button1Click();
-  program->Form12->yes->Checked = true;
-  form2().fio->Text = "Иванов Иван"_a;
-  form2().group->Text = "9Б"_a;
-  form2().Button1->Click();
-  while (form3().Visible() && !state().RunFinished) {
-    PutSomeAnswer(*program);
-    form3().Next->Click();
-  }
-  rtl::SetClockSource({});
-  rtl::SetRandomGenerator(std::move(previous));
+  RunAnsweredTheSameWay("География/Страны и столицы");
 
   ASSERT_TRUE(form4().Visible());
   const std::vector<std::string> golden = {
