@@ -3,11 +3,13 @@
 #include <QImage>
 #include <QTest>
 
+#include <clocale>
 #include <ctime>
 
 #include "formats/crypt_mem_ini_file.h"
 #include "images/skin_image.h"
 #include "net/tcp_client.h"
+#include "rtl/clock.h"
 #include "support/loopback.h"
 #include "windows/Unit1.h"
 
@@ -33,6 +35,19 @@ std::chrono::system_clock::time_point LocalTime(int year, int month, int day, in
 void RunTest::SetUp() {
   ShellTest::SetUp();
   images::StartImageLibrary();
+}
+
+void DatedRunTest::SetUp() {
+  RunTest::SetUp();
+  ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr)
+      << "ru_RU.UTF-8 is missing; run scripts/install-deps";
+  rtl::SetClockSource([] { return LocalTime(2026, 12, 15, 10, 5, 33); });
+}
+
+void DatedRunTest::TearDown() {
+  rtl::SetClockSource({});
+  std::setlocale(LC_ALL, "C");
+  RunTest::TearDown();
 }
 
 void RunTest::Open(std::string_view iniUtf8) {

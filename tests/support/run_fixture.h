@@ -49,6 +49,14 @@ class RunTest : public ShellTest {
   std::uint16_t port_ = 0;
 };
 
+// A run in the Russian locale (the grade's decimal comma) at a fixed moment,
+// 15.12.2026 10:05:33.
+class DatedRunTest : public RunTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // Puts some answer on the panel of the shown question: the first option ticked, a typed text
 // or word, every key matched to the first row, the first picture chosen, a point of the area.
 void PutSomeAnswer(ShellProgram& program);

@@ -32,20 +32,8 @@ std::string GradedTest(std::string_view keys) {
          "[В3]\nVopros=Третий?\nNumberOtvet=2\n1=да\n2=тоже да\nTrueOtvet=1,2\nBall=2\n";
 }
 
-class ProtocolWindowTest : public RunTest {
+class ProtocolWindowTest : public DatedRunTest {
  protected:
-  void SetUp() override {
-    RunTest::SetUp();
-    ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr)
-        << "ru_RU.UTF-8 is missing; run scripts/install-deps";
-    rtl::SetClockSource([] { return LocalTime(2026, 12, 15, 10, 5, 33); });
-  }
-  void TearDown() override {
-    rtl::SetClockSource({});
-    std::setlocale(LC_ALL, "C");
-    RunTest::TearDown();
-  }
-
   // Ticks the first option of every question and presses "Далее->" each time.
   void AnswerFirstOptions() {
     for (int question = 0; question < state().voprosy.Count(); ++question) {

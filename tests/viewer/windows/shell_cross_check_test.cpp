@@ -2,7 +2,6 @@
 // listed, opened and completed by the viewer.
 #include <QTest>
 
-#include <clocale>
 #include <filesystem>
 #include <string>
 
@@ -18,19 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ShellToViewerTest : public RunTest {
+class ShellToViewerTest : public DatedRunTest {
  protected:
-  void SetUp() override {
-    RunTest::SetUp();
-    ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr)
-        << "ru_RU.UTF-8 is missing; run scripts/install-deps";
-    rtl::SetClockSource([] { return LocalTime(2026, 12, 15, 10, 5, 33); });
-  }
   void TearDown() override {
     viewer_.reset();
-    rtl::SetClockSource({});
-    std::setlocale(LC_ALL, "C");
-    RunTest::TearDown();
+    DatedRunTest::TearDown();
   }
   std::unique_ptr<viewer::ViewerProgram> viewer_;
 };
