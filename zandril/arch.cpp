@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include "regular_file.h"
 #include "report.h"
@@ -70,11 +71,12 @@ uint32_t LittleEndian(const uint8_t* b) {
 
 // The archive file read in large blocks, from which the loader takes keys and sizes; content
 // is passed over without being read when it reaches past the block. A file up to the largest
-// block is read in one call, since each call costs as much as copying many pages. kLook bytes
-// can be read at any position within the block; those past the file are zero.
+// block is read in one call, since each call costs as much as copying many pages; for the same
+// reason the descriptor is read without a stream, whose set-up makes calls of its own. kLook
+// bytes can be read at any position within the block; those past the file are zero.
 class BlockReader {
  public:
-  BlockReader(FILE* file, uint64_t file_size)
+  BlockReader(int file, uint64_t file_size)
       : file_(file),
         capacity_(std::clamp<uint64_t>((file_size / kPage + 1) * kPage, kPage, kLargest)),
         block_(static_cast<uint8_t*>(std::malloc(capacity_ + kLook))) {}
@@ -92,13 +94,13 @@ class BlockReader {
       end_ -= at_;
       at_ = 0;
       while (end_ < n && !ended_) {
-        // Whole pages, which the stream reads straight into the block in one call; it reads
-        // less only at the end of the file.
+        // Whole pages; a read returns less only at the end of the file.
         const size_t room = capacity_ - end_;
         const size_t want = room >= kPage ? room / kPage * kPage : room;
-        const size_t got = std::fread(block_ + end_, 1, want, file_);
-        end_ += got;
-        ended_ = got < want;
+        const ssize_t got = ::read(file_, block_ + end_, want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got > 0) end_ += static_cast<size_t>(got);
+        ended_ = got <= 0 || static_cast<size_t>(got) < want;
       }
       if (ended_) std::memset(block_ + end_, 0, kLook);
     }
@@ -114,7 +116,7 @@ class BlockReader {
     // Unchecked: content past the end of the file is only noticed when it is fetched.
     start_ = Position() + n;
     at_ = end_ = 0;
-    ended_ = std::fseek(file_, static_cast<long>(start_), SEEK_SET) != 0;
+    ended_ = ::lseek(file_, static_cast<off_t>(start_), SEEK_SET) < 0;
     if (ended_) std::memset(block_, 0, kLook);
   }
 
@@ -124,7 +126,7 @@ class BlockReader {
 
  private:
   static constexpr size_t kPage = 4096, kLargest = size_t{1} << 20;
-  FILE* file_;
+  int file_;
   size_t capacity_;
   uint8_t* block_;
   size_t at_ = 0, end_ = 0;  // the unread bytes of the block
@@ -308,8 +310,9 @@ ZANDRIL_API int32_t arch_load(arch_t* a, const char* path) {
     Z_EXIT();
     return 0;
   }
-  FILE* f = zandril::OpenRegularFile(path, "rb");
-  if (!f) {
+  off_t file_size = 0;
+  const int f = zandril::OpenRegularDescriptor(path, false, &file_size);
+  if (f < 0) {
     Z_FAIL("fopen");
     Z_EXIT();
     return 0;
@@ -321,7 +324,7 @@ ZANDRIL_API int32_t arch_load(arch_t* a, const char* path) {
       arch_record_t* r = Record(a, i);
       if (r->type != ARCH_CLOSER && r->size != 0 && !r->data && !arch_fetch(a, r)) {
         Z_FAIL("");
-        std::fclose(f);
+        ::close(f);
         Z_EXIT();
         return 0;
       }
@@ -330,24 +333,23 @@ ZANDRIL_API int32_t arch_load(arch_t* a, const char* path) {
   }
   CopyPath(a, path);
   vect_t* records = a->records;
-  struct stat file {};
-  const uint64_t file_size = fstat(fileno(f), &file) == 0 ? static_cast<uint64_t>(file.st_size) : 0;
-  BlockReader reader(f, file_size);
+  const auto size = static_cast<uint64_t>(file_size);
+  BlockReader reader(f, size);
   if (!reader.HasBlock()) {
     Z_FAIL("malloc");
-    std::fclose(f);
+    ::close(f);
     Z_EXIT();
     return 0;
   }
   const bool vectors = zandril::SimdLevel() != zandril::Simd::kNone;
-  if (const char* failure = vectors ? ReadEntries<true>(reader, records, file_size)
-                                    : ReadEntries<false>(reader, records, file_size)) {
+  const char* failure = vectors ? ReadEntries<true>(reader, records, size)
+                                : ReadEntries<false>(reader, records, size);
+  ::close(f);
+  if (failure) {
     Z_FAIL(failure);
-    std::fclose(f);
     Z_EXIT();
     return 0;
   }
-  std::fclose(f);
   return 1;
 }
 
@@ -367,8 +369,8 @@ ZANDRIL_API int32_t arch_ff(arch_t** handle, const char* path) {
 }
 
 ZANDRIL_API void arch_clean(arch_t* a) {
-  for (int32_t i = 0; i < a->records->count; ++i) {
-    arch_record_t* r = Record(a, i);
+  arch_record_t* const end = Record(a, a->records->count);
+  for (arch_record_t* r = Record(a, 0); r != end; ++r) {
     if (r->data) {
       std::free(r->data);
       r->data = nullptr;

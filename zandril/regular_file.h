@@ -26,7 +26,8 @@ inline int OpenRegularDescriptor(const char* path, bool write, off_t* size = nul
     errno = EINVAL;
     return -1;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Reads of a regular file never wait anyway; writes to a FIFO that has a reader should.
+  if (write) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (size) *size = st.st_size;
   return fd;
 }
