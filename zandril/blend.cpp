@@ -15,6 +15,7 @@
 #endif
 #if defined(__x86_64__)
 #include <immintrin.h>
+#define ZANDRIL_AVX2 __attribute__((target("avx2")))
 #endif
 
 using zandril::BlendStep;
@@ -51,12 +52,48 @@ int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
   return i;
 }
 
+#if defined(__x86_64__)
+// RunsCountDown below for maps of at least 33 bytes in rows of at least 16, 32 bytes a step:
+// at most two rows end within a step.
+ZANDRIL_AVX2 bool RunsCountDownAvx2(const uint8_t* map, size_t count, size_t row_length) {
+  size_t row_end = row_length - 1;  // the last byte of a row not yet passed
+  const auto faults = [&](size_t from) ZANDRIL_AVX2 {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + from));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + from + 1));
+    const __m256i fits =
+        _mm256_or_si256(_mm256_cmpeq_epi8(here, _mm256_setzero_si256()),
+                        _mm256_cmpeq_epi8(next, _mm256_sub_epi8(here, _mm256_set1_epi8(1))));
+    uint32_t breaks = ~static_cast<uint32_t>(_mm256_movemask_epi8(fits));
+    for (int k = 0; k < 2; ++k) {
+      const size_t to_end = row_end - from;
+      const bool ends = to_end < 32;
+      breaks &= ~(ends ? 1u << to_end : 0u);
+      row_end += ends ? row_length : 0;
+    }
+    return breaks;
+  };
+  uint32_t found = 0;
+  size_t i = 0;
+  for (; i + 33 <= count; i += 32) found |= faults(i);
+  if (i + 1 < count) {
+    const size_t from = count - 33;
+    row_end = from + row_length - 1 - from % row_length;
+    found |= faults(from);
+  }
+  return found == 0;
+}
+#endif
+
 // Whether every non-zero byte of map[0, count) but the last of each row of row_length bytes is
 // followed by one less, as the runs of a map built by sf_strip count down to the pixel after
 // them. Then the walk below jumps from each run's first byte exactly to the zero after it (a run
 // longer than 255 lands on the zero its count wraps to), so it draws exactly the pixels whose
 // byte is zero.
 bool RunsCountDown(const uint8_t* map, size_t count, size_t row_length) {
+#if defined(__x86_64__)
+  if (count >= 33 && row_length >= 16 && SimdLevel() >= Simd::kAvx2)
+    return RunsCountDownAvx2(map, count, row_length);
+#endif
   size_t i = 0;
   size_t row_end = row_length - 1;  // the last byte of a row not yet passed
 #if defined(__SSE2__)
@@ -336,8 +373,6 @@ inline __attribute__((always_inline)) void RowSse2(uint8_t* d, const uint8_t* s,
 #endif
 
 #if defined(__x86_64__)
-#define ZANDRIL_AVX2 __attribute__((target("avx2")))
-
 ZANDRIL_AVX2 inline __m256i Mix8(__m256i d, __m256i c, __m256i a) {
   const __m256i alpha_lanes = _mm256_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
   const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
