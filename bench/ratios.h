@@ -75,13 +75,10 @@ struct Ratio {
 };
 
 // Runs the registered benchmarks, each repeated 5 times for at least 0.1 s unless the command
-// line says otherwise, and prints one line per ratio. Repetitions of all benchmarks run in a
-// random order, so that a change in the machine's load over the run falls on both sides of a
-// ratio alike.
+// line says otherwise, and prints one line per ratio.
 inline int RunAndPrintRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
   std::vector<char*> args(argv, argv + argc);
-  std::string defaults[] = {"--benchmark_repetitions=5", "--benchmark_min_time=0.1",
-                            "--benchmark_enable_random_interleaving=true"};
+  std::string defaults[] = {"--benchmark_repetitions=5", "--benchmark_min_time=0.1"};
   for (std::string& flag : defaults) {
     const std::string name = flag.substr(0, flag.find('='));
     if (std::none_of(args.begin(), args.end(),
