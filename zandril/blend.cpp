@@ -17,6 +17,11 @@
 #include <immintrin.h>
 #define ZANDRIL_AVX2 __attribute__((target("avx2")))
 #endif
+// The row code the AVX2 rows share with the narrower ones is always inlined, so that it is built
+// for the caller's instruction set: reached by a call, it may be entered with the upper halves
+// of the vector registers in use (a tail call leaves them so), and then legacy vector code runs
+// at half speed in this blit and in every caller after it until they are cleared.
+#define ZANDRIL_ROW_CODE inline __attribute__((always_inline))
 
 using zandril::BlendStep;
 using zandril::HasPixels;
@@ -226,7 +231,7 @@ constexpr size_t SourceUnit(Formula f) {
 }
 
 template <Formula F>
-void PixelScalar(uint8_t* d, const uint8_t* s, const Pen& p) {
+ZANDRIL_ROW_CODE void PixelScalar(uint8_t* d, const uint8_t* s, const Pen& p) {
   if constexpr (F == Formula::kOver) {
     BlendStep(d, s[0], s[1], s[2], s[3]);
   } else if constexpr (F == Formula::kOverAlpha || F == Formula::kOverColour) {
@@ -247,8 +252,8 @@ void PixelScalar(uint8_t* d, const uint8_t* s, const Pen& p) {
 
 // Pixels [i, n) one at a time, passing over those whose map byte (if a map is given) is set.
 template <Formula F>
-void TailScalar(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i, int32_t n,
-                const Pen& p) {
+ZANDRIL_ROW_CODE void TailScalar(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
+                                 int32_t n, const Pen& p) {
   for (; i < n; ++i)
     if (!map || !map[i]) PixelScalar<F>(d + 4 * i, s + SourceUnit(F) * i, p);
 }
@@ -266,14 +271,14 @@ constexpr bool NoneDrawn(uint64_t bytes, int count) {
 #if defined(__SSE2__)
 // Two pixels in 16-bit lanes: d * (255 - a) + c * a, >> 8, plus a in the alpha lanes, where c
 // has zero alpha lanes. Every product and sum stays below 65536.
-inline __m128i Mix(__m128i d, __m128i c, __m128i a) {
+ZANDRIL_ROW_CODE __m128i Mix(__m128i d, __m128i c, __m128i a) {
   const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
   const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
   const __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, keep), _mm_mullo_epi16(c, a));
   return _mm_add_epi16(_mm_srli_epi16(t, 8), _mm_and_si128(a, alpha_lanes));
 }
 
-inline __m128i Lanes(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
+ZANDRIL_ROW_CODE __m128i Lanes(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
   return _mm_set_epi16(static_cast<int16_t>(a), static_cast<int16_t>(r), static_cast<int16_t>(g),
                        static_cast<int16_t>(b), static_cast<int16_t>(a), static_cast<int16_t>(r),
                        static_cast<int16_t>(g), static_cast<int16_t>(b));
@@ -281,7 +286,7 @@ inline __m128i Lanes(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
 
 // The pen as the 4-pixel steps take it, made once per blit.
 struct Sse2Pen {
-  explicit Sse2Pen(const Pen& p)
+  ZANDRIL_ROW_CODE explicit Sse2Pen(const Pen& p)
       : scale(Lanes(p.scale[0], p.scale[1], p.scale[2], p.scale[3])),
         colour(Lanes(p.b, p.g, p.r, 0)),
         alpha(_mm_set1_epi16(static_cast<int16_t>(p.a))),
@@ -292,7 +297,7 @@ struct Sse2Pen {
 
 // Four pixels of destination dv under the sources at s.
 template <Formula F>
-inline __m128i Step4(__m128i dv, const uint8_t* s, const Sse2Pen& c) {
+ZANDRIL_ROW_CODE __m128i Step4(__m128i dv, const uint8_t* s, const Sse2Pen& c) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i one = _mm_set1_epi8(1);
   const __m128i alpha_bytes = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
@@ -344,7 +349,8 @@ inline __m128i Step4(__m128i dv, const uint8_t* s, const Sse2Pen& c) {
 
 // Four pixels at i, those whose map byte (if a map is given) is set left as they are.
 template <Formula F>
-inline void Row4(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i, const Sse2Pen& c) {
+ZANDRIL_ROW_CODE void Row4(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
+                           const Sse2Pen& c) {
   uint32_t m4 = 0;
   if (map) {
     std::memcpy(&m4, map + i, 4);
