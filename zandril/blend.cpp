@@ -16,6 +16,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define ZANDRIL_AVX2 __attribute__((target("avx2")))
+// A row of AVX2 code, inlined into the AVX2 walk of the rows.
+#define ZANDRIL_AVX2_ROW __attribute__((target("avx2"), always_inline))
 #endif
 // The row code the AVX2 rows share with the narrower ones is always inlined, so that it is built
 // for the caller's instruction set: reached by a call, it may be entered with the upper halves
@@ -154,50 +156,24 @@ bool RunsCountDown(const uint8_t* map, size_t count, size_t row_length) {
 // when the map's runs count down.
 enum class Skips { kRunByRun, kWholeRow };
 
-// Walks the rectangles row by row and hands each run of pixels that the source's skip map does
-// not jump over to row(dst pixel, src pixel, null, count), or a whole row with its map to
-// row(dst pixel, src pixel, map, count).
-// Always inlined, so that the row code of a wider instruction set is inlined into it in turn.
-template <class Row>
-inline __attribute__((always_inline)) void Traverse(surface_t* dst, const rect_t& d,
-                                                    const surface_t* src, const rect_t& s,
-                                                    Skips skips, Row row) {
-  const int32_t w = d.x2 - d.x1, h = d.y2 - d.y1;
-  const size_t dunit = static_cast<size_t>(dst->bpp);
-  const size_t sunit = static_cast<size_t>(src->bpp);
-  // Whole rows of the source lie one after another in the map: they are checked in one go.
-  const bool counting_down =
-      skips == Skips::kWholeRow && src->strip && s.x1 == 0 && w == src->width &&
-      RunsCountDown(src->strip + static_cast<size_t>(s.y1) * static_cast<size_t>(w),
-                    static_cast<size_t>(w) * static_cast<size_t>(h), static_cast<size_t>(w));
-  // Rows are reached by their strides, not addressed afresh: a small blit is mostly fixed cost.
-  const size_t dstride = static_cast<size_t>(dst->width) * dunit;
-  const size_t sstride = static_cast<size_t>(src->width) * sunit;
-  uint8_t* dp = PixelAt(dst, d.x1, d.y1);
-  const uint8_t* sp = PixelAt(src, s.x1, s.y1);
-  const uint8_t* map =
-      src->strip ? src->strip + static_cast<size_t>(s.y1) * static_cast<size_t>(src->width) + s.x1
-                 : nullptr;
-  const size_t mstride = map ? static_cast<size_t>(src->width) : 0;
-  for (int32_t r = 0; r < h; ++r, dp += dstride, sp += sstride, map += mstride) {
-    if (!map || counting_down ||
-        (skips == Skips::kWholeRow &&
-         RunsCountDown(map, static_cast<size_t>(w), static_cast<size_t>(w)))) {
-      row(dp, sp, map, w);
-      continue;
-    }
-    int32_t start = 0;  // of the run to draw
-    int32_t i = NextSkip(map, 0, w);
-    for (;;) {
-      if (i > start) row(dp + start * dunit, sp + start * sunit, nullptr, i - start);
-      if (i >= w) break;
-      // The pixel landed on is drawn without consulting the map again.
-      start = i + map[i];
-      if (start >= w) break;
-      i = NextSkip(map, start + 1, w);
-    }
-  }
-}
+#include "traverse.inc"
+
+#if defined(__x86_64__)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace avx2 {
+#include "traverse.inc"
+}  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
 
 // What the row code needs of the pen: its channels, and for 4-byte sources the factor of each
 // channel (256 for a channel kept as it is, since (v * 256) >> 8 == v).
@@ -538,13 +514,13 @@ void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
     const auto blit = [&]() ZANDRIL_AVX2 {
       const Avx2Pen c(p);
       if (int64_t{d.x2 - d.x1} * (d.y2 - d.y1) >= kBranchFreeArea) {
-        Traverse(dst, d, src, s, Skips::kWholeRow,
-                 [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n)
-                     ZANDRIL_AVX2 { RowAvx2<F, true>(dp, sp, map, n, p, c); });
+        avx2::Traverse(dst, d, src, s, Skips::kWholeRow,
+                       [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n)
+                           ZANDRIL_AVX2_ROW { RowAvx2<F, true>(dp, sp, map, n, p, c); });
       } else {
-        Traverse(dst, d, src, s, Skips::kWholeRow,
-                 [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n)
-                     ZANDRIL_AVX2 { RowAvx2<F, false>(dp, sp, map, n, p, c); });
+        avx2::Traverse(dst, d, src, s, Skips::kWholeRow,
+                       [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n)
+                           ZANDRIL_AVX2_ROW { RowAvx2<F, false>(dp, sp, map, n, p, c); });
       }
     };
     blit();
