@@ -59,6 +59,26 @@ int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
   return i;
 }
 
+// The count-down check of RunsCountDown below over a map of more than kWidth bytes, by windows of
+// kWidth bytes each compared with the bytes after them: faults(from) gives the breaks of the
+// window at `from` with those at row ends masked off, advancing row_end (the last byte of a row
+// not yet passed) past them. A map that breaks the count is rare: faults are gathered and looked
+// at once. The rest is checked within one more window that ends with the map, overlapping what
+// was checked.
+template <size_t kWidth, class Faults>
+inline __attribute__((always_inline)) bool NoBreakInWindows(size_t count, size_t row_length,
+                                                            size_t& row_end, Faults faults) {
+  uint32_t found = 0;
+  size_t i = 0;
+  for (; i + kWidth + 1 <= count; i += kWidth) found |= faults(i);
+  if (i + 1 < count) {
+    const size_t from = count - kWidth - 1;
+    row_end = from + row_length - 1 - from % row_length;
+    found |= faults(from);
+  }
+  return found == 0;
+}
+
 #if defined(__x86_64__)
 // RunsCountDown below for maps of at least 33 bytes in rows of at least 16, 32 bytes a step:
 // at most two rows end within a step.
@@ -79,15 +99,7 @@ ZANDRIL_AVX2 bool RunsCountDownAvx2(const uint8_t* map, size_t count, size_t row
     }
     return breaks;
   };
-  uint32_t found = 0;
-  size_t i = 0;
-  for (; i + 33 <= count; i += 32) found |= faults(i);
-  if (i + 1 < count) {
-    const size_t from = count - 33;
-    row_end = from + row_length - 1 - from % row_length;
-    found |= faults(from);
-  }
-  return found == 0;
+  return NoBreakInWindows<32>(count, row_length, row_end, faults);
 }
 #endif
 
@@ -128,18 +140,7 @@ bool RunsCountDown(const uint8_t* map, size_t count, size_t row_length) {
     }
     return 0u;
   };
-  if (count >= 17) {
-    // A map that breaks the count is rare: faults are gathered and looked at once.
-    unsigned found = 0;
-    for (; i + 17 <= count; i += 16) found |= faults(i);
-    if (i + 1 < count) {
-      // The rest within one more window that ends with the map, overlapping what was checked.
-      const size_t from = count - 17;
-      row_end = from + row_length - 1 - from % row_length;
-      found |= faults(from);
-    }
-    return found == 0;
-  }
+  if (count >= 17) return NoBreakInWindows<16>(count, row_length, row_end, faults);
 #endif
   for (; i < count; ++i) {
     if (i == row_end) {
