@@ -459,19 +459,21 @@ ZANDRIL_AVX2 inline __attribute__((always_inline)) void RowAvx2(uint8_t* d, cons
                                                                 const Pen& p, const Avx2Pen& c) {
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    uint64_t m8 = 0;
+    // The pixels to draw are those whose map byte is zero: one bit each, and one byte each for
+    // the blend.
+    __m128i drawn = _mm_setzero_si128();
+    unsigned drawn_bits = 0xFF;
     if (map) {
-      std::memcpy(&m8, map + i, 8);
-      if (!kBranchFree && NoneDrawn(m8, 8)) continue;
+      drawn = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(map + i)),
+                             _mm_setzero_si128());
+      drawn_bits = static_cast<unsigned>(_mm_movemask_epi8(drawn)) & 0xFFu;
+      if (!kBranchFree && drawn_bits == 0) continue;
     }
     uint8_t* dp = d + 4 * i;
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
     __m256i out = Step8<F, !kBranchFree>(dv, s + SourceUnit(F) * i, c);
-    if (kBranchFree ? map != nullptr : m8 != 0) {
-      const __m256i drawn = _mm256_cvtepi8_epi32(
-          _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(m8)), _mm_setzero_si128()));
-      out = _mm256_blendv_epi8(dv, out, drawn);
-    }
+    if (kBranchFree ? map != nullptr : drawn_bits != 0xFF)
+      out = _mm256_blendv_epi8(dv, out, _mm256_cvtepi8_epi32(drawn));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
   }
   for (; i + 4 <= n; i += 4) Row4<F>(d, s, map, i, c.narrow);
