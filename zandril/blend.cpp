@@ -66,8 +66,8 @@ int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
 // at once. The rest is checked within one more window that ends with the map, overlapping what
 // was checked.
 template <size_t kWidth, class Faults>
-inline __attribute__((always_inline)) bool NoBreakInWindows(size_t count, size_t row_length,
-                                                            size_t& row_end, Faults faults) {
+ZANDRIL_ROW_CODE bool NoBreakInWindows(size_t count, size_t row_length, size_t& row_end,
+                                       Faults faults) {
   uint32_t found = 0;
   size_t i = 0;
   for (; i + kWidth + 1 <= count; i += kWidth) found |= faults(i);
@@ -235,10 +235,9 @@ ZANDRIL_ROW_CODE void TailScalar(uint8_t* d, const uint8_t* s, const uint8_t* ma
     if (!map || !map[i]) PixelScalar<F>(d + 4 * i, s + SourceUnit(F) * i, p);
 }
 
-// Whether none of the four or eight map bytes is zero: the pixels are all passed over.
-constexpr bool NoneDrawn(uint64_t bytes, int count) {
-  const uint64_t ones = count == 8 ? 0x0101010101010101u : 0x01010101u;
-  return ((bytes - ones) & ~bytes & (ones << 7)) == 0;
+// Whether none of the four map bytes is zero: the pixels are all passed over.
+constexpr bool NoneDrawn(uint32_t bytes) {
+  return ((bytes - 0x01010101u) & ~bytes & 0x80808080u) == 0;
 }
 
 // Facts the vector rows use: a pixel of alpha 0 (or coverage 0) leaves each destination byte v
@@ -331,7 +330,7 @@ ZANDRIL_ROW_CODE void Row4(uint8_t* d, const uint8_t* s, const uint8_t* map, int
   uint32_t m4 = 0;
   if (map) {
     std::memcpy(&m4, map + i, 4);
-    if (NoneDrawn(m4, 4)) return;
+    if (NoneDrawn(m4)) return;
   }
   uint8_t* dp = d + 4 * i;
   const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
@@ -347,8 +346,8 @@ ZANDRIL_ROW_CODE void Row4(uint8_t* d, const uint8_t* s, const uint8_t* map, int
 }
 
 template <Formula F>
-inline __attribute__((always_inline)) void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map,
-                                                   int32_t n, const Pen& p, const Sse2Pen& c) {
+ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n,
+                              const Pen& p, const Sse2Pen& c) {
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) Row4<F>(d, s, map, i, c);
   TailScalar<F>(d, s, map, i, n, p);
@@ -454,9 +453,8 @@ ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c
 constexpr int64_t kBranchFreeArea = 65536;
 
 template <Formula F, bool kBranchFree>
-ZANDRIL_AVX2 inline __attribute__((always_inline)) void RowAvx2(uint8_t* d, const uint8_t* s,
-                                                                const uint8_t* map, int32_t n,
-                                                                const Pen& p, const Avx2Pen& c) {
+inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n,
+                                     const Pen& p, const Avx2Pen& c) {
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
     // The pixels to draw are those whose map byte is zero: one bit each, and one byte each for
