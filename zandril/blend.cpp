@@ -46,7 +46,7 @@ bool CanBlend(const surface_t* dst, const rect_t& d, const surface_t* src, const
 }
 
 // The first non-zero byte of map[i, w), or w.
-int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
+ZANDRIL_ROW_CODE int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   for (; i + 16 <= w; i += 16) {
@@ -59,96 +59,100 @@ int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
   return i;
 }
 
-// The count-down check of RunsCountDown below over a map of more than kWidth bytes, by windows of
-// kWidth bytes each compared with the bytes after them: faults(from) gives the breaks of the
-// window at `from` with those at row ends masked off, advancing row_end (the last byte of a row
-// not yet passed) past them. A map that breaks the count is rare: faults are gathered and looked
-// at once. The rest is checked within one more window that ends with the map, overlapping what
-// was checked.
-template <size_t kWidth, class Faults>
-ZANDRIL_ROW_CODE bool NoBreakInWindows(size_t count, size_t row_length, size_t& row_end,
-                                       Faults faults) {
+// A map's rows are checked by windows of 16 bytes (32 with AVX2) from rows this long on; the
+// maps of shorter rows are checked whole, several rows a window.
+constexpr int32_t kCheckedByRow = 16;
+
+// Whether every non-zero byte of row[0, n) but the last is followed by one less, as the runs of
+// a map built by sf_strip count down to the pixel after them. Then the walk of the row jumps
+// from each run's first byte exactly to the zero after it (a run longer than 255 lands on the
+// zero its count wraps to), so it draws exactly the pixels whose byte is zero.
+//
+// By windows of kWidth bytes, n >= kWidth: breaks(window, last) gives the bytes of the window
+// that break the count as bits. Each window is compared with the bytes after it, but the last
+// one, which ends with the row, with its own bytes shifted: nothing after the row is read, and
+// the row's last byte is free. The windows are independent of each other, so a small blit does
+// not wait for a chain of them.
+template <size_t kWidth, class Breaks>
+ZANDRIL_ROW_CODE bool CountsDownByWindows(const uint8_t* row, size_t n, Breaks breaks) {
   uint32_t found = 0;
-  size_t i = 0;
-  for (; i + kWidth + 1 <= count; i += kWidth) found |= faults(i);
-  if (i + 1 < count) {
-    const size_t from = count - kWidth - 1;
-    row_end = from + row_length - 1 - from % row_length;
-    found |= faults(from);
+  for (size_t i = 0; i + kWidth < n; i += kWidth) found |= breaks(row + i, false);
+  return (found | breaks(row + n - kWidth, true)) == 0;
+}
+
+ZANDRIL_ROW_CODE bool RowCountsDown(const uint8_t* row, size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    return CountsDownByWindows<16>(row, n, [](const uint8_t* p, bool last) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i next =
+          last ? _mm_srli_si128(here, 1) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      const __m128i fits = _mm_or_si128(_mm_cmpeq_epi8(here, _mm_setzero_si128()),
+                                        _mm_cmpeq_epi8(next, _mm_sub_epi8(here, _mm_set1_epi8(1))));
+      return ~static_cast<uint32_t>(_mm_movemask_epi8(fits)) & (last ? 0x7FFFu : 0xFFFFu);
+    });
   }
-  return found == 0;
+#endif
+  for (size_t i = 0; i + 1 < n; ++i)
+    if (row[i] != 0 && row[i + 1] != static_cast<uint8_t>(row[i] - 1)) return false;
+  return true;
 }
 
 #if defined(__x86_64__)
-// RunsCountDown below for maps of at least 33 bytes in rows of at least 16, 32 bytes a step:
-// at most two rows end within a step.
-ZANDRIL_AVX2 bool RunsCountDownAvx2(const uint8_t* map, size_t count, size_t row_length) {
-  size_t row_end = row_length - 1;  // the last byte of a row not yet passed
-  const auto faults = [&](size_t from) ZANDRIL_AVX2 {
-    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + from));
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + from + 1));
+namespace avx2 {
+// RowCountsDown above, 32 bytes a window where the row is that long.
+inline ZANDRIL_AVX2_ROW bool RowCountsDown(const uint8_t* row, size_t n) {
+  if (n < 32) return ::RowCountsDown(row, n);
+  return CountsDownByWindows<32>(row, n, [](const uint8_t* p, bool last) ZANDRIL_AVX2 {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    // The bytes one further on: across the halves, with a zero after the last.
+    const __m256i next =
+        last ? _mm256_alignr_epi8(_mm256_permute2x128_si256(here, here, 0x81), here, 1)
+             : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
     const __m256i fits =
         _mm256_or_si256(_mm256_cmpeq_epi8(here, _mm256_setzero_si256()),
                         _mm256_cmpeq_epi8(next, _mm256_sub_epi8(here, _mm256_set1_epi8(1))));
-    uint32_t breaks = ~static_cast<uint32_t>(_mm256_movemask_epi8(fits));
-    for (int k = 0; k < 2; ++k) {
-      const size_t to_end = row_end - from;
-      const bool ends = to_end < 32;
-      breaks &= ~(ends ? 1u << to_end : 0u);
-      row_end += ends ? row_length : 0;
-    }
-    return breaks;
-  };
-  return NoBreakInWindows<32>(count, row_length, row_end, faults);
+    return ~static_cast<uint32_t>(_mm256_movemask_epi8(fits)) & (last ? 0x7FFFFFFFu : ~0u);
+  });
 }
+}  // namespace avx2
 #endif
 
-// Whether every non-zero byte of map[0, count) but the last of each row of row_length bytes is
-// followed by one less, as the runs of a map built by sf_strip count down to the pixel after
-// them. Then the walk below jumps from each run's first byte exactly to the zero after it (a run
-// longer than 255 lands on the zero its count wraps to), so it draws exactly the pixels whose
-// byte is zero.
-bool RunsCountDown(const uint8_t* map, size_t count, size_t row_length) {
-#if defined(__x86_64__)
-  if (count >= 33 && row_length >= 16 && SimdLevel() >= Simd::kAvx2)
-    return RunsCountDownAvx2(map, count, row_length);
-#endif
-  size_t i = 0;
-  size_t row_end = row_length - 1;  // the last byte of a row not yet passed
+// RowCountsDown for each row of row_length bytes (fewer than kCheckedByRow) of map[0, count),
+// 16 bytes a step across the rows where there are enough: the breaks found are few, so only
+// they are looked at, and those at row ends pass.
+ZANDRIL_ROW_CODE bool ShortRowsCountDown(const uint8_t* map, size_t count, size_t row_length) {
 #if defined(__SSE2__)
-  // Sixteen bytes from `from` against the sixteen after each: the bytes that break the count
-  // but are not the last of a row (whose row_end is not before `from`), as a bit mask.
-  const auto faults = [&](size_t from) {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + from));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + from + 1));
-    const __m128i fits = _mm_or_si128(_mm_cmpeq_epi8(here, _mm_setzero_si128()),
-                                      _mm_cmpeq_epi8(next, _mm_sub_epi8(here, _mm_set1_epi8(1))));
-    unsigned breaks = ~static_cast<unsigned>(_mm_movemask_epi8(fits)) & 0xFFFFu;
-    if (row_length >= 16) {
-      // At most one row ends within the window: its break is masked off without a branch.
-      const size_t to_end = row_end - from;
-      const bool ends = to_end < 16;
-      breaks &= ~(ends ? 1u << to_end : 0u);
-      row_end += ends ? row_length : 0;
-      return breaks;
+  if (count > 16) {
+    size_t row_end = row_length - 1;  // the last byte of a row not yet passed
+    const auto at_row_ends = [&](size_t from) __attribute__((always_inline)) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + from));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + from + 1));
+      const __m128i fits = _mm_or_si128(_mm_cmpeq_epi8(here, _mm_setzero_si128()),
+                                        _mm_cmpeq_epi8(next, _mm_sub_epi8(here, _mm_set1_epi8(1))));
+      for (unsigned breaks = ~static_cast<unsigned>(_mm_movemask_epi8(fits)) & 0xFFFFu; breaks;
+           breaks &= breaks - 1) {
+        const size_t at = from + static_cast<size_t>(__builtin_ctz(breaks));
+        while (row_end < at) row_end += row_length;
+        if (at != row_end) return false;
+      }
+      return true;
+    };
+    // The rest after the last whole window within one more that ends with the map's last byte
+    // but one, overlapping what was checked.
+    bool fine = true;
+    size_t i = 0;
+    for (; i + 17 <= count; i += 16) fine = fine && at_row_ends(i);
+    if (fine && i + 1 < count) {
+      const size_t from = count - 17;
+      row_end = from + row_length - 1 - from % row_length;
+      fine = at_row_ends(from);
     }
-    // Shorter rows: breaks are few, so only they are looked at.
-    for (; breaks; breaks &= breaks - 1) {
-      const size_t at = from + static_cast<size_t>(__builtin_ctz(breaks));
-      while (row_end < at) row_end += row_length;
-      if (at != row_end) return 1u;
-    }
-    return 0u;
-  };
-  if (count >= 17) return NoBreakInWindows<16>(count, row_length, row_end, faults);
-#endif
-  for (; i < count; ++i) {
-    if (i == row_end) {
-      row_end += row_length;
-    } else if (map[i] != 0 && map[i + 1] != static_cast<uint8_t>(map[i] - 1)) {
-      return false;
-    }
+    return fine;
   }
+#endif
+  for (size_t i = 0; i < count; i += row_length)
+    if (!RowCountsDown(map + i, row_length)) return false;
   return true;
 }
 
@@ -388,19 +392,30 @@ struct Avx2Pen {
   Sse2Pen narrow;  // for the step of four that may be left
 };
 
+// The pixels of an 8-pixel step that a skip map passes over.
+struct Passed {
+  uint32_t alpha_bits;  // of each pixel passed over, where a movemask of the pixels has them
+  uint64_t bytes;       // 0xFF for each pixel passed over
+};
+
 // The arithmetic of Step4, eight pixels. Unpacking works within each 128-bit half, so the low
-// halves hold pixels 0, 1, 4, 5 and the high ones 2, 3, 6, 7 throughout.
+// halves hold pixels 0, 1, 4, 5 and the high ones 2, 3, 6, 7 throughout. Under a skip map, the
+// pixels passed over do not keep a step from its shortcut, and the shortcut for transparent
+// pixels is not looked for: the pixels drawn were not transparent when the map was made.
 template <Formula F, bool kShortcuts>
-ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c) {
+ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c, bool mapped,
+                                  Passed passed) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi8(1);
   const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
   if constexpr (SourceUnit(F) == 4) {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
     const auto alphas = [&](__m256i v) ZANDRIL_AVX2 {
-      return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(sv, v))) & 0x88888888u;
+      return (static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(sv, v))) |
+              passed.alpha_bits) &
+             0x88888888u;
     };
-    if (kShortcuts && alphas(zero) == 0x88888888u) return _mm256_subs_epu8(dv, one);
+    if (kShortcuts && !mapped && alphas(zero) == 0x88888888u) return _mm256_subs_epu8(dv, one);
     if (kShortcuts && F == Formula::kOver && alphas(_mm256_cmpeq_epi8(zero, zero)) == 0x88888888u)
       return _mm256_or_si256(_mm256_subs_epu8(sv, one), alpha_bytes);
     return _mm256_packus_epi16(
@@ -409,8 +424,8 @@ ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c
   } else if constexpr (SourceUnit(F) == 1) {
     uint64_t m8;
     std::memcpy(&m8, s, 8);
-    if (kShortcuts && m8 == 0) return _mm256_subs_epu8(dv, one);
-    if (kShortcuts && F == Formula::kMask && m8 == ~uint64_t{0}) return c.solid;
+    if (kShortcuts && !mapped && m8 == 0) return _mm256_subs_epu8(dv, one);
+    if (kShortcuts && F == Formula::kMask && (m8 | passed.bytes) == ~uint64_t{0}) return c.solid;
     // Each pixel's coverage in both 16-bit halves of its 32-bit lane, then in all four.
     const __m256i m = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<int64_t>(m8)));
     const __m256i pairs = _mm256_or_si256(m, _mm256_slli_epi32(m, 16));
@@ -433,7 +448,7 @@ ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 8)), 1);
     const __m256i cv = _mm256_shuffle_epi8(raw, cover_order);
-    if (kShortcuts && _mm256_testz_si256(cv, cv))
+    if (kShortcuts && !mapped && _mm256_testz_si256(cv, cv))
       return _mm256_or_si256(_mm256_subs_epu8(dv, one), alpha_bytes);
     const __m256i m_lo =
         _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(cv, zero), c.alpha), 8);
@@ -459,19 +474,21 @@ inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t
   for (; i + 8 <= n; i += 8) {
     // The pixels to draw are those whose map byte is zero: one bit each, and one byte each for
     // the blend.
-    __m128i drawn = _mm_setzero_si128();
-    unsigned drawn_bits = 0xFF;
+    __m256i drawn = _mm256_setzero_si256();
+    Passed passed = {0, 0};
     if (map) {
-      drawn = _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(map + i)),
-                             _mm_setzero_si128());
-      drawn_bits = static_cast<unsigned>(_mm_movemask_epi8(drawn)) & 0xFFu;
-      if (!kBranchFree && drawn_bits == 0) continue;
+      const __m128i drawn_bytes = _mm_cmpeq_epi8(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(map + i)), _mm_setzero_si128());
+      drawn = _mm256_cvtepi8_epi32(drawn_bytes);
+      passed.alpha_bits = ~static_cast<uint32_t>(_mm256_movemask_epi8(drawn)) & 0x88888888u;
+      if (!kBranchFree && passed.alpha_bits == 0x88888888u) continue;
+      passed.bytes = ~static_cast<uint64_t>(_mm_cvtsi128_si64(drawn_bytes));
     }
     uint8_t* dp = d + 4 * i;
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
-    __m256i out = Step8<F, !kBranchFree>(dv, s + SourceUnit(F) * i, c);
-    if (kBranchFree ? map != nullptr : drawn_bits != 0xFF)
-      out = _mm256_blendv_epi8(dv, out, _mm256_cvtepi8_epi32(drawn));
+    __m256i out = Step8<F, !kBranchFree>(dv, s + SourceUnit(F) * i, c, map != nullptr, passed);
+    if (kBranchFree ? map != nullptr : passed.alpha_bits != 0)
+      out = _mm256_blendv_epi8(dv, out, drawn);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
   }
   for (; i + 4 <= n; i += 4) Row4<F>(d, s, map, i, c.narrow);
