@@ -61,7 +61,7 @@ ZANDRIL_ROW_CODE int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
 
 // A map's rows are checked by windows of 16 bytes (32 with AVX2) from rows this long on; the
 // maps of shorter rows are checked whole, several rows a window.
-constexpr int32_t kCheckedByRow = 16;
+constexpr int32_t kCheckedByRow = 17;
 
 // Whether every non-zero byte of row[0, n) but the last is followed by one less, as the runs of
 // a map built by sf_strip count down to the pixel after them. Then the walk of the row jumps
@@ -155,6 +155,27 @@ ZANDRIL_ROW_CODE bool ShortRowsCountDown(const uint8_t* map, size_t count, size_
     if (!RowCountsDown(map + i, row_length)) return false;
   return true;
 }
+
+#if defined(__x86_64__)
+namespace avx2 {
+// ShortRowsCountDown above, with rows of 16 bytes (an icon's) two a window, one in each half,
+// each compared with itself shifted within its half.
+inline ZANDRIL_AVX2_ROW bool ShortRowsCountDown(const uint8_t* map, size_t count,
+                                                size_t row_length) {
+  if (row_length != 16) return ::ShortRowsCountDown(map, count, row_length);
+  uint32_t found = 0;
+  size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + i));
+    const __m256i fits = _mm256_or_si256(
+        _mm256_cmpeq_epi8(here, _mm256_setzero_si256()),
+        _mm256_cmpeq_epi8(_mm256_srli_si256(here, 1), _mm256_sub_epi8(here, _mm256_set1_epi8(1))));
+    found |= ~static_cast<uint32_t>(_mm256_movemask_epi8(fits)) & 0x7FFF7FFFu;
+  }
+  return found == 0 && (i == count || ::RowCountsDown(map + i, 16));
+}
+}  // namespace avx2
+#endif
 
 // How Traverse may draw a row with skips: run by run, or (for rows drawn from one source pixel
 // to one destination pixel) in one call that passes over the pixels whose map byte is not zero,

@@ -233,6 +233,35 @@ TEST(FastPaths, BlitMatchesTheScalarFormulasBitForBit) {
   }
 }
 
+// A map changed at any one place no longer counts down there: a 2 before a zero makes the
+// blit jump over the pixel after it, wherever the checks of the map put that byte (within or at
+// the end of a window, in either row of a pair, in a last row of its own).
+TEST(FastPaths, AChangeAnywhereInTheMapIsFollowed) {
+  std::mt19937 rng(11);
+  for (const int32_t w : {5, 15, 16, 17, 31, 32, 33, 40}) {
+    for (const int32_t h : {3, 4}) {
+      for (const int32_t x0 : {0, -1}) {
+        for (int32_t at = 0; at < w * h; ++at) {
+          if (at % w < -x0 || at % w > w - 2) continue;  // a pixel after it in the row
+          Surface src(w, h, 4), dst(w, h, 4), expected(w, h, 4);
+          Randomise(src, rng);
+          for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) *(src.At(x, y) + 3) = 255;  // nothing transparent
+          Randomise(dst, rng);
+          std::memcpy(expected.s.pixels, dst.s.pixels, size_t(w) * h * 4);
+          ASSERT_EQ(sf_strip(&src.s), 1);
+          src.s.strip[at] = 2;
+          dst.s.color = 0xFFFFFFFF;
+          ASSERT_EQ(sf_blend(&dst.s, &src.s, nullptr, x0, 0, nullptr), 1);
+          ReferenceBlit(expected, src, x0, 0xFFFFFFFF);
+          ASSERT_EQ(std::memcmp(dst.s.pixels, expected.s.pixels, size_t(w) * h * 4), 0)
+              << "width " << w << " height " << h << " at " << at << " from " << x0;
+        }
+      }
+    }
+  }
+}
+
 TEST(FastPaths, FillMatchesTheScalarFormulasBitForBit) {
   std::mt19937 rng(11);
   for (const uint32_t pen : {0x80FF0000u, 0x01FFFFFFu, 0xFE123456u, 0xFF123456u, 0xFFFFFFFFu}) {
