@@ -10,13 +10,19 @@ if(QUIVORA_SANITIZE OR QUIVORA_FUZZ)
 endif()
 
 # quivora_test(NAME <name> SOURCES <files...> LIBS <libs...> [LABELS <labels...>] [TIMEOUT <s>]
-#              [ENVIRONMENT <VAR=value...>])
+#              [ENVIRONMENT <VAR=value...>] [MEDIA])
 # One GoogleTest program with the test support library, registered as one CTest test (120 s
 # unless TIMEOUT says otherwise). Tests labelled gui run on Qt's offscreen platform, with the
 # leak suppressions for what the system's font library keeps until exit; tests labelled x11 run
 # under a virtual X server.
+#
+# MEDIA: the program plays media. The leaks that GStreamer's plugins keep are told apart from
+# ours only on whole stacks, which the fast unwinder cuts short inside the system libraries. And
+# it runs alone: on a loaded machine, Qt's GStreamer backend now and then deadlocks as it opens a
+# file (the seek it sends while starting the pipeline meets the streaming thread adding its
+# pads), which a test sees as a time-out.
 function(quivora_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "MEDIA" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -28,9 +34,12 @@ function(quivora_test)
     PRIVATE ${T_LIBS} quivora_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE QUIVORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                QUIVORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(lsan_options suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp)
+  if(T_MEDIA)
+    string(APPEND lsan_options :fast_unwind_on_malloc=0)
+  endif()
   if("gui" IN_LIST T_LABELS)
-    list(PREPEND T_ENVIRONMENT QT_QPA_PLATFORM=offscreen
-         LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp)
+    list(PREPEND T_ENVIRONMENT QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=${lsan_options})
   endif()
   if("x11" IN_LIST T_LABELS)
     # A display of its own for every X11 test program.
@@ -39,13 +48,8 @@ function(quivora_test)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-                                            ENVIRONMENT "${T_ENVIRONMENT}")
+                                            ENVIRONMENT "${T_ENVIRONMENT}" RUN_SERIAL ${T_MEDIA})
 endfunction()
-
-# Tests that play media: the leaks that GStreamer's plugins keep are told apart from ours only on
-# whole stacks, which the fast unwinder cuts short inside the system libraries.
-set(QUIVORA_MEDIA_LSAN_OPTIONS
-    LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:fast_unwind_on_malloc=0)
 
 # quivora_fuzz(NAME <name> SOURCES <files...> LIBS <libs...>)
 # With QUIVORA_FUZZ a libFuzzer program; otherwise a plain program that runs every input of
