@@ -12,6 +12,7 @@
 #include "rtl/clock.h"
 #include "support/loopback.h"
 #include "windows/Unit1.h"
+#include "windows/Unit12.h"
 
 namespace shell::testing {
 
@@ -65,6 +66,18 @@ void RunTest::OpenAndStart(std::string_view iniUtf8, std::string_view name,
   Open(iniUtf8);
   form2().fio->Text = rtl::FromUtf8(name);
   form2().group->Text = rtl::FromUtf8(group);
+  form2().Button1->Click();
+}
+
+void RunTest::StartDemoRun(std::string_view path) {
+  WriteSettings("[Settings]\r\nLanPath=" + std::string(QUIVORA_BINARY_DIR) + "/demo\r\n");
+  MakeFolder("Результаты");
+  Start();
+  program->Form1->TreeView1->Selected = Node(path);
+  program->Form1->Button1Click();
+  program->Form12->yes->Checked = true;
+  form2().fio->Text = rtl::FromUtf8("Иванов Иван");
+  form2().group->Text = rtl::FromUtf8("9Б");
   form2().Button1->Click();
 }
 

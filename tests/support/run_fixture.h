@@ -25,6 +25,10 @@ class RunTest : public ShellTest {
   // Open, then the name and the group entered and "Начать тестирование" pressed.
   void OpenAndStart(std::string_view iniUtf8, std::string_view name = "Иванов",
                     std::string_view group = "11А");
+  // The shell on the built demo, its results folder beside the program as the demo has it, and
+  // a run of the demo test at path (as the list shows it) started as a pupil would: the
+  // instruction read, the personal data entered.
+  void StartDemoRun(std::string_view path);
   // settings.ini naming a loopback listener, which the next opened test sends to.
   void ListenForMessages();
   // Every line received so far, each as sent (CR LF included), up to a closing marker that

@@ -3,10 +3,8 @@
 #include "source/media_temp_folder.h"
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +17,7 @@
 #include <string>
 
 #include "rtl/files.h"
-
-extern char** environ;
+#include "support/child_process.h"
 
 namespace {
 
@@ -137,53 +134,12 @@ TEST_F(MediaTempFolderTest, GoneWithTheObject) {
   EXPECT_FALSE(rtl::DirectoryExists(path));
 }
 
-// A child process that holds a media folder with a copy in it until told how to end.
-class RunningShell {
+// A child process that holds a media folder with a copy in it until told how to end; it says
+// the folder's path first.
+class RunningShell : public rtl::testing::ChildProcess {
  public:
-  RunningShell() {
-    int out[2], in[2];
-    if (::pipe(out) != 0 || ::pipe(in) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char program[] = HOLD_MEDIA_FOLDER;
-    char* argv[] = {program, nullptr};
-    const int spawned = ::posix_spawn(&pid_, program, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    stdin_ = in[1];
-    char said[4096];
-    ssize_t n = spawned == 0 ? ::read(out[0], said, sizeof said) : -1;
-    ::close(out[0]);
-    if (n <= 1) throw std::runtime_error("the shell did not start");
-    folder_ = std::string(said, static_cast<std::size_t>(n - 1));
-  }
-  ~RunningShell() {
-    if (stdin_ >= 0) ::close(stdin_);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-  }
-  const fs::path& Folder() const { return folder_; }
-  void Say(std::string_view line) {
-    const std::string text = std::string(line) + "\n";
-    if (::write(stdin_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-      throw std::runtime_error("write");
-  }
-  void Signal(int signal) { ::kill(pid_, signal); }
-  int Wait() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = 0;
-    return status;
-  }
-
- private:
-  pid_t pid_ = 0;
-  int stdin_ = -1;
-  fs::path folder_;
+  RunningShell() : ChildProcess(HOLD_MEDIA_FOLDER) {}
+  fs::path Folder() const { return Said(); }
 };
 
 struct EndCase {

@@ -29,30 +29,13 @@ class FirstChoice : public rtl::RandomGenerator {
 
 class DemoRunTest : public RunTest {
  protected:
-  // The shell on the built demo, its results folder beside the program as the demo has it, and
-  // the test chosen.
-  void StartDemo(const char* test) {
-    WriteSettings("[Settings]\r\nLanPath=" + std::string(QUIVORA_BINARY_DIR) + "/demo\r\n");
-    MakeFolder("Результаты");
-    Start();
-    program->Form1->TreeView1->Selected = Node(test);
-  }
-  // The test started as a pupil would: the instruction read, the personal data entered.
-  void StartRunOf(const char* test) {
-    StartDemo(test);
-    program->Form1->Button1Click();
-    program->Form12->yes->Checked = true;
-    form2().fio->Text = "Иванов Иван"_a;
-    form2().group->Text = "9Б"_a;
-    form2().Button1->Click();
-  }
   // The test run to its end at a fixed moment, every draw taking its first choice, every question
   // answered by PutSomeAnswer.
   void RunAnsweredTheSameWay(const char* test) {
     std::unique_ptr<rtl::RandomGenerator> previous =
         rtl::SetRandomGenerator(std::make_unique<FirstChoice>());
     rtl::SetClockSource([] { return LocalTime(2027, 1, 15, 8, 0, 0); });
-    StartRunOf(test);
+    StartDemoRun(test);
     while (form3().Visible() && !state().RunFinished) {
       PutSomeAnswer(*program);
       form3().Next->Click();
@@ -67,7 +50,7 @@ TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
        {"География/Страны и столицы", "Информатика/Основы информатики", "Опросы/Школьная столовая",
         "Психология/Профориентация", "Психология/Темперамент"}) {
     SCOPED_TRACE(test);
-    StartRunOf(test);
+    StartDemoRun(test);
     ASSERT_TRUE(form3().Visible());
 
     const int count = state().voprosy.Count();
@@ -105,7 +88,7 @@ TEST_F(DemoRunTest, EveryDemoTestRunsThroughAllItsQuestions) {
 }
 
 TEST_F(DemoRunTest, DemoTestWithAnExitPasswordIsLeftOnlyWithIt) {
-  StartRunOf("География/Страны и столицы");
+  StartDemoRun("География/Страны и столицы");
   ASSERT_TRUE(form3().Visible());
   for (const char* typed : {"", "Выход", "выход"}) {
     SCOPED_TRACE(typed);

@@ -349,14 +349,7 @@ TEST_F(DisplayTest, PicturesThatAreNoRegularFilesShowEmptyWithoutWaiting) {
 }
 
 TEST_F(DisplayTest, ScreenshotOfADemoQuestion) {
-  WriteSettings("[Settings]\r\nLanPath=" + std::string(QUIVORA_BINARY_DIR) + "/demo\r\n");
-  Start();
-  program->Form1->TreeView1->Selected = Node("География/Страны и столицы");
-  program->Form1->Button1Click();
-  program->Form12->yes->Checked = true;
-  form2().fio->Text = "Иванов Иван"_a;
-  form2().group->Text = "9Б"_a;
-  form2().Button1->Click();
+  StartDemoRun("География/Страны и столицы");
   ASSERT_TRUE(form3().Visible());
   ui::Application->ProcessMessages();
   EXPECT_TRUE(ui::testing::SaveScreenshot(form3(), QUIVORA_BINARY_DIR "/run_start_form3.png"));

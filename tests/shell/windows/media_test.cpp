@@ -269,14 +269,7 @@ TEST_F(MediaTest, NamesWithFoldersFindFilesInSubfoldersOfTheMediaFolderOnly) {
 }
 
 TEST_F(MediaTest, ScreenshotOfTheDemoPictureQuestion) {
-  WriteSettings("[Settings]\r\nLanPath=" + std::string(QUIVORA_BINARY_DIR) + "/demo\r\n");
-  Start();
-  program->Form1->TreeView1->Selected = Node("География/Страны и столицы");
-  program->Form1->Button1Click();
-  program->Form12->yes->Checked = true;
-  form2().fio->Text = "Иванов Иван"_a;
-  form2().group->Text = "9Б"_a;
-  form2().Button1->Click();
+  StartDemoRun("География/Страны и столицы");
   ASSERT_TRUE(form3().Visible());
   state().CurIndex = state().voprosy.IndexOf("Флаг на рисунке"_a);
   ASSERT_GE(state().CurIndex, 0);

@@ -1,52 +1,21 @@
 // Start-up of the test shell: the "Base" check, the single running copy and the listing, each
 // ending the program or leaving the test list.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <functional>
+#include <stdexcept>
 
+#include "support/child_process.h"
 #include "support/shell_fixture.h"
 #include "windows/Unit1.h"
-
-extern char** environ;
 
 namespace shell::testing {
 namespace {
 
 // A running first copy: a child process that holds the single-copy name until destroyed.
-class FirstCopy {
+class FirstCopy : public rtl::testing::ChildProcess {
  public:
-  FirstCopy() {
-    int out[2], in[2];
-    if (::pipe(out) != 0 || ::pipe(in) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char program[] = HOLD_SINGLE_COPY;
-    char* argv[] = {program, nullptr};
-    const int spawned = ::posix_spawn(&pid_, program, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    stdin_ = in[1];
-    char said[8] = {};
-    const bool held = spawned == 0 && ::read(out[0], said, sizeof said - 1) > 0 &&
-                      std::string_view(said).starts_with("held");
-    ::close(out[0]);
-    if (!held) throw std::runtime_error("the first copy did not start");
+  FirstCopy() : ChildProcess(HOLD_SINGLE_COPY) {
+    if (!Said().starts_with("held")) throw std::runtime_error("the first copy did not start");
   }
-  ~FirstCopy() {
-    ::close(stdin_);
-    ::waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_ = 0;
-  int stdin_ = -1;
 };
 
 struct StartCase {
