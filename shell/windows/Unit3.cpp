@@ -218,8 +218,7 @@ void TForm3::StartCountdowns(const formats::TCryptMemIniFile& test) {
   namespace key = formats::testfile;
   if (run_.GeneralTime == key::kDa && !run_.Time.empty() && rtl::StrToInt(run_.Time) > 0) {
     run_.TestSecondsLeft = std::int64_t{rtl::StrToInt(run_.Time)} * 60;
-    ttt->Show();
-    Label3->Show();
+    ShowCountdown(run_.TestSecondsLeft);
     Timer->Enabled = true;
   }
   if (run_.GeneralTime == key::kNet) {
@@ -228,13 +227,18 @@ void TForm3::StartCountdowns(const formats::TCryptMemIniFile& test) {
     const rtl::AnsiString time = test.ReadString(run_.voprosy[0], key::kTime, run_.Time);
     if (!time.empty() && rtl::StrToInt(time) > 0) {
       run_.QuestionSecondsLeft = rtl::StrToInt(time);
-      ttt->Show();
-      Label3->Show();
+      ShowCountdown(run_.QuestionSecondsLeft);
       Label3->Caption = QuestionTimeCaption();
       Timerv->Enabled = true;
       run_.QuestionTimerOn = true;
     }
   }
+}
+
+void TForm3::ShowCountdown(std::int64_t seconds) {
+  ttt->Caption = rtl::CountdownText(seconds);
+  ttt->Show();
+  Label3->Show();
 }
 
 void TForm3::LayOutBottomBar() {

@@ -195,6 +195,9 @@ class TForm3 : public ui::TForm {
   void ShowQuestionText(const formats::TCryptMemIniFile& test, const rtl::AnsiString& section);
   QuestionKeys ReadQuestionKeys(const formats::TCryptMemIniFile& test,
                                 const rtl::AnsiString& section);
+  // Shows ttt and Label3 with a countdown's first value, which its first tick shows again: a
+  // countdown is never seen blank, nor with the value of the one before it.
+  void ShowCountdown(std::int64_t seconds);
   void StartQuestionCountdown(const formats::TCryptMemIniFile& test,
                               const rtl::AnsiString& section);
   void StartScales(const formats::TCryptMemIniFile& test);

@@ -147,14 +147,18 @@ TForm3::QuestionKeys TForm3::ReadQuestionKeys(const TCryptMemIniFile& test,
   return keys;
 }
 
-// The question's own countdown, when the run times every question.
+// The question's own countdown, when the run times every question. A question without a limit
+// shows none: the last count of the question before it stood still there otherwise.
 void TForm3::StartQuestionCountdown(const TCryptMemIniFile& test, const AnsiString& section) {
   Timerv->Enabled = false;
   const AnsiString time = test.ReadString(section, key::kTime, "");
-  if (time.empty() || rtl::StrToInt(time) <= 0) return;
+  if (time.empty() || rtl::StrToInt(time) <= 0) {
+    ttt->Hide();
+    Label3->Hide();
+    return;
+  }
   run_.QuestionSecondsLeft = rtl::StrToInt(time);
-  ttt->Show();
-  Label3->Show();
+  ShowCountdown(run_.QuestionSecondsLeft);
   Label3->Caption = QuestionTimeCaption();
   Timerv->Enabled = true;
 }

@@ -43,6 +43,7 @@ TEST_F(TimersTest, WholeTestOfOneMinuteEndsOnTheSixtyFirstTick) {
   EXPECT_TRUE(run().Label3->Visible());
   EXPECT_TRUE(run().ttt->Visible());
   EXPECT_EQ(Caption(), "Время до окончания =");
+  EXPECT_EQ(Shown(), "1 :  0");  // from the start, not only from the first tick
   EXPECT_EQ(TickTimes(*run().Timer, 2), (Lines{"1 :  0", "0 : 59"}));
   TickTimes(*run().Timer, 57);
   EXPECT_EQ(TickTimes(*run().Timer, 1), (Lines{"0 :  1"}));
@@ -62,8 +63,9 @@ TEST_F(TimersTest, CountdownsFollowGeneralTimeAndEachQuestionsTime) {
     const char* what;
     std::string settings, first, second;
     bool whole, perQuestion;
-    Lines firstTicks;  // what the first question's ticks show
-    bool secondTimed;  // the second question has a countdown of its own
+    Lines firstTicks;  // what the first question's ticks show before the one that forces it
+    // The second question's countdown as it is shown, or null when it has none.
+    const char* secondShown;
   } cases[] = {
       {"question time 5",
        "GeneralTime=net\n",
@@ -71,24 +73,24 @@ TEST_F(TimersTest, CountdownsFollowGeneralTimeAndEachQuestionsTime) {
        "Time=2\n",
        false,
        true,
-       {"0 :  5", "0 :  4", "0 :  3", "0 :  2", "0 :  1", "0 :  0"},
-       true},
+       {"0 :  5", "0 :  4", "0 :  3", "0 :  2", "0 :  1"},
+       "0 :  2"},
       {"the test's time for a question without its own",
        "GeneralTime=net\nTime=3\n",
        "",
        "",
        false,
        true,
-       {"0 :  3", "0 :  2", "0 :  1", "0 :  0"},
-       false},
+       {"0 :  3", "0 :  2", "0 :  1"},
+       nullptr},
       {"second question without a limit",
        "GeneralTime=net\n",
        "Time=2\n",
        "Time=0\n",
        false,
        true,
-       {"0 :  2", "0 :  1", "0 :  0"},
-       false},
+       {"0 :  2", "0 :  1"},
+       nullptr},
       {"first question without a limit",
        "GeneralTime=net\n",
        "Time=0\n",
@@ -96,9 +98,9 @@ TEST_F(TimersTest, CountdownsFollowGeneralTimeAndEachQuestionsTime) {
        false,
        false,
        {},
-       false},
-      {"other GeneralTime", "GeneralTime=yes\nTime=5\n", "Time=5\n", "", false, false, {}, false},
-      {"whole test of 0 minutes", "GeneralTime=da\nTime=0\n", "", "", false, false, {}, false},
+       nullptr},
+      {"other GeneralTime", "GeneralTime=yes\nTime=5\n", "Time=5\n", "", false, false, {}, nullptr},
+      {"whole test of 0 minutes", "GeneralTime=da\nTime=0\n", "", "", false, false, {}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,11 +112,21 @@ TEST_F(TimersTest, CountdownsFollowGeneralTimeAndEachQuestionsTime) {
     EXPECT_EQ(run().ttt->Visible(), c.whole || c.perQuestion);
     if (c.perQuestion) {
       EXPECT_EQ(Caption(), "Время на вопрос     =");
+      EXPECT_EQ(Shown(), c.firstTicks.front());
       const int n = static_cast<int>(c.firstTicks.size());
       EXPECT_EQ(TickTimes(*run().Timerv, n), c.firstTicks);
-      EXPECT_EQ(state().CurIndex, 1);  // the last tick pressed "Далее->"
+      EXPECT_EQ(state().CurIndex, 0);
+      // The tick that shows 0 : 0 presses "Далее->", and the next question's count (or none)
+      // takes its place at once.
+      run().Timerv->Tick();
+      EXPECT_EQ(state().CurIndex, 1);
       EXPECT_EQ(ReportLines(), (Lines{"Вопрос № 1 = неверно ( 0% ) [0]"}));
-      EXPECT_EQ(run().Timerv->Enabled(), c.secondTimed);
+      EXPECT_EQ(run().Timerv->Enabled(), c.secondShown != nullptr);
+      EXPECT_EQ(run().ttt->Visible(), c.secondShown != nullptr);
+      EXPECT_EQ(run().Label3->Visible(), c.secondShown != nullptr);
+      if (c.secondShown) {
+        EXPECT_EQ(Shown(), c.secondShown);
+      }
     }
     TearDown();
     SetUp();
@@ -222,8 +234,9 @@ TEST_F(TimersTest, ExpiryDuringABoxOfNextWaitsForTheHandler) {
   run().Next->Click();
   EXPECT_EQ(during, (Lines{"0 :  2", "0 :  1", "0 :  0", "0 : -1"}));
   EXPECT_EQ(state().CurIndex, 0);
-  EXPECT_EQ(TickTimes(*run().Timerv, 1), (Lines{"0 : -2"}));
+  run().Timerv->Tick();
   EXPECT_EQ(state().CurIndex, 1);
+  EXPECT_EQ(Shown(), "0 :  9");  // the next question's count
   EXPECT_EQ(ReportLines(), (Lines{"Вопрос № 1 = неверно ( 0% ) [0]"}));
   TearDown();
   SetUp();
