@@ -1,20 +1,13 @@
 #include "server_fixture.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "support/loopback.h"
+#include "support/program_folder.h"
 #include "support/test_application.h"
 #include "ui/forms.h"
 
 namespace server::testing {
-
-namespace fs = std::filesystem;
 
 void ServerTest::SetUp() {
   ui::testing::TestApplication();
@@ -23,22 +16,15 @@ void ServerTest::SetUp() {
   static ui::TForm* const testMainForm = ui::Application->CreateForm<ui::TForm>().release();
   (void)testMainForm;
   dialogs = &ui::testing::InstallScriptedDialogs();
-  temp_ = std::make_unique<rtl::PrivateTempFolder>("server-windows-test");
-  appDir = rtl::SafeJoin(temp_->Path(), "app");
-  fs::create_directory(rtl::SystemPath(appDir));
-  // A lock folder of this test alone, so that every test's program is the first copy.
-  const std::string run = rtl::SystemPath(rtl::SafeJoin(temp_->Path(), "run"));
-  fs::create_directory(run);
-  ::chmod(run.c_str(), 0700);
-  ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+  folder_ = std::make_unique<rtl::testing::ProgramFolder>("server-windows-test");
+  appDir = folder_->AppDir();
 }
 
 void ServerTest::TearDown() {
   program.reset();
   // What the workers posted for the program just destroyed runs now, and finds no window.
   ui::Application->ProcessMessages();
-  ::unsetenv("XDG_RUNTIME_DIR");
-  temp_.reset();
+  folder_.reset();
 }
 
 void ServerTest::Start() {
@@ -92,17 +78,15 @@ bool ServerTest::WaitFor(const std::function<bool()>& done, std::chrono::millise
 }
 
 std::string ServerTest::DiskPath(const std::string& relative) const {
-  return rtl::SystemPath(appDir) + "/" + relative;
+  return folder_->DiskPath(relative);
 }
 
 void ServerTest::WriteFile(const std::string& relative, std::string_view bytes) const {
-  std::ofstream(DiskPath(relative), std::ios::binary) << bytes;
+  folder_->WriteFile(relative, bytes);
 }
 
 std::optional<std::string> ServerTest::ReadFile(const std::string& relative) const {
-  std::ifstream in(DiskPath(relative), std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return folder_->ReadFile(relative);
 }
 
 }  // namespace server::testing

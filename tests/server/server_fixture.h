@@ -16,6 +16,7 @@
 #include "Unit1.h"
 #include "rtl/files.h"
 #include "server_program.h"
+#include "support/program_folder.h"
 #include "support/scripted_dialogs.h"
 
 namespace server::testing {
@@ -54,7 +55,7 @@ class ServerTest : public ::testing::Test {
   std::uint16_t port = 0;
 
  private:
-  std::unique_ptr<rtl::PrivateTempFolder> temp_;
+  std::unique_ptr<rtl::testing::ProgramFolder> folder_;
 };
 
 }  // namespace server::testing

@@ -1,11 +1,6 @@
 #include "support/shell_fixture.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "formats/crypt_mem_ini_file.h"
 #include "formats/test_file_model.h"
@@ -19,24 +14,17 @@ namespace fs = std::filesystem;
 void ShellTest::SetUp() {
   ui::testing::TestApplication();
   dialogs = &ui::testing::InstallScriptedDialogs();
-  temp_ = std::make_unique<rtl::PrivateTempFolder>("shell-windows-test");
-  appDir = rtl::SafeJoin(temp_->Path(), "app");
-  fs::create_directory(rtl::SystemPath(appDir));
-  // A lock folder of this test alone, so that every test's program is the first copy.
-  const std::string run = rtl::SystemPath(rtl::SafeJoin(temp_->Path(), "run"));
-  fs::create_directory(run);
-  ::chmod(run.c_str(), 0700);
-  ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+  folder_ = std::make_unique<rtl::testing::ProgramFolder>("shell-windows-test");
+  appDir = folder_->AppDir();
 }
 
 void ShellTest::TearDown() {
   program.reset();
-  ::unsetenv("XDG_RUNTIME_DIR");
-  temp_.reset();
+  folder_.reset();
 }
 
 std::string ShellTest::DiskPath(const std::string& relative) const {
-  return rtl::SystemPath(appDir) + "/" + relative;
+  return folder_->DiskPath(relative);
 }
 
 rtl::AnsiString ShellTest::AnsiPath(const std::string& relative) const {
@@ -58,13 +46,11 @@ void ShellTest::WriteTest(const std::string& relative, Keys keys) {
 }
 
 void ShellTest::WriteFile(const std::string& relative, std::string_view bytes) {
-  fs::create_directories(fs::path(DiskPath(relative)).parent_path());
-  std::ofstream(DiskPath(relative), std::ios::binary) << bytes;
+  folder_->WriteFile(relative, bytes);
 }
 
 std::string ShellTest::ReadFile(const std::string& relative) const {
-  std::ifstream in(DiskPath(relative), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return folder_->ReadFile(relative).value_or("");
 }
 
 void ShellTest::RemoveFile(const std::string& relative) { fs::remove(DiskPath(relative)); }

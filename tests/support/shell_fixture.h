@@ -13,6 +13,7 @@
 
 #include "program/shell_program.h"
 #include "rtl/files.h"
+#include "support/program_folder.h"
 #include "support/scripted_dialogs.h"
 #include "ui/comctrls.h"
 
@@ -57,7 +58,7 @@ class ShellTest : public ::testing::Test {
   std::size_t boxesAtEnd = 0;
 
  private:
-  std::unique_ptr<rtl::PrivateTempFolder> temp_;
+  std::unique_ptr<rtl::testing::ProgramFolder> folder_;
 };
 
 }  // namespace shell::testing
