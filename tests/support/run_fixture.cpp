@@ -13,6 +13,7 @@
 #include "support/loopback.h"
 #include "windows/Unit1.h"
 #include "windows/Unit12.h"
+#include "windows/Unit6.h"
 
 namespace shell::testing {
 
@@ -79,6 +80,16 @@ void RunTest::StartDemoRun(std::string_view path) {
   form2().fio->Text = rtl::FromUtf8("Иванов Иван");
   form2().group->Text = rtl::FromUtf8("9Б");
   form2().Button1->Click();
+}
+
+void RunTest::LeaveWithPassword(ui::TButton& exitButton, std::string_view typedUtf8) {
+  dialogs->AnswerNext(ui::BoxAnswer::Yes);
+  dialogs->OnNextModal([&](ui::TForm& dialog) {
+    program->Form6->pass->Text = rtl::FromUtf8(typedUtf8);
+    program->Form6->Button1->Click();
+    if (dialog.Visible() && endCode) dialog.Close();
+  });
+  exitButton.Click();
 }
 
 void RunTest::ListenForMessages() {

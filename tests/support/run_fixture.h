@@ -11,6 +11,7 @@
 #include "net/unique_fd.h"
 #include "support/lists.h"
 #include "support/shell_fixture.h"
+#include "ui/stdctrls.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
@@ -29,6 +30,9 @@ class RunTest : public ShellTest {
   // a run of the demo test at path (as the list shows it) started as a pupil would: the
   // instruction read, the personal data entered.
   void StartDemoRun(std::string_view path);
+  // Presses an exit button, confirms the leave and types the password into the exit password
+  // window; where the program would have ended, the window's loop is ended by the test.
+  void LeaveWithPassword(ui::TButton& exitButton, std::string_view typedUtf8);
   // settings.ini naming a loopback listener, which the next opened test sends to.
   void ListenForMessages();
   // Every line received so far, each as sent (CR LF included), up to a closing marker that

@@ -92,13 +92,7 @@ TEST_F(DemoRunTest, DemoTestWithAnExitPasswordIsLeftOnlyWithIt) {
   ASSERT_TRUE(form3().Visible());
   for (const char* typed : {"", "Выход", "выход"}) {
     SCOPED_TRACE(typed);
-    dialogs->AnswerNext(ui::BoxAnswer::Yes);
-    dialogs->OnNextModal([&](ui::TForm& dialog) {
-      program->Form6->pass->Text = rtl::FromUtf8(typed);
-      program->Form6->Button1->Click();
-      if (dialog.Visible() && endCode) dialog.Close();  // where the program would have ended
-    });
-    form3().ExitButton->Click();
+    LeaveWithPassword(*form3().ExitButton, typed);
     EXPECT_EQ(endCode.has_value(), std::string(typed) == "выход");
   }
 }

@@ -118,13 +118,7 @@ TEST_F(RunTest, ProtocolWindowIsLeftByItsExitButtonWithThePasswordAndNotByItsClo
   EXPECT_TRUE(form4().Visible());
   for (const char* typed : {"секрет", "Секрет"}) {
     SCOPED_TRACE(typed);
-    dialogs->AnswerNext(ui::BoxAnswer::Yes);
-    dialogs->OnNextModal([&](ui::TForm& dialog) {
-      program->Form6->pass->Text = rtl::FromUtf8(typed);
-      program->Form6->Button1->Click();
-      if (dialog.Visible() && endCode) dialog.Close();  // where the program would have ended
-    });
-    form4().exitbutton->Click();
+    LeaveWithPassword(*form4().exitbutton, typed);
     EXPECT_EQ(dialogs->Boxes().back().owner, &form4());
     EXPECT_EQ(endCode.has_value(), std::string(typed) == "Секрет");
   }
