@@ -3,6 +3,7 @@
 #include "program/shell_program.h"
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
+#include "windows/test_font.h"
 
 namespace shell {
 
@@ -58,11 +59,7 @@ void TForm12::PrepareInstruction(const rtl::AnsiString& ins, int htmlMode) {
     font.Size = test.TextFontSize;
   }
   // The styles only ever add to the memo's font.
-  ui::TFontStyles style = font.Style;
-  if (test.TextBold) style |= ui::fsBold;
-  if (test.TextItalic) style |= ui::fsItalic;
-  if (test.TextUnderline) style |= ui::fsUnderline;
-  font.Style = style;
+  AddTestFontStyles(font, test);
   Ins->Text = InstructionLines(ins);
   if (htmlMode == 1) {
     InsHtml->Show();

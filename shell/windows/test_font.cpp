@@ -9,12 +9,16 @@ void ApplyTestFontTo(const std::vector<ui::TControl*>& controls, const run::Test
     font.Name = test.TextFontName;
     font.Color = color;
     font.Size = test.TextFontSize;
-    ui::TFontStyles style = font.Style;
-    if (test.TextBold) style |= ui::fsBold;
-    if (test.TextItalic) style |= ui::fsItalic;
-    if (test.TextUnderline) style |= ui::fsUnderline;
-    font.Style = style;
+    AddTestFontStyles(font, test);
   }
+}
+
+void AddTestFontStyles(ui::TFont& font, const run::TestFont& test) {
+  ui::TFontStyles style = font.Style;
+  if (test.TextBold) style |= ui::fsBold;
+  if (test.TextItalic) style |= ui::fsItalic;
+  if (test.TextUnderline) style |= ui::fsUnderline;
+  font.Style = style;
 }
 
 }  // namespace shell

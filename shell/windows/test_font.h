@@ -12,5 +12,7 @@ namespace shell {
 // Name, colour and size replace the control's; the styles only add to its own.
 void ApplyTestFontTo(const std::vector<ui::TControl*>& controls, const run::TestFont& font,
                      ui::TColor color);
+// The test's bold, italic and underline added to the font's own styles.
+void AddTestFontStyles(ui::TFont& font, const run::TestFont& test);
 
 }  // namespace shell
