@@ -82,6 +82,14 @@ void RunTest::StartDemoRun(std::string_view path) {
   form2().Button1->Click();
 }
 
+void RunTest::AnswerFirstOptions() {
+  for (int left = state().voprosy.Count() - state().CurIndex; left > 0 && !state().RunFinished;
+       --left) {
+    TickFirstOption(*form3().Varianty);
+    form3().Next->Click();
+  }
+}
+
 void RunTest::LeaveWithPassword(ui::TButton& exitButton, std::string_view typedUtf8) {
   dialogs->AnswerNext(ui::BoxAnswer::Yes);
   dialogs->OnNextModal([&](ui::TForm& dialog) {
@@ -136,16 +144,17 @@ ui::TControl* RunTest::ShownPanel() const {
   return shown;
 }
 
+void TickFirstOption(ui::TCheckListBox& options) {
+  options.SetFocus();
+  options.ItemIndex = 0;
+  QTest::keyClick(options.Widget(), Qt::Key_Space);
+}
+
 void PutSomeAnswer(ShellProgram& program) {
   TForm3& run = *program.Form3;
   run::RunState& state = program.State;
-  auto tickFirst = [](ui::TCheckListBox& options) {
-    options.SetFocus();
-    options.ItemIndex = 0;
-    QTest::keyClick(options.Widget(), Qt::Key_Space);
-  };
-  if (run.vybor->Visible() && run.Varianty->Items->Count() > 0) tickFirst(*run.Varianty);
-  if (run.MTestPanel->Visible()) tickFirst(*run.MV);
+  if (run.vybor->Visible() && run.Varianty->Items->Count() > 0) TickFirstOption(*run.Varianty);
+  if (run.MTestPanel->Visible()) TickFirstOption(*run.MV);
   if (run.keyboard->Visible()) run.otvet->Text = "ответ"_a;
   if (run.opr->Visible()) run.TextEnd->Text = "слово"_a;
   if (run.soot->Visible()) {

@@ -30,6 +30,8 @@ class RunTest : public ShellTest {
   // a run of the demo test at path (as the list shows it) started as a pupil would: the
   // instruction read, the personal data entered.
   void StartDemoRun(std::string_view path);
+  // Ticks the first option of every question left and presses "Далее->" each time.
+  void AnswerFirstOptions();
   // Presses an exit button, confirms the leave and types the password into the exit password
   // window; where the program would have ended, the window's loop is ended by the test.
   void LeaveWithPassword(ui::TButton& exitButton, std::string_view typedUtf8);
@@ -64,6 +66,9 @@ class DatedRunTest : public RunTest {
   void SetUp() override;
   void TearDown() override;
 };
+
+// Ticks the first option of a check list as the taker does: selects it, then the space bar.
+void TickFirstOption(ui::TCheckListBox& options);
 
 // Puts some answer on the panel of the shown question: the first option ticked, a typed text
 // or word, every key matched to the first row, the first picture chosen, a point of the area.

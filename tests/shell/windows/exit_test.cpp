@@ -106,13 +106,7 @@ TEST_F(RunTest, TestingWindowRefusesItsCloseBox) {
 
 TEST_F(RunTest, ProtocolWindowIsLeftByItsExitButtonWithThePasswordAndNotByItsCloseBox) {
   OpenAndStart(TwoQuestions("Parol=Секрет\n"));
-  while (!state().RunFinished) {
-    ui::TCheckListBox& options = *form3().Varianty;
-    options.SetFocus();
-    options.ItemIndex = 0;
-    QTest::keyClick(options.Widget(), Qt::Key_Space);
-    form3().Next->Click();
-  }
+  AnswerFirstOptions();
   ASSERT_TRUE(form4().Visible());
   form4().Close();
   EXPECT_TRUE(form4().Visible());

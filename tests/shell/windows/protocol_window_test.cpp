@@ -34,17 +34,6 @@ std::string GradedTest(std::string_view keys) {
 
 class ProtocolWindowTest : public DatedRunTest {
  protected:
-  // Ticks the first option of every question and presses "Далее->" each time.
-  void AnswerFirstOptions() {
-    for (int question = 0; question < state().voprosy.Count(); ++question) {
-      ui::TCheckListBox& options = *form3().Varianty;
-      options.SetFocus();
-      options.ItemIndex = 0;
-      QTest::keyClick(options.Widget(), Qt::Key_Space);
-      form3().Next->Click();
-    }
-  }
-
   std::string Caption(const ui::TLabel& label) const { return rtl::ToUtf8(label.Caption()); }
   std::string ResultsFolder() const { return DiskPath("results"); }
 };

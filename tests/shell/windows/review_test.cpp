@@ -39,13 +39,7 @@ class ReviewTest : public RunTest {
   // Ticks the first option of each question: Лион (wrong), then Дунай (half right).
   void RunToTheEnd(const std::string& settings) {
     OpenAndStart(ReviewedTest(settings));
-    while (!state().RunFinished) {
-      ui::TCheckListBox& options = *form3().Varianty;
-      options.SetFocus();
-      options.ItemIndex = 0;
-      QTest::keyClick(options.Widget(), Qt::Key_Space);
-      form3().Next->Click();
-    }
+    AnswerFirstOptions();
     ASSERT_TRUE(form4().Visible());
   }
 

@@ -1,6 +1,5 @@
 // The two programs on one folder: a run of the test shell saved by its automatic save, then
 // listed, opened and completed by the viewer.
-#include <QTest>
 
 #include <filesystem>
 #include <string>
@@ -33,13 +32,7 @@ TEST_F(ShellToViewerTest, ASavedRunIsListedOpenedAndCompleted) {
                    "\n[В1]\nVopros=Первый?\nNumberOtvet=2\n1=да\n2=нет\nTrueOtvet=1\nBall=2\n"
                    "[В2]\nVopros=Второй?\nNumberOtvet=2\n1=да\n2=нет\nTrueOtvet=2\nBall=2\n",
                "Иванов И.", "11А");
-  for (int question = 0; question < state().voprosy.Count(); ++question) {
-    ui::TCheckListBox& options = *form3().Varianty;
-    options.SetFocus();
-    options.ItemIndex = 0;
-    QTest::keyClick(options.Widget(), Qt::Key_Space);
-    form3().Next->Click();
-  }
+  AnswerFirstOptions();
   const std::string report = rtl::ToUtf8(form4().Report->Items->Text());
   ASSERT_FALSE(report.empty());
 
