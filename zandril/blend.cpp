@@ -83,14 +83,16 @@ ZANDRIL_ROW_CODE bool CountsDownByWindows(const uint8_t* row, size_t n, Breaks b
 ZANDRIL_ROW_CODE bool RowCountsDown(const uint8_t* row, size_t n) {
 #if defined(__SSE2__)
   if (n >= 16) {
-    return CountsDownByWindows<16>(row, n, [](const uint8_t* p, bool last) {
-      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i next =
-          last ? _mm_srli_si128(here, 1) : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-      const __m128i fits = _mm_or_si128(_mm_cmpeq_epi8(here, _mm_setzero_si128()),
-                                        _mm_cmpeq_epi8(next, _mm_sub_epi8(here, _mm_set1_epi8(1))));
-      return ~static_cast<uint32_t>(_mm_movemask_epi8(fits)) & (last ? 0x7FFFu : 0xFFFFu);
-    });
+    return CountsDownByWindows<16>(
+        row, n, [](const uint8_t* p, bool last) __attribute__((always_inline)) {
+          const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+          const __m128i next = last ? _mm_srli_si128(here, 1)
+                                    : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+          const __m128i fits =
+              _mm_or_si128(_mm_cmpeq_epi8(here, _mm_setzero_si128()),
+                           _mm_cmpeq_epi8(next, _mm_sub_epi8(here, _mm_set1_epi8(1))));
+          return ~static_cast<uint32_t>(_mm_movemask_epi8(fits)) & (last ? 0x7FFFu : 0xFFFFu);
+        });
   }
 #endif
   for (size_t i = 0; i + 1 < n; ++i)
