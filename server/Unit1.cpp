@@ -296,14 +296,6 @@ void TForm1::ApplyWaitingLines(const std::shared_ptr<Inbox>& inbox) {
 
 ui::TListItem* TForm1::LastRow() const { return List->Items->Item[List->Items->Count - 1]; }
 
-ui::TListItem* TForm1::FirstRowNamed(const rtl::AnsiString& name) const {
-  for (int i = 0; i < List->Items->Count; ++i) {
-    ui::TListItem* row = List->Items->Item[i];
-    if (row->Caption() == name) return row;
-  }
-  return nullptr;
-}
-
 void TForm1::ApplyResultMessage(const rtl::AnsiString& line) {
   StatusBar->Panels->Items[1]()->Text = TakerCountText(List->Items->Count);
   const formats::live::ReceivedMessage message = formats::live::ReadReceivedMessage(line);
@@ -318,7 +310,7 @@ void TForm1::ApplyResultMessage(const rtl::AnsiString& line) {
       for (int i = 0; i < kOpenResultCells; ++i) row->SubItems->Add("-");
     }
     for (const formats::live::ReceivedMessage::Tagged& tagged : message.tagged) {
-      ui::TListItem* row = FirstRowNamed(tagged.takerName);
+      ui::TListItem* row = List->Items->FindCaption(tagged.takerName);
       if (row) row->SubItems->Strings[CellOfTag(tagged.tag)] = tagged.value;
     }
   });

@@ -109,7 +109,6 @@ class TForm1 : public ui::TForm {
   void ShowOffState();
   void StopListening();
   ui::TListItem* LastRow() const;
-  ui::TListItem* FirstRowNamed(const rtl::AnsiString& name) const;
   // The question count of a row: its question cell after the first "\".
   static rtl::AnsiString QuestionCountOf(const ui::TListItem& row);
   ui::TImage* Lamp(std::string_view png);

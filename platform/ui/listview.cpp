@@ -172,7 +172,7 @@ TListItem::TListItem(TListView& view)
 TListItem::~TListItem() = default;
 
 void TListItem::SetCaption(const rtl::AnsiString& caption) {
-  caption_ = caption;
+  view_.Items->Rename(*this, caption);
   Changed();
 }
 
@@ -187,6 +187,7 @@ void TListItem::Changed() {
 TListItem* TListItems::Add() {
   items_.push_back(std::make_unique<TListItem>(view_));
   items_.back()->index_ = GetCount() - 1;
+  byCaption_.insert(items_.back().get());
   view_.RowsAdded();
   return items_.back().get();
 }
@@ -198,6 +199,7 @@ TListItem* TListItems::GetItem(int index) const {
 
 void TListItems::Clear() {
   view_.RowsCleared();
+  byCaption_.clear();
   items_.clear();
 }
 
@@ -211,6 +213,17 @@ void TListItems::EndUpdate() {
 int TListItems::IndexOf(const TListItem* item) const {
   if (!item || item->index_ < 0 || item->index_ >= GetCount()) return -1;
   return items_[std::size_t(item->index_)].get() == item ? item->index_ : -1;
+}
+
+TListItem* TListItems::FindCaption(std::string_view caption) const {
+  const auto found = byCaption_.lower_bound(caption);
+  return found != byCaption_.end() && (*found)->caption_ == caption ? *found : nullptr;
+}
+
+void TListItems::Rename(TListItem& item, const rtl::AnsiString& caption) {
+  byCaption_.erase(&item);
+  item.caption_ = caption;
+  byCaption_.insert(&item);
 }
 
 // ---- TListView ----

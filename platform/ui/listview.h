@@ -2,10 +2,13 @@
 // a caption and sub-items, shown with grid lines, read-only, selected as whole rows. The items
 // are the list's own data; the view shows the cells that have a column and converts the texts
 // of the rows it paints only, so a list of many thousand rows fills quickly. A sorted list
-// keeps its rows in the Russian collation of their captions.
+// keeps its rows in the Russian collation of their captions. A row is found by its caption in
+// logarithmic time, however many rows the list has.
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "controls.h"
@@ -113,11 +116,28 @@ class TListItems {
   IndexedProperty<&TListItems::GetItem, nullptr> Item{this};
 
   int IndexOf(const TListItem* item) const;
+  // The first row from the top whose caption is exactly caption; none when no row has it.
+  TListItem* FindCaption(std::string_view caption) const;
 
  private:
+  friend class TListItem;
   friend class TListView;
+  // Rows by caption, then by place. A sort moves no row past another of the same caption (it is
+  // stable), so the order holds across sorts; a caption changes only through Rename.
+  struct ByCaption {
+    using is_transparent = void;
+    bool operator()(const TListItem* a, const TListItem* b) const {
+      const int order = a->caption_.compare(b->caption_);
+      return order != 0 ? order < 0 : a->index_ < b->index_;
+    }
+    bool operator()(const TListItem* a, std::string_view b) const { return a->caption_ < b; }
+    bool operator()(std::string_view a, const TListItem* b) const { return a < b->caption_; }
+  };
+  void Rename(TListItem& item, const rtl::AnsiString& caption);
+
   TListView& view_;
   std::vector<std::unique_ptr<TListItem>> items_;
+  std::set<TListItem*, ByCaption> byCaption_;
   int updates_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "support/form_test.h"
 #include "ui/comctrls.h"
 #include "ui/forms.h"
+#include "ui/listview.h"
 #include "ui/stdctrls.h"
 
 namespace {
@@ -206,6 +207,55 @@ TEST_F(ListsTest, TreeNodesKeepTheirPlaceParentAndData) {
   tree->Items->Clear();
   EXPECT_EQ(tree->Items->Count(), 0);
   EXPECT_EQ(tree->Selected(), nullptr);
+}
+
+// Whatever changes the rows, finding a caption gives what a scan from the top finds.
+TEST_F(ListsTest, ListViewFindsTheFirstRowOfACaptionThroughEveryChange) {
+  auto* list = form_.Add<ui::TListView>();
+  ui::TListItems& items = *list->Items;
+  const std::vector<rtl::AnsiString> names = {"Иванов"_a,  "Петров"_a, "Петров-Водкин"_a,
+                                              "Аксёнов"_a, ""_a,       "Никто"_a};
+  auto expectFoundAsScanned = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (const rtl::AnsiString& name : names) {
+      ui::TListItem* scanned = nullptr;
+      for (int i = 0; i < items.Count && !scanned; ++i)
+        if (items.Item[i]()->Caption() == name) scanned = items.Item[i];
+      EXPECT_EQ(items.FindCaption(name), scanned) << rtl::ToUtf8(name);
+    }
+  };
+  expectFoundAsScanned("empty");
+  ui::TListItem* ivanov = items.Add();
+  expectFoundAsScanned("a row without a caption yet");
+  ivanov->Caption = "Иванов"_a;
+  ui::TListItem* petrov = items.Add();
+  petrov->Caption = "Петров"_a;
+  ui::TListItem* twin = items.Add();
+  twin->Caption = "Иванов"_a;
+  items.Add()->Caption = "Петров-Водкин"_a;
+  expectFoundAsScanned("added");
+  EXPECT_EQ(items.FindCaption("Иванов"_a), ivanov);
+  ivanov->Caption = "Аксёнов"_a;
+  expectFoundAsScanned("the upper twin renamed");
+  EXPECT_EQ(items.FindCaption("Иванов"_a), twin);
+  petrov->Caption = "Иванов"_a;
+  expectFoundAsScanned("renamed to the lower twin's caption");
+  EXPECT_EQ(items.FindCaption("Иванов"_a), petrov);
+  list->SortType = ui::stText;
+  expectFoundAsScanned("sorted");
+  EXPECT_EQ(items.Item[0](), ivanov);
+  twin->Caption = "Аксёнов"_a;
+  expectFoundAsScanned("renamed in a sorted list");
+  items.BeginUpdate();
+  items.Add()->Caption = "Петров"_a;
+  items.Add()->Caption = "Аксёнов"_a;
+  expectFoundAsScanned("added in an update");
+  items.EndUpdate();
+  expectFoundAsScanned("sorted after the update");
+  items.Clear();
+  expectFoundAsScanned("cleared");
+  items.Add()->Caption = "Никто"_a;
+  expectFoundAsScanned("added after the clear");
 }
 
 }  // namespace
