@@ -1,7 +1,10 @@
 // One X window per window, placed over the client area (the window manager draws its own frame).
+// Keys come as Windows gives them: a held key repeats its press, and letter keys have their
+// Latin virtual keys whatever the layout.
 // Layered windows get a 32-bit visual and keep their last content for exposures. Protocol errors
 // are ignored, and a lost connection ends every window and posts the quit message instead of
 // ending the process.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -9,8 +12,9 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,8 +37,9 @@ struct Native {
   std::vector<uint32_t> layered;  // a layered window's content, width x height
   int layered_width = 0;
   int layered_height = 0;
-  // Sizes asked of the server whose ConfigureNotify has not come back yet.
-  std::deque<std::pair<int, int>> asked;
+  // The serial of the last request that placed the window: what the server reported before
+  // processing it is out of date.
+  unsigned long placed = 0;
 };
 
 std::u16string Utf16(const char* s, int n) {
@@ -164,6 +169,7 @@ WPARAM VirtualKey(KeySym k) {
     case XK_KP_Subtract:
       return VK_SUBTRACT;
     case XK_KP_Decimal:
+    case XK_KP_Separator:
       return VK_DECIMAL;
     case XK_KP_Divide:
       return VK_DIVIDE;
@@ -189,10 +195,40 @@ WPARAM VirtualKey(KeySym k) {
       return VK_OEM_6;
     case XK_apostrophe:
       return VK_OEM_7;
+    case XK_Menu:
+      return VK_APPS;
+    case XK_Num_Lock:
+      return VK_NUMLOCK;
     default:
       return 0;
   }
 }
+
+// The virtual key the US layout gives a key of the main block, by the key's position name (row
+// and column, as "AC01" for the key of A): what Windows gives such a key on a layout of other
+// letters.
+WPARAM PositionKey(const char* name) {
+  if (std::strncmp(name, "TLDE", XkbKeyNameLength) == 0) return VK_OEM_3;
+  if (std::strncmp(name, "BKSL", XkbKeyNameLength) == 0) return VK_OEM_5;
+  static constexpr struct {
+    char row;
+    WPARAM keys[12];
+  } kRows[] = {
+      {'E', {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', VK_OEM_MINUS, VK_OEM_PLUS}},
+      {'D', {'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', VK_OEM_4, VK_OEM_6}},
+      {'C', {'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L', VK_OEM_1, VK_OEM_7, VK_OEM_5}},
+      {'B', {'Z', 'X', 'C', 'V', 'B', 'N', 'M', VK_OEM_COMMA, VK_OEM_PERIOD, VK_OEM_2, 0, 0}},
+  };
+  const auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : -1; };
+  const int tens = digit(name[2]), ones = digit(name[3]);
+  if (name[0] != 'A' || tens < 0 || ones < 0) return 0;
+  const int column = tens * 10 + ones;
+  for (const auto& row : kRows)
+    if (row.row == name[1] && column >= 1 && column <= 12) return row.keys[column - 1];
+  return 0;
+}
+
+bool LatinLetterOrDigit(WPARAM vk) { return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'); }
 
 WPARAM MouseKeys(unsigned state) {
   WPARAM keys = 0;
@@ -240,7 +276,7 @@ class X11Backend final : public Backend {
     if (!n) return;
     const RECT c = w.client_on_screen();
     const int width = Extent(c.right - c.left), height = Extent(c.bottom - c.top);
-    n->asked.emplace_back(width, height);
+    n->placed = NextRequest(display_);
     XMoveResizeWindow(display_, n->xid, c.left, c.top, width, height);
     SizeHints(w, *n);
     XFlush(display_);
@@ -352,6 +388,8 @@ class X11Backend final : public Backend {
   }
 
  private:
+  static constexpr unsigned kGroupBits = 3u << 13;  // the keyboard group in an event's state
+
   static int Extent(LONG v) { return std::clamp<LONG>(v, 1, 32767); }
 
   bool Open() {
@@ -373,6 +411,16 @@ class X11Backend final : public Backend {
       argb_visual_ = info.visual;
       argb_colormap_ =
           XCreateColormap(display_, DefaultRootWindow(display_), argb_visual_, AllocNone);
+    }
+    // A held key then sends presses without releases between them.
+    XkbSetDetectableAutoRepeat(display_, True, nullptr);
+    if (XkbDescPtr keyboard = XkbGetMap(display_, 0, XkbUseCoreKbd)) {
+      if (XkbGetNames(display_, XkbKeyNamesMask, keyboard) == Success && keyboard->names &&
+          keyboard->names->keys)
+        for (int code = keyboard->min_key_code; code <= keyboard->max_key_code; ++code)
+          position_keys_[code] =
+              static_cast<uint8_t>(PositionKey(keyboard->names->keys[code].name));
+      XkbFreeKeyboard(keyboard, 0, True);
     }
     XSetLocaleModifiers("");
     im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
@@ -473,13 +521,20 @@ class X11Backend final : public Backend {
     switch (e.type) {
       case KeyPress:
       case KeyRelease: {
-        const WPARAM vk = VirtualKey(XLookupKeysym(&e.xkey, 0));
-        const LPARAM flags = 1 | static_cast<LPARAM>(e.xkey.keycode & 0xFF) << 16;
+        const WPARAM vk = KeyOf(e.xkey);
+        const unsigned code = e.xkey.keycode & 0xFF;
+        const LPARAM flags = 1 | static_cast<LPARAM>(code) << 16;
         if (e.type == KeyRelease) {
+          held_.reset(code);
           PostInput(hwnd, WM_KEYUP, vk, flags | LPARAM{3} << 30);
           break;
         }
-        PostInput(hwnd, WM_KEYDOWN, vk, flags, KeyText(e.xkey, n));
+        // A held key repeats its press alone; the repeats carry the previous-state bit.
+        const LPARAM repeat = held_.test(code) ? LPARAM{1} << 30 : 0;
+        held_.set(code);
+        std::u16string text = KeyText(e.xkey, n);
+        std::erase(text, u'\x7f');  // Delete types nothing on Windows
+        PostInput(hwnd, WM_KEYDOWN, vk, flags | repeat, std::move(text));
         break;
       }
       case ButtonPress:
@@ -513,7 +568,9 @@ class X11Backend final : public Backend {
                                e.xexpose.y + e.xexpose.height});
         break;
       case ConfigureNotify: {
-        if (Answered(n, e.xconfigure.width, e.xconfigure.height)) break;
+        // The answer to the last placement itself has the size the window already has; what
+        // comes after it is the window manager's or the user's.
+        if (e.xconfigure.serial < n.placed) break;
         int x = 0, y = 0;
         ::Window child;
         XTranslateCoordinates(display_, n.xid, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
@@ -533,6 +590,7 @@ class X11Backend final : public Backend {
         break;
       case FocusOut:
         if (n.ic) XUnsetICFocus(n.ic);
+        held_.reset();  // their releases go to another window
         break;
       case DestroyNotify:
         // Destroyed by someone else: the window ends as if it had been closed.
@@ -546,13 +604,25 @@ class X11Backend final : public Backend {
     }
   }
 
-  // Whether a ConfigureNotify only answers one of our own requests, whose geometry the window
-  // already has; anything else was done from outside.
-  static bool Answered(Native& n, int width, int height) {
-    auto it = std::find(n.asked.begin(), n.asked.end(), std::pair{width, height});
-    if (it == n.asked.end()) return false;
-    n.asked.erase(n.asked.begin(), it + 1);
-    return true;
+  // The virtual key of a key event. The keypad follows NumLock as its symbols do; a letter or a
+  // digit of the active group gives its own key; other keys of the main block give the key of
+  // their position on the US layout, as Windows gives them on a Russian one; the rest go by
+  // their symbol in the active group, or else in any group.
+  WPARAM KeyOf(const XKeyEvent& key) {
+    const auto code = static_cast<KeyCode>(key.keycode);
+    unsigned consumed = 0;
+    KeySym typed = NoSymbol, plain = NoSymbol;
+    XkbLookupKeySym(display_, code, key.state, &consumed, &typed);
+    if (IsKeypadKey(typed)) return VirtualKey(typed);
+    XkbLookupKeySym(display_, code, key.state & kGroupBits, &consumed, &plain);
+    const WPARAM own = VirtualKey(plain);
+    if (LatinLetterOrDigit(own)) return own;
+    if (const WPARAM position = position_keys_[code]) return position;
+    if (own) return own;
+    for (int group = 0; group < XkbNumKbdGroups; ++group)
+      if (const WPARAM other = VirtualKey(XkbKeycodeToKeysym(display_, code, group, 0)))
+        return other;
+    return 0;
   }
 
   // The text a key press types, through the input method when there is one.
@@ -594,6 +664,8 @@ class X11Backend final : public Backend {
   Colormap argb_colormap_ = 0;
   Atom wm_protocols_ = 0, wm_delete_ = 0, wm_state_ = 0, net_wm_name_ = 0, utf8_string_ = 0,
        motif_hints_ = 0;
+  std::array<uint8_t, 256> position_keys_{};  // by keycode, 0 off the main block
+  std::bitset<256> held_;                     // keycodes pressed and not yet released
   std::unordered_map<uintptr_t, Native> natives_;
   std::unordered_map<::Window, uintptr_t> by_xid_;
 };

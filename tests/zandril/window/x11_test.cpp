@@ -12,14 +12,17 @@
 #include "zandril.h"
 
 // After GoogleTest, whose names X11's macros (None, Bool) would replace.
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
 
-constexpr uint32_t kLeftDown = 0x0201, kLeftUp = 0x0202;
+constexpr uint32_t kKeyDown = 0x0100, kLeftDown = 0x0201, kLeftUp = 0x0202;
+constexpr int32_t kStyle = -16, kResized = 10;
 
 class X11Test : public testing::Test {
  protected:
@@ -85,6 +88,16 @@ class X11Test : public testing::Test {
     return out;
   }
 
+  // Resizes the X window as a window manager would, until the window has that client size: a
+  // request of the window's own still on its way may be carried out after the first one.
+  bool ResizeFromOutside(::Window xid, int width, int height) {
+    return Eventually([&] {
+      if (ctl_window_width(window) == width && ctl_window_height(window) == height) return true;
+      XResizeWindow(display, xid, width, height);
+      return false;
+    });
+  }
+
   void SendKey(::Window xid, KeySym key) { SendKey(xid, XKeysymToKeycode(display, key), 0); }
 
   void SendKey(::Window xid, unsigned keycode, unsigned state) {
@@ -99,6 +112,10 @@ class X11Test : public testing::Test {
     XSendEvent(display, xid, True, KeyPressMask, &e);
     XFlush(display);
   }
+
+  std::vector<std::string> Typed(::Window xid,
+                                 const std::vector<std::pair<unsigned, unsigned>>& presses,
+                                 size_t expected);
 
   void SendClose(::Window xid) {
     XEvent e{};
@@ -220,18 +237,187 @@ TEST_F(X11Test, ACyrillicKeyTypesItsLetter) {
   EXPECT_EQ(keys, (std::vector<std::string>{"2 80", "3 " + std::to_string(u'з')}));
 }
 
+// Sends the keys to a window with on_key and gives the calls they make.
+std::vector<std::string> X11Test::Typed(::Window xid,
+                                        const std::vector<std::pair<unsigned, unsigned>>& presses,
+                                        size_t expected) {
+  keys.clear();
+  for (const auto& [keycode, state] : presses) SendKey(xid, keycode, state);
+  Eventually([&] { return keys.size() >= expected; });
+  ctl_do_events();
+  return keys;
+}
+
+TEST_F(X11Test, LetterKeysOfARussianOnlyLayoutGiveTheirLatinKeys) {
+  struct Key {
+    KeySym us, russian, russian_shifted;
+    int vk;
+    char16_t typed;
+  };
+  const Key table[] = {
+      {XK_q, XK_Cyrillic_shorti, XK_Cyrillic_SHORTI, 'Q', u'й'},
+      {XK_f, XK_Cyrillic_a, XK_Cyrillic_A, 'F', u'а'},
+      {XK_m, XK_Cyrillic_softsign, XK_Cyrillic_SOFTSIGN, 'M', u'ь'},
+      {XK_semicolon, XK_Cyrillic_zhe, XK_Cyrillic_ZHE, 0xBA, u'ж'},
+      {XK_bracketleft, XK_Cyrillic_ha, XK_Cyrillic_HA, 0xDB, u'х'},
+      {XK_grave, XK_Cyrillic_io, XK_Cyrillic_IO, 0xC0, u'ё'},
+      {XK_period, XK_Cyrillic_yu, XK_Cyrillic_YU, 0xBE, u'ю'},
+      {XK_slash, XK_period, XK_comma, 0xBF, u'.'},
+  };
+  // The keys get Russian symbols in a single group; their old ones are put back at the end.
+  std::vector<std::pair<unsigned, std::vector<KeySym>>> old;
+  std::vector<std::pair<unsigned, unsigned>> presses;
+  std::vector<std::string> expected;
+  for (const Key& k : table) {
+    const KeyCode code = XKeysymToKeycode(display, k.us);
+    ASSERT_NE(code, 0);
+    int per_code = 0;
+    KeySym* syms = XGetKeyboardMapping(display, code, 1, &per_code);
+    old.emplace_back(code, std::vector<KeySym>(syms, syms + per_code));
+    XFree(syms);
+    KeySym russian[] = {k.russian, k.russian_shifted};
+    XChangeKeyboardMapping(display, code, 2, russian, 1);
+    presses.emplace_back(code, 0);
+    expected.insert(expected.end(), {"2 " + std::to_string(k.vk), "3 " + std::to_string(k.typed)});
+  }
+  XSync(display, False);
+  Open(u"russian", 120, 90);
+  window->on_key = OnKey;
+  ctl_window_show(window);
+  const ::Window xid = Find("russian");
+  ASSERT_NE(xid, 0u);
+  EXPECT_EQ(Typed(xid, presses, expected.size()), expected);
+  for (auto& [code, syms] : old)
+    XChangeKeyboardMapping(display, code, static_cast<int>(syms.size()), syms.data(), 1);
+  XSync(display, False);
+}
+
+TEST_F(X11Test, KeypadDeleteMenuAndNumLockGiveTheKeysAndCharactersOfWindows) {
+  const unsigned num_lock = XkbKeysymToModifiers(display, XK_Num_Lock);
+  ASSERT_NE(num_lock, 0u);
+  struct Key {
+    KeySym key;
+    unsigned state;
+    std::vector<std::string> calls;
+  };
+  const Key table[] = {
+      {XK_KP_7, num_lock, {"2 103", "3 55"}},
+      {XK_KP_0, num_lock, {"2 96", "3 48"}},
+      {XK_KP_7, 0, {"2 36"}},
+      {XK_KP_7, num_lock | ShiftMask, {"2 36"}},
+      {XK_Delete, 0, {"2 46"}},
+      {XK_Menu, 0, {"2 93"}},
+      {XK_Num_Lock, 0, {"2 144"}},
+  };
+  std::vector<std::pair<unsigned, unsigned>> presses;
+  std::vector<std::string> expected;
+  for (const Key& k : table) {
+    const KeyCode code = XKeysymToKeycode(display, k.key);
+    ASSERT_NE(code, 0);
+    presses.emplace_back(code, k.state);
+    expected.insert(expected.end(), k.calls.begin(), k.calls.end());
+  }
+  Open(u"keypad", 120, 90);
+  window->on_key = OnKey;
+  ctl_window_show(window);
+  const ::Window xid = Find("keypad");
+  ASSERT_NE(xid, 0u);
+  EXPECT_EQ(Typed(xid, presses, expected.size()), expected);
+}
+
 TEST_F(X11Test, AResizeFromOutsideRebuildsTheBackBuffer) {
   surface_t* s = Open(u"resized", 160, 120);
   ctl_window_show(window);
   const ::Window xid = Find("resized");
   ASSERT_NE(xid, 0u);
-  XResizeWindow(display, xid, 200, 150);
-  XFlush(display);
-  EXPECT_TRUE(Eventually([&] { return ctl_window_width(window) == 200; }));
-  EXPECT_EQ(ctl_window_height(window), 150);
+  EXPECT_TRUE(ResizeFromOutside(xid, 200, 150));
   EXPECT_EQ(s->width, 200);
   EXPECT_EQ(s->height, 150);
   EXPECT_NE(s->pixels, nullptr);
+}
+
+std::vector<std::string> resizes;
+
+int32_t OnResize(ctl_window_t* w, int32_t event) {
+  const surface_t& s = w->back_buffer.surface;
+  if (event == kResized)
+    resizes.push_back(std::to_string(s.width) + "x" + std::to_string(s.height));
+  return 0;
+}
+
+TEST_F(X11Test, AResizeBackToASizeTheWindowAskedForReachesIt) {
+  // Each asks the server for the size the window already has, which the server does not answer.
+  const std::pair<const char*, void (*)(ctl_window_t*)> unchanged[] = {
+      {"the same style",
+       [](ctl_window_t* w) { ctl_window_style_set(w, kStyle, ctl_window_style_get(w, kStyle)); }},
+      {"sizeable again", [](ctl_window_t* w) { ctl_window_sizeable(w, 1); }},
+      {"not layered again", [](ctl_window_t* w) { ctl_window_layered(w, 0); }},
+  };
+  for (const auto& [name, change] : unchanged) {
+    SCOPED_TRACE(name);
+    surface_t* s = Open(u"resized back", 160, 120);
+    window->on_event = OnResize;
+    ctl_window_show(window);
+    const ::Window xid = Find("resized back");
+    ASSERT_NE(xid, 0u);
+    change(window);
+    resizes.clear();
+    EXPECT_TRUE(ResizeFromOutside(xid, 200, 150));
+    EXPECT_TRUE(ResizeFromOutside(xid, 160, 120));
+    EXPECT_EQ(resizes, (std::vector<std::string>{"200x150", "160x120"}));
+    EXPECT_EQ(s->width, 160);
+    EXPECT_EQ(s->height, 120);
+    ctl_window_release(&window);
+  }
+}
+
+// The key presses as the window procedure got them, each with its previous-state bit.
+std::vector<std::string> presses;
+
+int32_t OnKeyMessage(ctl_window_t*, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  if (message == kKeyDown)
+    presses.push_back(std::to_string(wparam) + (lparam & 1 << 30 ? " again" : " first"));
+  return 0;
+}
+
+TEST_F(X11Test, AHeldKeyRepeatsItsPressAndIsReleasedOnce) {
+  Open(u"held", 120, 90);
+  window->on_key = OnKey;
+  window->on_message = OnKeyMessage;
+  ctl_window_show(window);
+  const ::Window xid = Find("held");
+  ASSERT_NE(xid, 0u);
+  ASSERT_TRUE(Eventually([&] {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(display, xid, &a) && a.map_state == IsViewable;
+  }));
+  XSetInputFocus(display, xid, RevertToParent, CurrentTime);
+  unsigned delay = 0, interval = 0;
+  XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay, &interval);
+  XkbSetAutoRepeatRate(display, XkbUseCoreKbd, 100, 20);
+  keys.clear();
+  presses.clear();
+  // The A key held for half a second, through the server as a real keyboard's would be.
+  const KeyCode a = XKeysymToKeycode(display, XK_a);
+  XTestFakeKeyEvent(display, a, True, CurrentTime);
+  XFlush(display);
+  for (int i = 0; i < 50; ++i) {
+    ctl_do_events();
+    usleep(10000);
+  }
+  XTestFakeKeyEvent(display, a, False, CurrentTime);
+  XFlush(display);
+  EXPECT_TRUE(Eventually([&] { return !keys.empty() && keys.back() == "1 65"; }));
+  XkbSetAutoRepeatRate(display, XkbUseCoreKbd, delay, interval);
+  ASSERT_GE(presses.size(), 3u);
+  std::vector<std::string> expected_keys, expected_presses;
+  for (size_t i = 0; i < presses.size(); ++i) {
+    expected_keys.insert(expected_keys.end(), {"2 65", "3 97"});
+    expected_presses.push_back(i == 0 ? "65 first" : "65 again");
+  }
+  expected_keys.push_back("1 65");
+  EXPECT_EQ(keys, expected_keys);
+  EXPECT_EQ(presses, expected_presses);
 }
 
 int32_t OnMouse(ctl_window_t*, int32_t, int32_t, int32_t, int32_t) { return 0; }
