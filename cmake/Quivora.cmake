@@ -32,9 +32,10 @@ function(quivora_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME}
     PRIVATE ${T_LIBS} quivora_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${T_NAME} PRIVATE QUIVORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                               QUIVORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(lsan_options suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp)
+  # The source tree's files are reached through support/source_path.h.
+  target_compile_definitions(${T_NAME} PRIVATE QUIVORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Quoted: the sanitizer's option parser ends a value at a blank.
+  set(lsan_options "suppressions=\"${PROJECT_SOURCE_DIR}/tests/support/lsan.supp\"")
   if(T_MEDIA)
     string(APPEND lsan_options :fast_unwind_on_malloc=0)
   endif()

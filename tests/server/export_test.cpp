@@ -6,13 +6,13 @@
 #include <iterator>
 
 #include "server_fixture.h"
+#include "support/source_path.h"
 
 namespace server::testing {
 namespace {
 
 std::string Golden(const std::string& name) {
-  std::ifstream in(std::string(QUIVORA_SOURCE_DIR) + "/tests/server/data/" + name,
-                   std::ios::binary);
+  std::ifstream in(support::SourcePath("tests/server/data/" + name), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

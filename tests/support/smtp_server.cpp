@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+#include "support/source_path.h"
+
 extern char** environ;
 
 namespace mail::testing {
@@ -37,7 +39,7 @@ SmtpServer::SmtpServer(Account account, bool starttls) {
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   std::vector<std::string> args = {"/usr/bin/python3",
-                                   QUIVORA_SOURCE_DIR "/tests/support/smtp_server.py",
+                                   support::SourcePath("tests/support/smtp_server.py"),
                                    "--out",
                                    folder_.Path(),
                                    "--user",

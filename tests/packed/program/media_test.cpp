@@ -7,6 +7,7 @@
 
 #include "packed_fixture.h"
 #include "rtl/convert.h"
+#include "support/source_path.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
 
@@ -14,7 +15,7 @@ namespace packed::testing {
 namespace {
 
 std::string DemoWav() {
-  std::ifstream in(std::string(QUIVORA_SOURCE_DIR) + "/demo/Files/Основы информатики/сигнал.wav",
+  std::ifstream in(support::SourcePath("demo/Files/Основы информатики/сигнал.wav"),
                    std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <future>
 
+#include "support/source_path.h"
 #include "support/test_application.h"
 #include "ui/bitmap.h"
 #include "ui/qtext.h"
@@ -31,7 +32,7 @@ class BitmapTest : public ::testing::Test {
   // Qt writes no GIF: that one is a committed 7 x 5 file of the same colour.
   QByteArray Encoded(const char* format, bool alpha = false) const {
     if (std::string_view(format) == "gif") {
-      QFile file(QUIVORA_SOURCE_DIR "/tests/platform/ui/data/red.gif");
+      QFile file(QString::fromStdString(support::SourcePath("tests/platform/ui/data/red.gif")));
       EXPECT_TRUE(file.open(QIODevice::ReadOnly));
       return file.readAll();
     }

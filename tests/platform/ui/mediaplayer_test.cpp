@@ -12,6 +12,7 @@
 
 #include "rtl/files.h"
 #include "support/form_test.h"
+#include "support/source_path.h"
 #include "ui/stdctrls.h"
 
 namespace ui {
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const rtl::AnsiString kData = rtl::AnsiString(QUIVORA_SOURCE_DIR) + "/tests/platform/ui/data/";
+const rtl::AnsiString kData = support::SourceFileName("tests/platform/ui/data/");
 constexpr int kPlayBoundMs = 10000;
 
 class MediaPlayerTest : public testing::FormTest {

@@ -7,6 +7,7 @@
 
 #include "formats/crypt_mem_ini_file.h"
 #include "rtl/files.h"
+#include "support/source_path.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ TStringList Lines(std::initializer_list<AnsiString> lines) {
 }
 
 std::string Golden(const char* name) {
-  return rtl::ReadWholeFile(std::string(QUIVORA_SOURCE_DIR) + "/tests/shell/formats/golden/" +
-                            name);
+  return rtl::ReadWholeFile(
+      support::SourceFileName(std::string("tests/shell/formats/golden/") + name));
 }
 
 // A run's report as the shell writes it, Cyrillic and all.

@@ -5,14 +5,15 @@
 #include <string>
 
 #include "rtl/files.h"
+#include "support/source_path.h"
 
 namespace {
 
 using rtl::AnsiString;
 
 std::string Golden(const char* name) {
-  return rtl::ReadWholeFile(std::string(QUIVORA_SOURCE_DIR) + "/tests/shell/formats/golden/" +
-                            name);
+  return rtl::ReadWholeFile(
+      support::SourceFileName(std::string("tests/shell/formats/golden/") + name));
 }
 
 formats::statement::StatementRow SampleRow() {

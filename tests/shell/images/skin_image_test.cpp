@@ -7,6 +7,7 @@
 
 #include "images/skin_image.h"
 #include "rtl/streams.h"
+#include "support/source_path.h"
 #include "support/test_application.h"
 #include "ui/qtext.h"
 
@@ -23,7 +24,7 @@ constexpr Sample kSamples[] = {{"jpeg", 6, 4}, {"png", 6, 4}, {"gif", 7, 5}, {"b
 
 QByteArray Encoded(const Sample& sample) {
   if (std::string_view(sample.format) == "gif") {
-    QFile file(QUIVORA_SOURCE_DIR "/tests/platform/ui/data/red.gif");
+    QFile file(QString::fromStdString(support::SourcePath("tests/platform/ui/data/red.gif")));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
   }

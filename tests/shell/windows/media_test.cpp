@@ -11,6 +11,7 @@
 
 #include "support/run_fixture.h"
 #include "support/screenshot.h"
+#include "support/source_path.h"
 #include "windows/Unit1.h"
 #include "windows/Unit10.h"
 #include "windows/Unit12.h"
@@ -18,7 +19,7 @@
 namespace shell::testing {
 namespace {
 
-const std::string kData = std::string(QUIVORA_SOURCE_DIR) + "/tests/platform/ui/data/";
+const std::string kData = support::SourcePath("tests/platform/ui/data/");
 constexpr int kPlayBoundMs = 10000;
 
 std::string Question(int n, std::string_view media) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/error_lines.h"
+#include "support/source_path.h"
 
 // Found by argument lookup only here, beside rect_t.
 bool operator==(const rect_t& a, const rect_t& b) {
@@ -31,8 +32,7 @@ using Bytes = std::vector<uint8_t>;
 const std::string kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const std::string kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 // A bitmap-only font with one strike of 9 points (12 pixels at 96 dpi) holding "?" and "A".
-const std::string kFixed =
-    (fs::path(QUIVORA_SOURCE_DIR) / "tests/zandril/files/data/fixed9.bdf").string();
+const std::string kFixed = support::SourcePath("tests/zandril/files/data/fixed9.bdf");
 
 enum Mode { kGrey, kMonochrome, kLcd };
 
@@ -118,8 +118,7 @@ TEST(Face, BitmapFontListsItsSizesAndFallsBackToTheFirst) {
 }
 
 TEST(Face, FilesThatAreNoFontFail) {
-  const std::string not_a_font =
-      (fs::path(QUIVORA_SOURCE_DIR) / "tests/zandril/files/data/rgba.png").string();
+  const std::string not_a_font = support::SourcePath("tests/zandril/files/data/rgba.png");
   for (const std::string& path : {std::string("/nonexistent/font.ttf"), not_a_font}) {
     SCOPED_TRACE(path);
     face_t* face = reinterpret_cast<face_t*>(&face);

@@ -18,13 +18,14 @@
 #include <vector>
 
 #include "support/error_lines.h"
+#include "support/source_path.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-const fs::path kData = fs::path(QUIVORA_SOURCE_DIR) / "tests/zandril/files/data";
+const fs::path kData = support::SourcePath("tests/zandril/files/data");
 
 // The fixtures' picture, 3 x 2, top row first, as blue, green, red, alpha.
 const Bytes kPictureBgra = {20, 10, 200, 255, 40,  220, 30,  128, 230, 60, 50,  0,
