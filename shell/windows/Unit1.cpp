@@ -17,15 +17,9 @@
 #include "windows/Unit9.h"
 #include "windows/pictures.h"
 #include "windows/shell_settings.h"
+#include "windows/single_copy.h"
 
 namespace shell {
-
-namespace {
-
-// The one running test shell.
-constexpr std::string_view kSingleCopyName = "QUIVORA";
-
-}  // namespace
 
 TForm1::TForm1(ShellProgram& program) : program_(program) {
   Caption = "Тестовая оболочка Quivora"_a;

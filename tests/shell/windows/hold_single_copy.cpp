@@ -5,9 +5,10 @@
 #include <cstdio>
 
 #include "rtl/process.h"
+#include "windows/single_copy.h"
 
 int main() {
-  if (!rtl::ClaimSingleInstance("QUIVORA")) return 1;
+  if (!rtl::ClaimSingleInstance(shell::kSingleCopyName)) return 1;
   std::puts("held");
   std::fflush(stdout);
   char byte;
