@@ -8,6 +8,11 @@ if(QUIVORA_SANITIZE OR QUIVORA_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(QUIVORA_FUZZ)
+  # Every library is instrumented for coverage, so that a fuzz target steers by the code it
+  # reaches and not by its own file alone.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # quivora_test(NAME <name> SOURCES <files...> LIBS <libs...> [LABELS <labels...>] [TIMEOUT <s>]
 #              [ENVIRONMENT <VAR=value...>] [MEDIA])
@@ -65,10 +70,59 @@ function(quivora_fuzz)
     target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
     set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
     set_property(GLOBAL APPEND PROPERTY QUIVORA_FUZZ_TARGETS ${F_NAME})
+    # After each link, every project library it links must carry coverage counters in each of
+    # its objects that holds code: without them libFuzzer sees only the target's own file. The
+    # libraries are listed once every folder has added its targets, so that the whole link
+    # closure is known; a deferred call reads its arguments only when it runs, so the names go
+    # in as text.
+    set(list_file ${CMAKE_BINARY_DIR}/fuzz-coverage/${F_NAME}.txt)
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]]
+                                CALL quivora_list_fuzz_libraries [[${F_NAME}]] [[${list_file}]])")
+    find_program(QUIVORA_LLVM_OBJDUMP NAMES llvm-objdump llvm-objdump-14 REQUIRED)
+    add_custom_command(TARGET ${F_NAME} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${QUIVORA_LLVM_OBJDUMP} -DTARGET=${F_NAME}
+              -DFILES=${list_file} -P ${PROJECT_SOURCE_DIR}/cmake/check_fuzz_coverage.cmake
+      VERBATIM)
   elseif(QUIVORA_TESTS)
     add_executable(${F_NAME}_corpus ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/corpus_driver.cpp)
     target_link_libraries(${F_NAME}_corpus PRIVATE ${F_LIBS})
     add_test(NAME ${F_NAME}_corpus COMMAND ${F_NAME}_corpus ${corpus})
     set_tests_properties(${F_NAME}_corpus PROPERTIES LABELS unit TIMEOUT 120)
   endif()
+endfunction()
+
+# The project's libraries that target links, directly or through others.
+function(quivora_linked_libraries target out)
+  set(seen ${${out}})
+  get_target_property(links ${target} LINK_LIBRARIES)
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  foreach(item IN LISTS links interface)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(NOT TARGET "${item}")
+      continue()
+    endif()
+    get_target_property(aliased ${item} ALIASED_TARGET)
+    if(aliased)
+      set(item ${aliased})
+    endif()
+    get_target_property(imported ${item} IMPORTED)
+    get_target_property(type ${item} TYPE)
+    if(imported OR NOT type MATCHES "^(STATIC|SHARED)_LIBRARY$" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    quivora_linked_libraries(${item} seen)
+  endforeach()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Writes the files of the project libraries that target links, one a line, into list_file.
+function(quivora_list_fuzz_libraries target list_file)
+  set(libraries)
+  quivora_linked_libraries(${target} libraries)
+  set(files)
+  foreach(library IN LISTS libraries)
+    string(APPEND files "$<TARGET_FILE:${library}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${list_file} CONTENT "${files}")
 endfunction()
