@@ -13,10 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (const std::optional<viewer::ResultRow> row = viewer::ReadResultRow(lines)) {
     const rtl::AnsiString folder = "/results/";
-    if (const std::optional<rtl::AnsiString> path = viewer::BuildProtocolFileName(folder, *row)) {
-      if (path->compare(0, folder.size(), folder) != 0) std::abort();
-      if (path->find('/', folder.size()) != rtl::AnsiString::npos) std::abort();
-    }
+    const rtl::AnsiString path = viewer::BuildProtocolFileName(folder, *row);
+    if (path.compare(0, folder.size(), folder) != 0) std::abort();
+    if (path.find('/', folder.size()) != rtl::AnsiString::npos) std::abort();
     viewer::ReplaceNameLine(lines, "Ф.И.О. = "_a + row->name);
   }
 

@@ -50,8 +50,8 @@ const rtl::AnsiString& ProtocolFolder() {
       lines.Add(protocol::PointsLine(right));
       lines.Add(protocol::PercentLine(right * 5));
       // Written plainly: the save's flush to disk for each would take the most of a minute.
-      const rtl::AnsiString path = *protocol::AutoSaveFileName(made->Path(), taker, test, end,
-                                                               protocol::kProtocolFileExtension);
+      const rtl::AnsiString path = protocol::AutoSaveFileName(made->Path(), taker, test, end,
+                                                              protocol::kProtocolFileExtension);
       std::ofstream(rtl::SystemPath(path), std::ios::binary)
           << protocol::ProtocolFileBytes(protocol::ReportText(lines));
     }

@@ -37,7 +37,7 @@ rtl::AnsiString MediaTempFolder::Path() const {
 }
 
 rtl::AnsiString MediaTempFolder::WriteCopy(std::string_view itemName, std::string_view bytes) {
-  const std::optional<rtl::AnsiString> name = formats::CleanFileNamePart(itemName);
+  const std::optional<rtl::AnsiString> name = formats::CleanFileName(itemName);
   if (!name) return {};
   std::lock_guard lock(state_->mutex);
   if (!state_->folder) return {};
@@ -47,7 +47,7 @@ rtl::AnsiString MediaTempFolder::WriteCopy(std::string_view itemName, std::strin
 }
 
 void MediaTempFolder::DeleteCopy(std::string_view itemName) {
-  const std::optional<rtl::AnsiString> name = formats::CleanFileNamePart(itemName);
+  const std::optional<rtl::AnsiString> name = formats::CleanFileName(itemName);
   if (!name) return;
   std::lock_guard lock(state_->mutex);
   if (!state_->folder) return;

@@ -11,12 +11,16 @@ bool NeedsReplacing(unsigned char c) {
 
 }  // namespace
 
-std::optional<rtl::AnsiString> CleanFileNamePart(std::string_view name) {
-  if (name == "." || name == "..") return std::nullopt;
+rtl::AnsiString CleanFileNamePart(std::string_view name) {
   rtl::AnsiString cleaned(name);
   for (char& c : cleaned)
     if (NeedsReplacing(static_cast<unsigned char>(c))) c = '_';
   return cleaned;
+}
+
+std::optional<rtl::AnsiString> CleanFileName(std::string_view name) {
+  if (name == "." || name == "..") return std::nullopt;
+  return CleanFileNamePart(name);
 }
 
 }  // namespace formats

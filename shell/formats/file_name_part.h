@@ -10,8 +10,12 @@
 
 namespace formats {
 
-// name with "/", NUL and every control character turned into "_"; "\" is an ordinary
-// character on Linux and stays. nullopt for "." and "..", which name folders, not files.
-std::optional<rtl::AnsiString> CleanFileNamePart(std::string_view name);
+// A piece of a file name: name with "/", NUL and every control character turned into "_";
+// "\" is an ordinary character on Linux and stays. A piece is never refused: beside the other
+// pieces, even "." or ".." is part of an ordinary name.
+rtl::AnsiString CleanFileNamePart(std::string_view name);
+// A whole file name, cleaned as a piece; nullopt for "." and "..", which name folders, not
+// files.
+std::optional<rtl::AnsiString> CleanFileName(std::string_view name);
 
 }  // namespace formats

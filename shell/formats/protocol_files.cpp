@@ -41,24 +41,19 @@ void WriteMarketingProtocolFile(const rtl::AnsiString& fileName, const rtl::TStr
   store.SaveToFile(fileName);
 }
 
-std::optional<rtl::AnsiString> AutoSaveFileName(std::string_view folder, std::string_view taker,
-                                                std::string_view testName,
-                                                const rtl::TDateTime& date,
-                                                std::string_view extension) {
+rtl::AnsiString AutoSaveFileName(std::string_view folder, std::string_view taker,
+                                 std::string_view testName, const rtl::TDateTime& date,
+                                 std::string_view extension) {
   return SavedFileName(folder, taker, testName, rtl::DateText(date), extension);
 }
 
-std::optional<rtl::AnsiString> SavedFileName(std::string_view folder, std::string_view taker,
-                                             std::string_view testName, std::string_view date,
-                                             std::string_view extension) {
-  const std::optional<rtl::AnsiString> cleanTaker = CleanFileNamePart(taker);
-  const std::optional<rtl::AnsiString> cleanTest = CleanFileNamePart(testName);
-  const std::optional<rtl::AnsiString> cleanDate = CleanFileNamePart(date);
-  if (!cleanTaker || !cleanTest || !cleanDate) return std::nullopt;
+rtl::AnsiString SavedFileName(std::string_view folder, std::string_view taker,
+                              std::string_view testName, std::string_view date,
+                              std::string_view extension) {
   // The setting comes from tests written on Windows as well.
   if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
-  return rtl::AnsiString(folder) + "/" + *cleanTaker + "_" + *cleanTest + "_" + *cleanDate +
-         rtl::AnsiString(extension);
+  return rtl::AnsiString(folder) + "/" + CleanFileNamePart(taker) + "_" +
+         CleanFileNamePart(testName) + "_" + CleanFileNamePart(date) + rtl::AnsiString(extension);
 }
 
 }  // namespace formats::protocol

@@ -43,15 +43,14 @@ inline constexpr std::string_view kProtocolFileExtension = ".qvl";
 
 // The automatic save's file: folder + taker + "_" + test + "_" + date + extension, the date as
 // DateText gives it. folder may end in "/" or "\" or in neither. The names pass through
-// CleanFileNamePart, so they stay inside the folder; nullopt when either is refused.
-std::optional<rtl::AnsiString> AutoSaveFileName(std::string_view folder, std::string_view taker,
-                                                std::string_view testName,
-                                                const rtl::TDateTime& date,
-                                                std::string_view extension);
+// CleanFileNamePart, so they stay inside the folder.
+rtl::AnsiString AutoSaveFileName(std::string_view folder, std::string_view taker,
+                                 std::string_view testName, const rtl::TDateTime& date,
+                                 std::string_view extension);
 // The same name from a date already written as text, as the results viewer finds a listed
 // protocol's file again from its lines; the date text is cleaned like the names.
-std::optional<rtl::AnsiString> SavedFileName(std::string_view folder, std::string_view taker,
-                                             std::string_view testName, std::string_view date,
-                                             std::string_view extension);
+rtl::AnsiString SavedFileName(std::string_view folder, std::string_view taker,
+                              std::string_view testName, std::string_view date,
+                              std::string_view extension);
 
 }  // namespace formats::protocol

@@ -25,8 +25,8 @@ std::optional<MailFile> WriteMailReportFile(const ReportLists& lists, const Ansi
   const AnsiString extension(plain ? protocol::kReportTextExtension
                                    : protocol::kProtocolFileExtension);
   MailFile file;
-  // A whole name is never "." or "..", so the cleaning always gives one.
-  file.name = formats::CleanFileNamePart(testName + "_" + taker + extension).value_or("");
+  // The name holds "_", so it is never a folder's "." or "..".
+  file.name = formats::CleanFileNamePart(testName + "_" + taker + extension);
   AnsiString folder;
   const bool written = rtl::DropErrors([&] {
     folder = rtl::MakePrivateFolder("quivora-mail");

@@ -328,16 +328,16 @@ void TForm4::AutoSaveReport(const rtl::TDateTime& moment) {
   const AnsiString folder = run_.AutoSaveFolder.front() == '/'
                                 ? run_.AutoSaveFolder
                                 : program_.AppDir + "/" + run_.AutoSaveFolder;
-  const std::optional<AnsiString> fileName = protocol::AutoSaveFileName(
+  const AnsiString fileName = protocol::AutoSaveFileName(
       folder, takerName_, testName_, moment,
       text ? protocol::kReportTextExtension : protocol::kProtocolFileExtension);
   // A result that cannot be saved is told, never lost without a word; the window stays.
-  const bool saved = fileName && rtl::DropErrors([&] {
-                       if (text)
-                         protocol::WriteReportText(*fileName, ReportFileText());
-                       else
-                         protocol::WriteProtocolFile(*fileName, ReportFileText());
-                     });
+  const bool saved = rtl::DropErrors([&] {
+    if (text)
+      protocol::WriteReportText(fileName, ReportFileText());
+    else
+      protocol::WriteProtocolFile(fileName, ReportFileText());
+  });
   if (!saved)
     ui::Application->Dialogs().MessageBox(
         this, "Не удалось сохранить отчет в папку "_a + run_.AutoSaveFolder, ShellTitle(),

@@ -165,7 +165,7 @@ FolderRows ReadResultsFolder(const AnsiString& folder,
   return result;
 }
 
-std::optional<AnsiString> BuildProtocolFileName(const AnsiString& folder, const ResultRow& row) {
+AnsiString BuildProtocolFileName(const AnsiString& folder, const ResultRow& row) {
   constexpr std::string_view extension = formats::protocol::kProtocolFileExtension;
   const AnsiString& test = row.cells[kTestCell];
   const AnsiString& date = row.cells[kDateCell];
@@ -188,11 +188,10 @@ void ReplaceNameLine(TStringList& lines, const AnsiString& line) {
 
 Completion CompleteTakerName(const AnsiString& folder, const ResultRow& row,
                              std::string_view added) {
-  const std::optional<AnsiString> oldPath = BuildProtocolFileName(folder, row);
-  if (!oldPath) return Completion::Unreadable;
+  const AnsiString oldPath = BuildProtocolFileName(folder, row);
   TStringList lines;
   try {
-    LoadProtocolFile(*oldPath, lines);
+    LoadProtocolFile(oldPath, lines);
   } catch (const rtl::Exception&) {
     return Completion::Unreadable;
   }
@@ -203,22 +202,19 @@ Completion CompleteTakerName(const AnsiString& folder, const ResultRow& row,
   // The part before a "\" names the file, so such a name keeps it; any other name moves the file
   // to the whole completed name, also when the added text brings a "\".
   const bool keepsFile = rtl::Contains(row.name, "\\");
-  const std::optional<AnsiString> newPath =
-      keepsFile ? oldPath
-                : formats::protocol::SavedFileName(folder, completed.name, row.cells[kTestCell],
-                                                   row.cells[kDateCell],
-                                                   formats::protocol::kProtocolFileExtension);
-  if (!newPath) return Completion::NotWritten;
   try {
     if (keepsFile) {
-      rtl::ReplaceFile(*oldPath, bytes);
+      rtl::ReplaceFile(oldPath, bytes);
       return Completion::Done;
     }
-    if (!rtl::WriteNewFile(*newPath, bytes)) return Completion::NameTaken;
+    const AnsiString newPath = formats::protocol::SavedFileName(
+        folder, completed.name, row.cells[kTestCell], row.cells[kDateCell],
+        formats::protocol::kProtocolFileExtension);
+    if (!rtl::WriteNewFile(newPath, bytes)) return Completion::NameTaken;
   } catch (const rtl::Exception&) {
     return Completion::NotWritten;
   }
-  rtl::DeleteFile(*oldPath);
+  rtl::DeleteFile(oldPath);
   return Completion::Done;
 }
 

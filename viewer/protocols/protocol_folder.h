@@ -73,9 +73,8 @@ FolderRows ReadResultsFolder(const rtl::AnsiString& folder,
 
 // The protocol file of a row under folder, by the automatic save's name: name + "_" + test +
 // "_" + date + ".qvl". A name holding "\" stands for the part before it, and the time (":"
-// turned into "-") follows the date. nullopt when a part is refused as a file name.
-std::optional<rtl::AnsiString> BuildProtocolFileName(const rtl::AnsiString& folder,
-                                                     const ResultRow& row);
+// turned into "-") follows the date.
+rtl::AnsiString BuildProtocolFileName(const rtl::AnsiString& folder, const ResultRow& row);
 
 // Replaces the first line that holds "Ф.И.О" by line; nothing when there is none.
 void ReplaceNameLine(rtl::TStringList& lines, const rtl::AnsiString& line);
@@ -87,7 +86,7 @@ enum class Completion {
   Done,
   Unreadable,  // the row's file cannot be read
   NameTaken,   // a file of the new name exists
-  NotWritten,  // the new file cannot be written, or a name is refused
+  NotWritten,  // the new file cannot be written
 };
 Completion CompleteTakerName(const rtl::AnsiString& folder, const ResultRow& row,
                              std::string_view added);

@@ -168,8 +168,7 @@ void TMainForm::ShowRecordCount(int passedOver) {
 // ---- Rows
 
 void TMainForm::ShowProtocolOf(const ResultRow& row) {
-  if (const std::optional<rtl::AnsiString> path = BuildProtocolFileName(ResultsFolder, row))
-    program_.LogForm->ShowProtocol(*path);
+  program_.LogForm->ShowProtocol(BuildProtocolFileName(ResultsFolder, row));
 }
 
 void TMainForm::log_btnClick() {

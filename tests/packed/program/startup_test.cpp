@@ -3,13 +3,17 @@
 #include <QTest>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "packed_fixture.h"
 #include "rtl/process.h"
+#include "support/run_fixture.h"
 #include "windows/Unit12.h"
 #include "windows/Unit2.h"
+#include "windows/Unit3.h"
 #include "windows/Unit5.h"
 #include "windows/Unit9.h"
 
@@ -119,6 +123,25 @@ TEST_F(PackedTest, FirstTickRevealsThePersonalDataOfTheTest) {
   EXPECT_EQ(data.group->Left(), data.fio->Left());
   EXPECT_EQ(data.group->Width(), data.fio->Width());
   EXPECT_TRUE(dialogs->Boxes().empty());
+}
+
+// The test's name is the piece of the save's name between the taker's and the date, cleaned as
+// any other; even "..", from the item "...qv", saves.
+TEST_F(PackedTest, ATestNamedTwoDotsSavesItsRunAsAnyOther) {
+  const std::string packed = Pack({{"AutoSavePath", "Результаты"}}, "...qv");
+  const std::filesystem::path results = std::filesystem::path(packed).parent_path() / "Результаты";
+  std::filesystem::create_directory(results);
+  StartRun(packed);
+  ASSERT_EQ(program->Shell.TestName, "..");
+  shell::testing::TickFirstOption(*program->Shell.Form3->Varianty);
+  program->Shell.Form3->Next->Click();
+  ASSERT_TRUE(program->Shell.State.RunFinished);
+  EXPECT_TRUE(dialogs->Boxes().empty());
+  std::vector<std::string> saved;
+  for (const auto& entry : std::filesystem::directory_iterator(results))
+    saved.push_back(entry.path().filename().string());
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_TRUE(saved[0].starts_with("Иванов Иван_.._") && saved[0].ends_with(".txt")) << saved[0];
 }
 
 TEST_F(PackedTest, TheNameTakesDigitsAndTheQuestionMarkShowsTheAboutBox) {

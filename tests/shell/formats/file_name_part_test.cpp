@@ -7,11 +7,13 @@
 
 namespace {
 
-TEST(CleanFileNamePart, ReplacesWhatNoFileNameMayHoldAndRefusesFolderNames) {
+// Each name as a piece of a file name and as a whole one: only the whole name "." or ".." is
+// refused.
+TEST(CleanFileNamePart, ReplacesWhatNoFileNameMayHoldAndRefusesOnlyWholeFolderNames) {
   struct Case {
     const char* what;
     std::string name;
-    std::optional<std::string> cleaned;  // nullopt: refused
+    std::optional<std::string> cleaned;  // nullopt: refused as a whole name
   } cases[] = {
       {"a Cyrillic name stays", "Иванов Пётр_Физика"_a, "Иванов Пётр_Физика"_a},
       {"high letters of the code page stay", "\xA8\xB8\xFF\xC0", "\xA8\xB8\xFF\xC0"},
@@ -30,7 +32,10 @@ TEST(CleanFileNamePart, ReplacesWhatNoFileNameMayHoldAndRefusesFolderNames) {
       {"a leading dot", ".hidden", ".hidden"},
       {"empty", "", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(formats::CleanFileNamePart(c.name), c.cleaned) << c.what;
+  for (const auto& c : cases) {
+    EXPECT_EQ(formats::CleanFileName(c.name), c.cleaned) << c.what;
+    EXPECT_EQ(formats::CleanFileNamePart(c.name), c.cleaned.value_or(c.name)) << c.what;
+  }
 }
 
 }  // namespace

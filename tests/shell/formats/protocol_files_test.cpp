@@ -108,7 +108,7 @@ TEST(AutoSaveFileName, JoinsFolderTakerTestAndDateAndKeepsHostileNamesInTheFolde
   struct Case {
     const char* what;
     std::string folder, taker, test, extension;
-    std::optional<std::string> name;
+    std::string name;
   } cases[] = {
       {"a folder without a separator", "/r/Результаты"_a, "Иванов И.И."_a, "Физика"_a, ".txt",
        "/r/Результаты/Иванов И.И._Физика_05.03.2011.txt"_a},
@@ -120,13 +120,14 @@ TEST(AutoSaveFileName, JoinsFolderTakerTestAndDateAndKeepsHostileNamesInTheFolde
        "/r/.._.._etc_cron.d_x_Физика_05.03.2011.txt"_a},
       {"a test name with a slash", "/r", "Пётр"_a, "a/b", ".txt", "/r/Пётр_a_b_05.03.2011.txt"_a},
       {"control characters", "/r", "a\nb", "t\tt", ".txt", "/r/a_b_t_t_05.03.2011.txt"},
-      {"a taker named ..", "/r", "..", "Физика"_a, ".txt", std::nullopt},
-      {"a test named .", "/r", "Пётр"_a, ".", ".txt", std::nullopt},
+      {"a taker named ..", "/r", "..", "Физика"_a, ".txt", "/r/.._Физика_05.03.2011.txt"_a},
+      {"a test named ..", "/r", "Пётр"_a, "..", ".qvl", "/r/Пётр_.._05.03.2011.qvl"_a},
+      {"a test named .", "/r", "Пётр"_a, ".", ".txt", "/r/Пётр_._05.03.2011.txt"_a},
   };
   for (const Case& c : cases) {
-    const std::optional<AnsiString> name =
-        formats::protocol::AutoSaveFileName(c.folder, c.taker, c.test, march5, c.extension);
-    EXPECT_EQ(name, c.name) << c.what;
+    EXPECT_EQ(formats::protocol::AutoSaveFileName(c.folder, c.taker, c.test, march5, c.extension),
+              c.name)
+        << c.what;
   }
 }
 

@@ -2,8 +2,6 @@
 // listed, opened and completed by the viewer.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "formats/protocol_files.h"
 #include "formats/protocol_lines.h"
 #include "protocols/protocol_folder.h"
@@ -41,10 +39,9 @@ TEST(ViewerReadsTheShellsProtocols, ListedOpenedAndCompleted) {
   const AnsiString takers[] = {"Иванов И.И."_a, "Петров/Сидоров"_a};
   for (const AnsiString& taker : takers) {
     const rtl::TStringList lines = RunLines(taker, "География"_a, end);
-    const std::optional<AnsiString> path = protocol::AutoSaveFileName(
-        folder.Path(), taker, "География"_a, end, protocol::kProtocolFileExtension);
-    ASSERT_TRUE(path);
-    protocol::WriteProtocolFile(*path, protocol::ReportText(lines));
+    protocol::WriteProtocolFile(protocol::AutoSaveFileName(folder.Path(), taker, "География"_a, end,
+                                                           protocol::kProtocolFileExtension),
+                                protocol::ReportText(lines));
   }
 
   const AnsiString results = folder.Path() + "/";
@@ -58,10 +55,8 @@ TEST(ViewerReadsTheShellsProtocols, ListedOpenedAndCompleted) {
         "11Б"_a, "География"_a, "05.03.2026", "14:07:09", "1", "1", "50"};
     EXPECT_EQ(row.cells, cells);
 
-    const std::optional<AnsiString> path = viewer::BuildProtocolFileName(results, row);
-    ASSERT_TRUE(path);
     rtl::TStringList opened;
-    viewer::LoadProtocolFile(*path, opened);
+    viewer::LoadProtocolFile(viewer::BuildProtocolFileName(results, row), opened);
     EXPECT_EQ(opened.Text(), RunLines(row.name, "География"_a, end).Text());
   }
 
@@ -75,7 +70,7 @@ TEST(ViewerReadsTheShellsProtocols, ListedOpenedAndCompleted) {
   ASSERT_NE(completed, again.rows.end());
   // The completed row is found again under its new name.
   rtl::TStringList opened;
-  viewer::LoadProtocolFile(*viewer::BuildProtocolFileName(results, *completed), opened);
+  viewer::LoadProtocolFile(viewer::BuildProtocolFileName(results, *completed), opened);
   EXPECT_EQ(opened[2], "Ф.И.О. = "_a + completedName);
 }
 

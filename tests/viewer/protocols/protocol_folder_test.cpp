@@ -186,7 +186,7 @@ TEST(BuildProtocolFileName, RebuildsTheAutomaticSavesNameAndKeepsHostileNamesInT
   struct Case {
     const char* what;
     AnsiString name, test, date, time;
-    std::optional<AnsiString> path;
+    AnsiString path;
   } cases[] = {
       {"the automatic save's name", "Иванов И.И."_a, "Физика"_a, "14.12.2026", "10:05:33",
        "/r/Иванов И.И._Физика_14.12.2026.qvl"_a},
@@ -196,7 +196,7 @@ TEST(BuildProtocolFileName, RebuildsTheAutomaticSavesNameAndKeepsHostileNamesInT
        "/r/.._.._etc_passwd_Т_01.01.2026.qvl"_a},
       {"a slash in the test and the date", "Ли"_a, "a/b", "../x", "", "/r/Ли_a_b_.._x.qvl"_a},
       {"control characters", "a\r\nb", "t\x01", "d", "", "/r/a__b_t__d.qvl"},
-      {"a name of two dots is refused", "..", "Т"_a, "01.01.2026", "", std::nullopt},
+      {"a name of two dots", "..", "Т"_a, "01.01.2026", "", "/r/.._Т_01.01.2026.qvl"_a},
   };
   for (const Case& c : cases) {
     const ResultRow row = Row(c.name, "", c.test, c.date, c.time, "", "", "");

@@ -60,11 +60,10 @@ void ViewerTest::WriteProtocol(const std::string& taker, const std::string& grou
   lines.Add(protocol::WrongAnswersLine(questions - right));
   lines.Add(protocol::PointsLine(right));
   lines.Add(protocol::PercentLine(right * 100 / questions));
-  const std::optional<rtl::AnsiString> path =
+  protocol::WriteProtocolFile(
       protocol::AutoSaveFileName(folder.empty() ? Folder() : folder, rtl::FromUtf8(taker),
-                                 rtl::FromUtf8(test), end, protocol::kProtocolFileExtension);
-  ASSERT_TRUE(path);
-  protocol::WriteProtocolFile(*path, protocol::ReportText(lines));
+                                 rtl::FromUtf8(test), end, protocol::kProtocolFileExtension),
+      protocol::ReportText(lines));
 }
 
 void ViewerTest::TypeText(ui::TControl& control, const std::string& utf8) {
