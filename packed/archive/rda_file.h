@@ -41,8 +41,9 @@ class TRDAFile {
  public:
   // Appends the items of the file's archive. A file without the trailer's magic (or too short
   // for a trailer) has none and raises nothing. A damaged archive raises EReadError; the items
-  // read whole before it stay. EFOpenError when the file cannot be opened or is not a regular
-  // file. The file is closed in every case.
+  // read whole before it stay. A count of more records than the rest of the file can hold is
+  // damage found before any record is read. EFOpenError when the file cannot be opened or is
+  // not a regular file. The file is closed in every case.
   void Open(const rtl::AnsiString& fileName);
 
   int Count() const { return static_cast<int>(FItems.size()); }

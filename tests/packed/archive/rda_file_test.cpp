@@ -76,6 +76,21 @@ std::vector<Item> ItemsOf(packed::TRDAFile& archive) {
   return items;
 }
 
+// 3,000 records of names and data of growing length, about 100 KiB in all, and one of 70 KiB.
+std::vector<Record> ManyRecords() {
+  std::vector<Record> records;
+  for (int i = 0; i < 3000; ++i)
+    records.push_back({"item" + std::to_string(i), std::string(i % 61, char('a' + i % 26))});
+  records.push_back({"large", std::string(70 * 1024, 'L')});
+  return records;
+}
+
+std::vector<Item> ItemsOfRecords(const std::vector<Record>& records) {
+  std::vector<Item> items;
+  for (const Record& r : records) items.push_back({r.name, r.data});
+  return items;
+}
+
 struct OpenCase {
   const char* what;
   std::string file;
@@ -125,10 +140,23 @@ INSTANTIATE_TEST_SUITE_P(
                  kProgram + RecordBytes({"a", "1"}) + Trailer(kProgram.size(), 2),
                  true,
                  {{"a", "1"}}},
+        // A count more than the rest of the file can hold is refused before any record is
+        // read: over zero bytes it would make an empty item of every 8.
         OpenCase{"CountHostile",
                  kProgram + RecordBytes({"a", "1"}) + Trailer(kProgram.size(), INT32_MAX),
                  true,
-                 {{"a", "1"}}},
+                 {}},
+        OpenCase{"CountOverZeros",
+                 kProgram + std::string(800, '\0') + Trailer(kProgram.size(), 1000),
+                 true,
+                 {}},
+        // Zero bytes that the count says are empty records are just that.
+        OpenCase{"EmptyRecordsOverZeros",
+                 kProgram + std::string(24, '\0') + Trailer(kProgram.size(), 3),
+                 false,
+                 {{"", ""}, {"", ""}, {"", ""}}},
+        // Records that fill more than one buffer of the reader, the last one past it.
+        OpenCase{"ManyRecords", Archive(ManyRecords()), false, ItemsOfRecords(ManyRecords())},
         OpenCase{
             "OffsetPastTheEnd", kProgram + RecordBytes({"a", "1"}) + Trailer(1 << 30, 1), true, {}},
         OpenCase{"OffsetNegative", kProgram + RecordBytes({"a", "1"}) + Trailer(-8, 1), true, {}},
