@@ -1,8 +1,9 @@
 // qv-pack PROGRAM PACKED TEST.qv [MEDIA-FOLDER]
 // Makes a packed test: a copy of the packed shell's program file with an archive appended that
-// holds the test file as item 0 and every file of the media folder after it, in the order of
-// their names, each under its file name in Windows-1251. Used at build time for the packed demo
-// test and the test fixtures.
+// holds the test file as item 0 and every file of the media folder and its subfolders after it,
+// in the order of their paths, each under its path from the media folder in Windows-1251 with
+// "\" between the folders, as a question names it ("Рисунки\карта.png"). Used at build time for
+// the packed demo test and the test fixtures.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -20,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Item {
-  std::string name;  // Windows-1251
-  std::string data;
-};
-
 bool ReadFile(const fs::path& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -37,11 +33,21 @@ void AppendInt32(std::string& out, std::int64_t value) {
   for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>(bits >> shift & 0xFF);
 }
 
-// The file's name as the archive holds it; false when Windows-1251 cannot spell it.
-bool ArchiveName(const fs::path& path, std::string& out) {
-  const std::string utf8 = path.filename().string();
-  out = rtl::FromUtf8(utf8);
-  return rtl::ToUtf8(out) == utf8;
+struct Input {
+  fs::path file;
+  fs::path name;  // the test's file name, or a media file's path from the media folder
+};
+
+// The name as the archive holds it; false when Windows-1251 cannot spell it.
+bool ArchiveName(const fs::path& name, std::string& out) {
+  out.clear();
+  for (const fs::path& part : name) {
+    const std::string utf8 = part.string();
+    const std::string ansi = rtl::FromUtf8(utf8);
+    if (rtl::ToUtf8(ansi) != utf8) return false;
+    out += (out.empty() ? "" : "\\") + ansi;
+  }
+  return true;
 }
 
 int Fail(const char* what, const std::string& path) {
@@ -57,35 +63,39 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path program = argv[1], target = argv[2];
-  std::vector<fs::path> files = {argv[3]};
+  std::vector<Input> inputs = {{argv[3], fs::path(argv[3]).filename()}};
   if (argc == 5) {
-    std::vector<fs::path> media;
+    const fs::path folder = argv[4];
+    std::vector<Input> media;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(argv[4], error))
-      if (entry.is_regular_file()) media.push_back(entry.path());
-    if (error) return Fail("cannot list the folder", argv[4]);
-    std::sort(media.begin(), media.end());
-    files.insert(files.end(), media.begin(), media.end());
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+      if (it->is_regular_file())
+        media.push_back({it->path(), it->path().lexically_relative(folder)});
+    if (error) return Fail("cannot list the folder", folder.string());
+    std::sort(media.begin(), media.end(),
+              [](const Input& a, const Input& b) { return a.name < b.name; });
+    inputs.insert(inputs.end(), media.begin(), media.end());
   }
 
   std::string bytes;
   if (!ReadFile(program, bytes)) return Fail("cannot read", program.string());
   const std::int64_t directoryOffset = static_cast<std::int64_t>(bytes.size());
-  for (const fs::path& file : files) {
-    Item item;
-    if (!ArchiveName(file, item.name))
-      return Fail("a name that Windows-1251 cannot hold", file.string());
-    if (!ReadFile(file, item.data)) return Fail("cannot read", file.string());
-    AppendInt32(bytes, static_cast<std::int64_t>(item.name.size()));
-    AppendInt32(bytes, static_cast<std::int64_t>(item.data.size()));
-    bytes += item.name;
-    bytes += item.data;
+  for (const Input& input : inputs) {
+    std::string name, data;
+    if (!ArchiveName(input.name, name))
+      return Fail("a name that Windows-1251 cannot hold", input.file.string());
+    if (!ReadFile(input.file, data)) return Fail("cannot read", input.file.string());
+    AppendInt32(bytes, static_cast<std::int64_t>(name.size()));
+    AppendInt32(bytes, static_cast<std::int64_t>(data.size()));
+    bytes += name;
+    bytes += data;
   }
   // Offsets and lengths are 32-bit signed: the whole archive must lie below 2 GiB.
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     return Fail("the packed test would exceed 2 GiB", target.string());
   AppendInt32(bytes, directoryOffset);
-  AppendInt32(bytes, static_cast<std::int64_t>(files.size()));
+  AppendInt32(bytes, static_cast<std::int64_t>(inputs.size()));
   bytes += packed::kArchiveMagic;
 
   // Written beside the target and renamed, so a failed run leaves no half file behind.

@@ -1,8 +1,11 @@
 // The packed shell's test source: the test is item 0 of the archive in its own program file,
-// and the media are the other items, found by name with the case of A-Z ignored. The player and
+// and the media are the other items, found by name with the case of A-Z ignored and "/" taken
+// as "\", which stands between the folders of a media file's path. The player and
 // the picture decoder take files, so an item is handed out as its copy in the private media
-// folder, written afresh each time it is asked for.
+// folder, written when it is first asked for and handed out again until it is deleted.
 #pragma once
+
+#include <map>
 
 #include "archive/rda_file.h"
 #include "run/test_source.h"
@@ -26,6 +29,7 @@ class ArchiveTestSource final : public run::TestSource {
  private:
   TRDAFile& archive_;
   MediaTempFolder& mediaFolder_;
+  mutable std::map<const TRDAFileItem*, rtl::AnsiString> copies_;  // the copies written
 };
 
 }  // namespace packed

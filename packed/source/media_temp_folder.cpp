@@ -7,6 +7,7 @@
 #include "rtl/errors.h"
 #include "rtl/files.h"
 #include "rtl/process.h"
+#include "rtl/streams.h"
 
 namespace packed {
 
@@ -43,7 +44,12 @@ rtl::AnsiString MediaTempFolder::WriteCopy(std::string_view itemName, std::strin
   if (!state_->folder) return {};
   const rtl::AnsiString path = rtl::SafeJoin(state_->folder->Path(), *name);
   if (path.empty()) return {};
-  return rtl::DropErrors([&] { rtl::ReplaceFile(path, bytes); }) ? path : rtl::AnsiString();
+  // Written in place without a flush to disk: the copy lives no longer than the program, and
+  // a copy cut short by a failed write is deleted.
+  if (rtl::DropErrors([&] { rtl::TFileStream(path, rtl::FileMode::Create).WriteBuffer(bytes); }))
+    return path;
+  rtl::DeleteFile(path);
+  return {};
 }
 
 void MediaTempFolder::DeleteCopy(std::string_view itemName) {

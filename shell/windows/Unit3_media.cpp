@@ -153,9 +153,11 @@ void TForm3::ShowQuestionMedia() {
     }
     LengthTimer->Enabled = false;
     const MediaKind kind = KindOf(name);
-    const auto item = program_.TestSource->FindMedia(name);
     // No kind, or a missing picture or sound: the area stays as the previous question left it.
-    // The packed shell treats a video that its archive lacks the same way.
+    // The packed shell treats a video that its archive lacks the same way. A name of no kind
+    // is not looked up, so the packed shell makes no copy for it.
+    if (kind == MediaKind::None) return;
+    const auto item = program_.TestSource->FindMedia(name);
     if (kind == MediaKind::Picture && item) ShowPictureMedia(item->File);
     if (kind == MediaKind::Sound && item) ShowSoundMedia(item->File);
     if (kind == MediaKind::Video && (item || !program_.Packed()))

@@ -32,7 +32,7 @@ class PackTest : public testing::Test {
     Put("География.qv", "scrambled test");
     Put("media/звук.wav", "RIFF");
     Put("media/Map.png", "PNG");
-    Put("media/sub/ignored.png", "no");
+    Put("media/sub/вид.png", "sub");
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -72,6 +72,7 @@ class PackTest : public testing::Test {
   fs::path dir_;
 };
 
+// A file in a subfolder goes under its path with "\" between the folders, as a question names it.
 TEST_F(PackTest, AppendsTheTestAndEveryMediaFileToACopyOfTheProgram) {
   const fs::path out = dir_ / "out" / "География";
   ASSERT_EQ(Run({(dir_ / "quivora-packed").string(), out.string(), (dir_ / "География.qv").string(),
@@ -79,7 +80,10 @@ TEST_F(PackTest, AppendsTheTestAndEveryMediaFileToACopyOfTheProgram) {
             0);
 
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"География.qv"_a, "scrambled test"}, {"Map.png", "PNG"}, {"звук.wav"_a, "RIFF"}};
+      {"География.qv"_a, "scrambled test"},
+      {"Map.png", "PNG"},
+      {"sub\\вид.png"_a, "sub"},
+      {"звук.wav"_a, "RIFF"}};
   EXPECT_EQ(Items(out), expected);
   EXPECT_EQ(Get(out).substr(0, kProgram.size()), kProgram);
   EXPECT_EQ(Get(dir_ / "quivora-packed"), kProgram);

@@ -1,12 +1,17 @@
 // A sound of the packed test played from its copy in the private media folder, which the
-// time-out end deletes.
+// time-out end deletes; only what is shown or played is copied, and once.
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "packed_fixture.h"
 #include "rtl/convert.h"
+#include "support/run_fixture.h"
 #include "support/source_path.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
@@ -58,6 +63,65 @@ TEST_F(PackedTest, TheTimeOutEndDeletesTheCopyOfTheShownMedia) {
   EXPECT_TRUE(std::filesystem::is_directory(mediaFolder));
   program.reset();
   EXPECT_FALSE(std::filesystem::exists(mediaFolder));
+}
+
+// The files written in a folder from now on: each close of a file opened for writing.
+class FolderWrites {
+ public:
+  explicit FolderWrites(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK)) {
+    EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_CLOSE_WRITE), 0) << folder;
+  }
+  ~FolderWrites() { ::close(fd_); }
+  int Count() {
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+      for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + ((inotify_event*)p)->len)
+        count_ += (reinterpret_cast<inotify_event*>(p)->mask & IN_CLOSE_WRITE) != 0;
+    return count_;
+  }
+
+ private:
+  int fd_;
+  int count_ = 0;
+};
+
+std::set<std::string> FilesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The sound and the picture are copied when their questions show them, the first question's
+// once, and neither again when the taker comes back to it; the item whose name is of no kind
+// is not copied at all.
+TEST_F(PackedTest, OnlyTheMediaShownOrPlayedAreCopiedAndEachOnce) {
+  Start(
+      PackIni("[Questions]\nNazad=yes\n"
+              "[В1]\nVopros=?\nNumberOtvet=2\n1=да\n2=нет\nMedia=Сигнал.wav\n"
+              "[В2]\nVopros=?\nNumberOtvet=2\n1=да\n2=нет\nMedia=схема.txt\n"
+              "[В3]\nVopros=?\nNumberOtvet=2\n1=да\n2=нет\nMedia=a.png\n",
+              {{"Сигнал.wav", DemoWav()}, {"схема.txt", "text"}, {"a.png", "PNG"}}));
+  ASSERT_FALSE(endCode);
+  const std::string mediaFolder = rtl::SystemPath(program->MediaFolder->Path());
+  FolderWrites writes(mediaFolder);
+  EnterAndBegin();
+  shell::TForm3& testing = *program->Shell.Form3;
+  ASSERT_TRUE(testing.Visible());
+  EXPECT_EQ(writes.Count(), 1);
+  EXPECT_EQ(FilesIn(mediaFolder), (std::set<std::string>{"Сигнал.wav"}));
+
+  for (int question = 1; question < 3; ++question) {
+    shell::testing::TickFirstOption(*testing.Varianty);
+    testing.Next->Click();
+    ASSERT_EQ(program->Shell.State.CurIndex, question);
+  }
+  testing.Back->Click();
+  testing.Back->Click();
+  ASSERT_EQ(program->Shell.State.CurIndex, 0);
+  EXPECT_TRUE(testing.AudioPanel->Visible());
+  EXPECT_EQ(writes.Count(), 2);
+  EXPECT_EQ(FilesIn(mediaFolder), (std::set<std::string>{"Сигнал.wav", "a.png"}));
 }
 
 }  // namespace

@@ -61,8 +61,7 @@ std::string PackedTest::Pack(Keys keys, const std::string& testFile,
     test.WriteString("Вопрос 1"_a, key, rtl::FromUtf8(value));
   const std::string testPath = source + "/" + testFile;
   test.SaveToFile(rtl::FromUtf8(testPath));
-  for (const auto& [name, bytes] : media)
-    std::ofstream(source + "/media/" + name, std::ios::binary) << bytes;
+  WriteMedia(source, media);
   return PackFiles(source, testPath);
 }
 
@@ -71,9 +70,17 @@ std::string PackedTest::PackIni(std::string_view iniUtf8,
   const std::string source = NewSource();
   const std::string testPath = source + "/Тест.qv";
   shell::testing::WriteTestFromIni(rtl::FromUtf8(testPath), iniUtf8);
-  for (const auto& [name, bytes] : media)
-    std::ofstream(source + "/media/" + name, std::ios::binary) << bytes;
+  WriteMedia(source, media);
   return PackFiles(source, testPath);
+}
+
+void PackedTest::WriteMedia(const std::string& source,
+                            const std::map<std::string, std::string>& media) {
+  for (const auto& [name, bytes] : media) {
+    const fs::path file = source + "/media/" + name;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
 }
 
 std::string PackedTest::NewSource() {
@@ -116,6 +123,10 @@ void PackedTest::Start(const std::string& programFile) {
 void PackedTest::StartRun(const std::string& programFile) {
   Start(programFile);
   ASSERT_FALSE(endCode);
+  EnterAndBegin();
+}
+
+void PackedTest::EnterAndBegin() {
   program->Timer1.Tick();
   shell::TForm2& data = *program->Shell.Form2;
   data.fio->Text = "Иванов Иван"_a;

@@ -29,7 +29,8 @@ class PackedTest : public ::testing::Test {
 
   // A packed test (the built quivora-packed with the test appended) of one choice question
   // with the keys of question, with [Questions] holding keys, the test file named testFile and
-  // the media files given by name (UTF-8) and bytes. Returns its path (UTF-8).
+  // the media files given by path (UTF-8, "/" between folders) and bytes. Returns its path
+  // (UTF-8).
   std::string Pack(Keys keys, const std::string& testFile = "Тест.qv",
                    const std::map<std::string, std::string>& media = {}, Keys question = {});
   // A packed test of the test written as INI text (UTF-8) and the media files given.
@@ -42,6 +43,8 @@ class PackedTest : public ::testing::Test {
   void Start(const std::string& programFile);
   // Start, the personal data revealed and entered and the run started.
   void StartRun(const std::string& programFile);
+  // On a started program: the personal data revealed and entered and the run started.
+  void EnterAndBegin();
 
   // The media folders of programs that have not removed theirs.
   int MediaFoldersLeft() const;
@@ -55,6 +58,8 @@ class PackedTest : public ::testing::Test {
  private:
   // A folder of its own for the next packed test's source files.
   std::string NewSource();
+  // The media files given by their paths from the media folder ("/" between folders).
+  void WriteMedia(const std::string& source, const std::map<std::string, std::string>& media);
   // The packed test of that test file and media folder.
   std::string PackFiles(const std::string& source, const std::string& testPath);
 

@@ -66,8 +66,10 @@ class VariantTest : public PackedTest {
     fs::create_directories(app + "/Base/A");
     fs::create_directories(app + "/Files/t");
     shell::testing::WriteTestFromIni(rtl::FromUtf8(app + "/Base/A/t.qv"), ini);
-    for (const auto& [name, bytes] : media)
+    for (const auto& [name, bytes] : media) {
+      fs::create_directories(fs::path(app + "/Files/t/" + name).parent_path());
       std::ofstream(app + "/Files/t/" + name, std::ios::binary) << bytes;
+    }
     // Each program the first copy of the test shell.
     fs::create_directory(app + "/run");
     ::chmod((app + "/run").c_str(), 0700);
@@ -238,6 +240,23 @@ TEST_F(VariantTest, TheMediaAreaAfterAPictureQuestion) {
       if (shown) {
         EXPECT_EQ(testing.ImagePanel->Caption(), "Изображение:"_a);
       }
+    }
+  }
+}
+
+// A picture in a subfolder of the media, named with "\" or "/" between the folders, shows in
+// both shells: the packed shell carries it under the name the question gives.
+TEST_F(VariantTest, APictureInASubfolderOfTheMediaShowsInBothShells) {
+  for (const char* media : {"Рисунки\\Карта.png", "Рисунки/Карта.png"}) {
+    const std::string ini =
+        "[Questions]\n[В1]\n" + std::string(kChoice) + "Media=" + std::string(media) + "\n";
+    for (Shell which : {Shell::Test, Shell::Packed}) {
+      SCOPED_TRACE(std::string(media) + (which == Shell::Packed ? " packed" : " test shell"));
+      shell::ShellProgram& shell = StartIn(which, ini, {{"Рисунки/Карта.png", Png(40, 20)}});
+      shell::TForm3& testing = *shell.Form3;
+      EXPECT_TRUE(testing.ImagePanel->Visible());
+      EXPECT_TRUE(testing.PictureShown);
+      EXPECT_EQ(testing.image->Picture().Width(), 40);
     }
   }
 }
