@@ -11,7 +11,7 @@
 namespace packed {
 namespace {
 
-[[noreturn]] void ThrowDamaged() { throw rtl::EReadError("Stream read error"); }
+[[noreturn]] void ThrowDamaged() { rtl::ThrowReadError(); }
 
 std::int32_t ReadInt32(rtl::TStream& stream) {
   unsigned char bytes[4];

@@ -22,10 +22,8 @@
 namespace rtl {
 namespace {
 
-AnsiString SystemError() { return FromUtf8(std::strerror(errno)); }
-
-[[noreturn]] void ThrowOpenError(const AnsiString& fileName) {
-  throw EFOpenError("Cannot open file \"" + fileName + "\". " + SystemError());
+[[noreturn]] void ThrowOpenError(std::string_view action, const AnsiString& name) {
+  throw EFOpenError(FileErrorMessage(action, name));
 }
 
 class Descriptor {
@@ -165,6 +163,12 @@ void SweepStaleTempFolders(const std::string& root, const std::string& prefix) {
 
 std::string SystemPath(std::string_view name) { return ToUtf8(name); }
 
+AnsiString FileErrorMessage(std::string_view action, const AnsiString& name) {
+  // The reason first: building the text must not change errno before it is read.
+  const AnsiString reason = FromUtf8(std::strerror(errno));
+  return "Не удаётся "_a + AnsiString(action) + " \"" + name + "\". " + reason;
+}
+
 AnsiString AppDir() {
   std::error_code error;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -187,7 +191,7 @@ bool RemoveEmptyFolder(const AnsiString& folder) {
 
 std::vector<FolderEntry> ListFolder(const AnsiString& folder) {
   std::vector<RawEntry> raw;
-  if (!ListRaw(SystemPath(folder), raw)) ThrowOpenError(folder);
+  if (!ListRaw(SystemPath(folder), raw)) ThrowOpenError("открыть папку"_a, folder);
   std::vector<FolderEntry> entries;
   entries.reserve(raw.size());
   for (RawEntry& e : raw) entries.push_back({FromUtf8(e.name), e.kind});
@@ -272,14 +276,14 @@ PrivateTempFolder::PrivateTempFolder(std::string_view prefix) {
   std::string name(prefix);
   SweepStaleTempFolders(root, name);
   std::string path = root + "/" + name + "-" + std::to_string(::getpid()) + "-XXXXXX";
-  if (!::mkdtemp(path.data())) ThrowOpenError(FromUtf8(path));
+  if (!::mkdtemp(path.data())) ThrowOpenError("создать папку"_a, FromUtf8(path));
   systemPath_ = path;
   path_ = FromUtf8(path);
 }
 
 AnsiString MakePrivateFolder(std::string_view prefix) {
   std::string path = TempRoot() + "/" + std::string(prefix) + "-XXXXXX";
-  if (!::mkdtemp(path.data())) ThrowOpenError(FromUtf8(path));
+  if (!::mkdtemp(path.data())) ThrowOpenError("создать папку"_a, FromUtf8(path));
   return FromUtf8(path);
 }
 
@@ -310,7 +314,7 @@ bool WriteBeside(const AnsiString& fileName, std::string_view bytes, bool replac
   RemoveLeftoverSaves(target);
   std::string temp = target + std::string(kSavingInfix) + "XXXXXX";
   int raw = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (raw < 0) ThrowOpenError(fileName);
+  if (raw < 0) ThrowOpenError("создать файл"_a, fileName);
   Descriptor fd(raw);
   // Locked until renamed, through a copy of the descriptor that outlives the checked close, so
   // that no other save takes it for a leftover.
@@ -327,7 +331,7 @@ bool WriteBeside(const AnsiString& fileName, std::string_view bytes, bool replac
     ::unlink(temp.c_str());
     if (written && !replace && saved == EEXIST) return false;
     errno = saved;
-    throw EWriteError("Cannot write file \"" + fileName + "\". " + SystemError());
+    throw EWriteError(FileErrorMessage("записать файл"_a, fileName));
   }
   // Make the new name itself durable.
   Descriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

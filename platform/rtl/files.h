@@ -13,6 +13,10 @@ namespace rtl {
 
 std::string SystemPath(std::string_view name);
 
+// The message of a failed operation on a file or folder, the system's reason for errno after
+// it: «Не удаётся <action> "<name>". <reason>», action as "открыть файл"_a.
+AnsiString FileErrorMessage(std::string_view action, const AnsiString& name);
+
 // The folder of the program file, without a trailing "/".
 AnsiString AppDir();
 

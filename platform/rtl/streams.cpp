@@ -13,8 +13,7 @@
 namespace rtl {
 namespace {
 
-[[noreturn]] void ThrowReadError() { throw EReadError("Stream read error"); }
-[[noreturn]] void ThrowWriteError() { throw EWriteError("Stream write error"); }
+[[noreturn]] void ThrowWriteError() { throw EWriteError("Ошибка записи в поток"_a); }
 
 std::int64_t Target(std::int64_t offset, SeekOrigin origin, std::int64_t current,
                     std::int64_t size) {
@@ -22,11 +21,13 @@ std::int64_t Target(std::int64_t offset, SeekOrigin origin, std::int64_t current
                       : origin == SeekOrigin::Current ? current
                                                       : size;
   if ((offset < 0 && base + offset < 0) || (offset > 0 && base > INT64_MAX - offset))
-    throw EReadError("Invalid stream position");
+    throw EReadError("Недопустимая позиция в потоке"_a);
   return base + offset;
 }
 
 }  // namespace
+
+void ThrowReadError() { throw EReadError("Ошибка чтения из потока"_a); }
 
 std::int64_t TStream::Size() {
   std::int64_t position = Position();
@@ -125,7 +126,8 @@ TFileStream::TFileStream(const AnsiString& fileName, FileMode mode) : fileName_(
   }
   if (fd_ >= 0) openedSize_ = st.st_size;
   if (fd_ < 0)
-    throw EFOpenError("Cannot open file \"" + fileName + "\". " + FromUtf8(std::strerror(errno)));
+    throw EFOpenError(
+        FileErrorMessage(mode == FileMode::Create ? "создать файл"_a : "открыть файл"_a, fileName));
 }
 
 TFileStream::~TFileStream() { ::close(fd_); }
@@ -161,7 +163,7 @@ std::int64_t TFileStream::Seek(std::int64_t offset, SeekOrigin origin) {
                : origin == SeekOrigin::Current ? SEEK_CUR
                                                : SEEK_END;
   off_t position = ::lseek(fd_, static_cast<off_t>(offset), whence);
-  if (position < 0) throw EReadError("Invalid stream position");
+  if (position < 0) throw EReadError("Недопустимая позиция в потоке"_a);
   return position;
 }
 

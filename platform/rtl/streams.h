@@ -12,6 +12,9 @@ namespace rtl {
 
 enum class SeekOrigin { Begin, Current, End };
 
+// The error of a read that got fewer bytes than it needed, for readers of stream formats too.
+[[noreturn]] void ThrowReadError();
+
 class TStream {
  public:
   TStream() = default;

@@ -10,11 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "rtl/streams.h"
 
 namespace {
 
@@ -41,6 +45,21 @@ class FilesTest : public testing::Test {
   }
   fs::path dir_;
 };
+
+// The text of the error a failed operation throws, under the Russian locale the programs run in,
+// whose system reasons are Russian too.
+std::string MessageOf(const std::function<void()>& operation) {
+  if (!std::setlocale(LC_ALL, "ru_RU.UTF-8"))
+    return "ru_RU.UTF-8 is missing; run scripts/install-deps";
+  std::string message = "no error";
+  try {
+    operation();
+  } catch (const rtl::Exception& e) {
+    message = rtl::ToUtf8(e.Message());
+  }
+  std::setlocale(LC_ALL, "C");
+  return message;
+}
 
 TEST(SafeJoin, RefusesNamesThatWouldLeaveTheFolder) {
   struct Case {
@@ -159,22 +178,29 @@ TEST_F(FilesTest, ListingIncludesHiddenEntriesWithTheirKinds) {
 
 TEST_F(FilesTest, ReplaceKeepsTheOldFileWholeWhenWritingFails) {
   Put("result.qvl", "old result");
+  int message[2];
+  ASSERT_EQ(::pipe(message), 0);
   pid_t child = ::fork();
   if (child == 0) {
     // A file size limit makes the write fail part way, as a full disk would.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{16, 16};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    try {
-      rtl::ReplaceFile(Name("result.qvl"), std::string(1000, 'n'));
-    } catch (const rtl::EWriteError&) {
-      ::_exit(0);
-    }
-    ::_exit(1);
+    const std::string text =
+        MessageOf([&] { rtl::ReplaceFile(Name("result.qvl"), std::string(1000, 'n')); });
+    (void)!::write(message[1], text.data(), text.size());
+    ::_exit(0);
   }
+  ::close(message[1]);
+  std::string told;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(message[0], buffer, sizeof buffer)) > 0;) told.append(buffer, n);
+  ::close(message[0]);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(told, "Не удаётся записать файл \"" + (dir_ / "result.qvl").string() +
+                      "\". Файл слишком велик");
   EXPECT_EQ(Get("result.qvl"), "old result");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 1);  // no temporary file left
 
@@ -233,6 +259,48 @@ TEST_F(FilesTest, ReplaceRemovesWhatEarlierSavesOfTheSameFileLeftWhenStoppedOutr
             (std::vector<std::string>{"other.qvl.saving-abc123", "result.qvl", "result.qvl.backup",
                                       "result.qvl.saving-folder", "result.qvl.saving-live00"}));
   EXPECT_EQ(Get("result.qvl"), "new");
+}
+
+TEST_F(FilesTest, FailedOperationsAreToldInRussian) {
+  Put("есть.qvl", "0123456789");
+  fs::create_directory(dir_ / "папка с тестами");
+  const std::string dir = dir_.string();
+  using rtl::FileMode;
+  struct Case {
+    const char* what;
+    std::function<void()> operation;
+    std::string message;
+  } cases[] = {
+      {"open a missing file", [&] { rtl::TFileStream(Name("нет файла.qvl"), FileMode::OpenRead); },
+       "Не удаётся открыть файл \"" + dir + "/нет файла.qvl\". Нет такого файла или каталога"},
+      {"open a folder", [&] { rtl::TFileStream(Name("папка с тестами"), FileMode::OpenReadWrite); },
+       "Не удаётся открыть файл \"" + dir + "/папка с тестами\". Это каталог"},
+      {"create in a missing folder",
+       [&] { rtl::TFileStream(Name("нет/отчёт.txt"), FileMode::Create); },
+       "Не удаётся создать файл \"" + dir + "/нет/отчёт.txt\". Нет такого файла или каталога"},
+      {"read a missing file whole", [&] { rtl::ReadWholeFile(Name("нет.ini")); },
+       "Не удаётся открыть файл \"" + dir + "/нет.ini\". Нет такого файла или каталога"},
+      {"replace in a missing folder", [&] { rtl::ReplaceFile(Name("нет/settings.ini"), "x"); },
+       "Не удаётся создать файл \"" + dir + "/нет/settings.ini\". Нет такого файла или каталога"},
+      {"write a new file in a missing folder", [&] { rtl::WriteNewFile(Name("нет/a.qvl"), "x"); },
+       "Не удаётся создать файл \"" + dir + "/нет/a.qvl\". Нет такого файла или каталога"},
+      {"list a missing folder", [&] { rtl::ListFolder(Name("нет папки")); },
+       "Не удаётся открыть папку \"" + dir + "/нет папки\". Нет такого файла или каталога"},
+      {"read past the end",
+       [&] {
+         rtl::TFileStream file(Name("есть.qvl"), FileMode::OpenRead);
+         char buffer[11];
+         file.ReadBuffer(buffer, sizeof buffer);
+       },
+       "Ошибка чтения из потока"},
+      {"write a file opened for reading",
+       [&] { rtl::TFileStream(Name("есть.qvl"), FileMode::OpenRead).WriteBuffer("x"); },
+       "Ошибка записи в поток"},
+      {"seek before the start",
+       [&] { rtl::TFileStream(Name("есть.qvl"), FileMode::OpenRead).SetPosition(-1); },
+       "Недопустимая позиция в потоке"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MessageOf(c.operation), c.message) << c.what;
 }
 
 TEST_F(FilesTest, MoveNeverReplacesAnExistingFile) {
