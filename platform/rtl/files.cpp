@@ -306,11 +306,30 @@ std::string ReadWholeFile(const AnsiString& fileName) {
 
 namespace {
 
+// The links the system itself follows in one path before it gives up (ELOOP).
+constexpr int kMaxLinks = 40;
+
+// The file that path names once its symbolic links are followed (a relative one from the folder
+// of the link), so that a save through a link to a shared file replaces the shared file and
+// leaves the link as it is. The end of the chain need not exist: a dangling link's target is
+// then created. False, errno ELOOP, for a chain that never ends.
+bool FollowLinks(std::string& path) {
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    std::error_code error;
+    const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+    if (error) return true;  // no link here (or nothing at all): the file itself
+    path = next.is_absolute() ? next.string() : FolderOf(path) + "/" + next.string();
+  }
+  errno = ELOOP;
+  return false;
+}
+
 // Writes bytes to a temporary file beside fileName, flushes it to disk and renames it to
-// fileName: over an existing file when replace, otherwise only when there is none (false
-// then). On failure no temporary file is left.
+// fileName: over an existing file, through its links, when replace, otherwise only when there
+// is none (false then). On failure no temporary file is left.
 bool WriteBeside(const AnsiString& fileName, std::string_view bytes, bool replace) {
   std::string target = SystemPath(fileName);
+  if (replace && !FollowLinks(target)) ThrowOpenError("открыть файл"_a, fileName);
   RemoveLeftoverSaves(target);
   std::string temp = target + std::string(kSavingInfix) + "XXXXXX";
   int raw = ::mkostemp(temp.data(), O_CLOEXEC);

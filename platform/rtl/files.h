@@ -78,12 +78,15 @@ AnsiString MakePrivateFolder(std::string_view prefix);
 // The whole content of a file; EFOpenError or EReadError.
 std::string ReadWholeFile(const AnsiString& fileName);
 // Writes bytes to a temporary file in the same folder, flushes it to disk and renames it over
-// fileName. On failure (EFOpenError or EWriteError) the old file stays whole and no temporary
-// file is left. The temporary files of earlier saves of fileName that were stopped outright
-// (killed, or ended by a file-size limit) are removed first.
+// fileName. A symbolic link stays: the file it leads to is the one replaced (or created, for a
+// link that leads nowhere; EFOpenError for links in a loop). On failure (EFOpenError or
+// EWriteError) the old file stays whole and no temporary file is left. The temporary files of
+// earlier saves of fileName that were stopped outright (killed, or ended by a file-size limit) are
+// removed first.
 void ReplaceFile(const AnsiString& fileName, std::string_view bytes);
 // The same for a file that must not exist yet: false, and nothing written, when fileName
-// exists; the check and the rename are one step, so a file made meanwhile is not replaced.
+// exists (a link of that name, even one that leads nowhere, counts); the check and the rename
+// are one step, so a file made meanwhile is not replaced.
 bool WriteNewFile(const AnsiString& fileName, std::string_view bytes);
 
 }  // namespace rtl

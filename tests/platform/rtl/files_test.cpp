@@ -303,6 +303,89 @@ TEST_F(FilesTest, FailedOperationsAreToldInRussian) {
   for (const auto& c : cases) EXPECT_EQ(MessageOf(c.operation), c.message) << c.what;
 }
 
+TEST_F(FilesTest, ReplaceWritesThroughSymbolicLinksAndKeepsThem) {
+  fs::create_directories(dir_ / "программа");
+  fs::create_directories(dir_ / "общие файлы");
+  struct Case {
+    const char* what;
+    const char* link;                // under dir_, replaced
+    std::vector<std::string> chain;  // what link leads to, link by link
+    const char* target;              // the file that gets the bytes, under dir_
+    bool existed = true;             // false: a dangling link
+  } cases[] = {
+      {"absolute, same folder",
+       "программа/a.ini",
+       {(dir_ / "программа/shared a.ini").string()},
+       "программа/shared a.ini"},
+      {"relative, another folder",
+       "программа/settings.ini",
+       {"../общие файлы/settings.ini"},
+       "общие файлы/settings.ini"},
+      {"a chain",
+       "программа/c.ini",
+       {"../общие файлы/c link", (dir_ / "общие файлы/c.ini").string()},
+       "общие файлы/c.ini"},
+      {"dangling: the target is created",
+       "программа/new.ini",
+       {"../общие файлы/новый.ini"},
+       "общие файлы/новый.ini",
+       false},
+  };
+  for (const auto& c : cases) {
+    // Each link of the chain sits where the one before it points.
+    fs::path at = dir_ / c.link;
+    std::vector<fs::path> links;
+    for (const std::string& next : c.chain) {
+      fs::create_symlink(next, at);
+      links.push_back(at);
+      at = fs::path(next).is_absolute() ? fs::path(next) : at.parent_path() / next;
+    }
+    if (c.existed) {
+      Put(c.target, "[Settings]\r\nIP=old\r\n");
+      fs::permissions(dir_ / c.target, fs::perms(0640));
+    }
+    rtl::ReplaceFile(Name(c.link), "[Settings]\r\nIP=new\r\n");
+    for (std::size_t i = 0; i < links.size(); ++i) {
+      EXPECT_TRUE(fs::is_symlink(links[i])) << c.what;
+      EXPECT_EQ(fs::read_symlink(links[i]).string(), c.chain[i]) << c.what;
+    }
+    EXPECT_FALSE(fs::is_symlink(dir_ / c.target)) << c.what;
+    EXPECT_EQ(Get(c.target), "[Settings]\r\nIP=new\r\n") << c.what;
+    EXPECT_EQ(Get(c.link), "[Settings]\r\nIP=new\r\n") << c.what;
+    if (c.existed) {
+      EXPECT_EQ(fs::status(dir_ / c.target).permissions(), fs::perms(0640)) << c.what;
+    }
+  }
+  // Nothing but the links and their targets: no temporary file beside either.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_))
+    names.push_back(entry.path().lexically_relative(dir_).string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "общие файлы", "общие файлы/c link", "общие файлы/c.ini",
+                       "общие файлы/settings.ini", "общие файлы/новый.ini", "программа",
+                       "программа/a.ini", "программа/c.ini", "программа/new.ini",
+                       "программа/settings.ini", "программа/shared a.ini"}));
+}
+
+TEST_F(FilesTest, ReplaceThroughLinksInALoopFailsAndWritesNothing) {
+  fs::create_symlink("loop b", dir_ / "loop a");
+  fs::create_symlink("loop a", dir_ / "loop b");
+  EXPECT_EQ(MessageOf([&] { rtl::ReplaceFile(Name("loop a"), "x"); }),
+            "Не удаётся открыть файл \"" + (dir_ / "loop a").string() +
+                "\". Слишком много уровней символьных ссылок");
+  EXPECT_EQ(fs::read_symlink(dir_ / "loop a"), "loop b");
+  EXPECT_EQ(fs::read_symlink(dir_ / "loop b"), "loop a");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 2);
+}
+
+TEST_F(FilesTest, NewFileTakesALinkOfItsNameForATakenName) {
+  fs::create_symlink(dir_ / "nowhere", dir_ / "dangling");
+  EXPECT_FALSE(rtl::WriteNewFile(Name("dangling"), "mine"));
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "dangling"));
+}
+
 TEST_F(FilesTest, MoveNeverReplacesAnExistingFile) {
   Put("a", "A");
   Put("b", "B");

@@ -223,6 +223,16 @@ TEST_F(IniFiles, ProfileWriteCreatesTheFileAndDeletesWhatIsAsked) {
   EXPECT_EQ(Get("settings.ini"), "[Settings]\r\nIP=host\r\n");
 }
 
+TEST_F(IniFiles, ProfileWriteThroughALinkChangesTheSharedFileAndKeepsTheLink) {
+  std::filesystem::create_directories(dir_ / "общие");
+  Put("общие/settings.ini", "[Settings]\r\nIP=old\r\nPort=3791\r\n");
+  std::filesystem::create_symlink("общие/settings.ini", dir_ / "settings.ini");
+  rtl::TIniFile ini(Name("settings.ini"));
+  ini.WriteString("Settings", "IP", "10.0.0.7");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "settings.ini"));
+  EXPECT_EQ(Get("общие/settings.ini"), "[Settings]\r\nIP=10.0.0.7\r\nPort=3791\r\n");
+}
+
 TEST_F(IniFiles, ProfileWriteIntoAFolderThatIsMissingFailsAndLeavesNothing) {
   rtl::TIniFile ini(Name("no-such-folder/settings.ini"));
   EXPECT_THROW(ini.WriteString("Settings", "IP", "x"), rtl::EFOpenError);
