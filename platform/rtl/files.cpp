@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <unordered_set>
 
 #include "rtl/streams.h"
 
@@ -85,25 +87,50 @@ mode_t ModeForReplacement(const std::string& target) {
   return 0666 & ~mask;
 }
 
-// The temporary file of a save is the file's name, this infix and six characters of
+// The temporary file of a save is the file's name, this infix and six letters or digits of
 // mkostemp's; one whose save was stopped before its rename (a kill, a file-size limit) stays.
 constexpr std::string_view kSavingInfix = ".saving-";
 
-// Removes the temporary files that earlier saves of target left: those of its pattern that
-// are regular files no running save holds locked.
-void RemoveLeftoverSaves(const std::string& target) {
-  const std::string folder = FolderOf(target);
-  const std::string prefix = target.substr(target.rfind('/') + 1) + std::string(kSavingInfix);
+bool IsSaveTemporary(std::string_view name) {
+  constexpr std::size_t kRandom = 6;
+  if (name.size() <= kSavingInfix.size() + kRandom) return false;
+  const std::string_view tail = name.substr(name.size() - kRandom);
+  return name.substr(name.size() - kRandom - kSavingInfix.size(), kSavingInfix.size()) ==
+             kSavingInfix &&
+         std::all_of(tail.begin(), tail.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+         });
+}
+
+// Whether this process is to sweep folder now: once per folder, at the first save into it,
+// since a pass over a folder of 10,000 results costs about as much as the save itself.
+bool FirstSweepOf(const std::string& folder) {
+  static std::mutex mutex;
+  static std::unordered_set<std::string> swept;
+  std::lock_guard<std::mutex> lock(mutex);
+  return swept.insert(folder).second;
+}
+
+// Removes the temporary files that saves of any file of the folder left when they were stopped
+// outright: regular files of that name form that no save holds locked. A save holds its
+// temporary file locked from its first byte to its rename, and the kernel drops the lock of a
+// process that dies. One pass over the names; only those of the form are opened.
+void RemoveLeftoverSaves(const std::string& folder) {
+  if (!FirstSweepOf(folder)) return;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
   if (!dir) return;
   while (dirent* e = ::readdir(dir.get())) {
-    const std::string_view name = e->d_name;
-    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
-    const std::string path = folder + "/" + std::string(name);
+    if (!IsSaveTemporary(e->d_name)) continue;
+    if (e->d_type != DT_REG && e->d_type != DT_UNKNOWN) continue;
+    const std::string path = folder + "/" + e->d_name;
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st;
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+    struct stat held, named;
+    if (fd.get() < 0 || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    // Still the file that was locked, not one renamed into place meanwhile.
+    if (::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+        named.st_dev == held.st_dev)
+      ::unlink(path.c_str());
   }
 }
 
@@ -330,15 +357,23 @@ bool FollowLinks(std::string& path) {
 bool WriteBeside(const AnsiString& fileName, std::string_view bytes, bool replace) {
   std::string target = SystemPath(fileName);
   if (replace && !FollowLinks(target)) ThrowOpenError("открыть файл"_a, fileName);
-  RemoveLeftoverSaves(target);
-  std::string temp = target + std::string(kSavingInfix) + "XXXXXX";
-  int raw = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (raw < 0) ThrowOpenError("создать файл"_a, fileName);
+  RemoveLeftoverSaves(FolderOf(target));
+  std::string temp;
+  int raw;
+  for (;;) {
+    temp = target + std::string(kSavingInfix) + "XXXXXX";
+    raw = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (raw < 0) ThrowOpenError("создать файл"_a, fileName);
+    // Locked before its first byte, so that no other save takes it for a leftover. Another
+    // save's sweep that came in between has removed it: then the lock is on a file without a
+    // name, and a new one is made. Where locks are not to be had, the file is written as it is.
+    struct stat st;
+    if (::flock(raw, LOCK_EX) != 0 || (::fstat(raw, &st) == 0 && st.st_nlink > 0)) break;
+    ::close(raw);
+  }
   Descriptor fd(raw);
-  // Locked until renamed, through a copy of the descriptor that outlives the checked close, so
-  // that no other save takes it for a leftover.
+  // Locked until renamed, through a copy of the descriptor that outlives the checked close.
   Descriptor lock(::dup(raw));
-  ::flock(raw, LOCK_EX | LOCK_NB);
   // mkostemp alone would make the file private.
   bool written = ::fchmod(fd.get(), ModeForReplacement(target)) == 0 && WriteAll(fd.get(), bytes) &&
                  ::fsync(fd.get()) == 0;

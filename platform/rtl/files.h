@@ -80,9 +80,10 @@ std::string ReadWholeFile(const AnsiString& fileName);
 // Writes bytes to a temporary file in the same folder, flushes it to disk and renames it over
 // fileName. A symbolic link stays: the file it leads to is the one replaced (or created, for a
 // link that leads nowhere; EFOpenError for links in a loop). On failure (EFOpenError or
-// EWriteError) the old file stays whole and no temporary file is left. The temporary files of
-// earlier saves of fileName that were stopped outright (killed, or ended by a file-size limit) are
-// removed first.
+// EWriteError) the old file stays whole and no temporary file is left. At the process's first
+// save into a folder, the temporary files that saves of any file of it left when they were
+// stopped outright (killed, or ended by a file-size limit) are removed first; those of saves
+// still running stay.
 void ReplaceFile(const AnsiString& fileName, std::string_view bytes);
 // The same for a file that must not exist yet: false, and nothing written, when fileName
 // exists (a link of that name, even one that leads nowhere, counts); the check and the rename

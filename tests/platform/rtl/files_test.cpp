@@ -27,7 +27,10 @@ namespace fs = std::filesystem;
 class FilesTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) / ("files_" + std::to_string(::getpid()));
+    // A folder of each test's own: a process sweeps a folder once, at its first save there.
+    dir_ = fs::path(testing::TempDir()) /
+           ("files_" + std::to_string(::getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -209,34 +212,44 @@ TEST_F(FilesTest, ReplaceKeepsTheOldFileWholeWhenWritingFails) {
   EXPECT_THROW(rtl::ReplaceFile(Name("missing/x.qvl"), "x"), rtl::EFOpenError);
 }
 
-TEST_F(FilesTest, ReplaceRemovesWhatEarlierSavesOfTheSameFileLeftWhenStoppedOutright) {
+TEST_F(FilesTest, ReplaceRemovesWhatSavesIntoTheFolderLeftWhenStoppedOutright) {
   Put("result.qvl", "old result");
-  // Saves ended by the file-size limit's signal in the middle of their write, as a kill would.
-  for (int save = 0; save < 2; ++save) {
+  // Saves of other files of the folder ended by the file-size limit's signal in the middle of
+  // their write, as a kill would. Each leaves its temporary file, and the second save removes
+  // the first one's.
+  for (const char* name : {"Иванов Иван_Тест_16.12.2026.qvl", "Петров_Тест_16.12.2026.qvl"}) {
     pid_t child = ::fork();
     if (child == 0) {
       rlimit limit{16, 16}, noCore{0, 0};
       ::setrlimit(RLIMIT_FSIZE, &limit);
       ::setrlimit(RLIMIT_CORE, &noCore);
-      rtl::ReplaceFile(Name("result.qvl"), std::string(1000, 'n'));
+      rtl::ReplaceFile(Name(name), std::string(1000, 'n'));
       ::_exit(1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename() != "result.qvl") left.push_back(entry.path().filename());
+    ASSERT_EQ(left.size(), 1u) << name;
+    EXPECT_EQ(left[0].rfind(std::string(name) + ".saving-", 0), 0u) << left[0];
   }
-  ASSERT_GT(std::distance(fs::directory_iterator(dir_), {}), 1);  // a leftover is there
-  // What is no leftover of this file's saves stays: other files, a folder, and the temporary
-  // file of a save still running (here a child that holds it locked).
+  // What is no leftover stays: names of another form, a folder, a link (and what it leads
+  // to), and the temporary file of a save still running (here a child that holds it locked).
   Put("result.qvl.backup", "b");
-  Put("other.qvl.saving-abc123", "o");
+  Put("notes.saving-abc12", "short");
+  Put("notes.saving-abc123.txt", "longer");
+  Put("notes.saving-ab_123", "not mkostemp's");
   fs::create_directory(dir_ / "result.qvl.saving-folder");
+  Put("linked", "l");
+  fs::create_symlink(dir_ / "linked", dir_ / "link.qvl.saving-abc123");
   int ready[2], finish[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(finish), 0);
   pid_t running = ::fork();
   if (running == 0) {
-    int fd = ::open((dir_ / "result.qvl.saving-live00").c_str(), O_RDWR | O_CREAT, 0600);
+    int fd = ::open((dir_ / "other.qvl.saving-live00").c_str(), O_RDWR | O_CREAT, 0600);
     ::flock(fd, LOCK_EX);
     (void)!::write(ready[1], "r", 1);
     char done;
@@ -255,10 +268,47 @@ TEST_F(FilesTest, ReplaceRemovesWhatEarlierSavesOfTheSameFileLeftWhenStoppedOutr
   for (const auto& entry : fs::directory_iterator(dir_))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"other.qvl.saving-abc123", "result.qvl", "result.qvl.backup",
-                                      "result.qvl.saving-folder", "result.qvl.saving-live00"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "link.qvl.saving-abc123", "linked", "notes.saving-ab_123",
+                       "notes.saving-abc12", "notes.saving-abc123.txt", "other.qvl.saving-live00",
+                       "result.qvl", "result.qvl.backup", "result.qvl.saving-folder"}));
   EXPECT_EQ(Get("result.qvl"), "new");
+  EXPECT_EQ(Get("linked"), "l");
+}
+
+TEST_F(FilesTest, SavesIntoOneFolderAtOnceNeverTakeEachOthersTemporaryFiles) {
+  // Savers that each start a process per save, so that every save sweeps the folder while the
+  // others write theirs.
+  constexpr int kSavers = 4, kSaves = 30;
+  std::vector<pid_t> savers;
+  for (int i = 0; i < kSavers; ++i) {
+    pid_t saver = ::fork();
+    if (saver == 0) {
+      const rtl::AnsiString name = Name("saver " + std::to_string(i) + ".qvl");
+      for (int save = 0; save < kSaves; ++save) {
+        pid_t one = ::fork();
+        if (one == 0)
+          ::_exit(rtl::DropErrors([&] { rtl::ReplaceFile(name, std::to_string(save)); }) ? 0 : 1);
+        int status = 0;
+        if (::waitpid(one, &status, 0) != one || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+          ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    savers.push_back(saver);
+  }
+  for (pid_t child : savers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"saver 0.qvl", "saver 1.qvl", "saver 2.qvl", "saver 3.qvl"}));
+  EXPECT_EQ(Get("saver 2.qvl"), std::to_string(kSaves - 1));
 }
 
 TEST_F(FilesTest, FailedOperationsAreToldInRussian) {
