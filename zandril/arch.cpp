@@ -1,6 +1,7 @@
 #include "zandril/arch.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -180,95 +181,97 @@ int64_t Room(int32_t count, uint64_t position, uint64_t file_size) {
   return std::min<int64_t>(room, INT32_MAX);
 }
 
+// The type of an entry by the character before the closing bracket of its key.
+constexpr std::array<int8_t, 256> kTypeOfMark = [] {
+  std::array<int8_t, 256> types{};
+  static_assert(ARCH_DATA == 0);
+  types[':'] = ARCH_OPENER;
+  types['.'] = ARCH_CLOSER;
+  return types;
+}();
+
 // Appends the file's entries to records up to the end of the archive: null, or the message of
-// the failure. The entries of a block are taken in a loop of their own, with the count, the
-// array and the position in locals: stores into the names could reach the fields of the array
-// and of the reader for all the compiler knows.
+// the failure. The entries of a block are taken in a loop of their own, with the next record,
+// the end of the array's room and the position in locals: stores into the names could reach
+// the fields of the array and of the reader for all the compiler knows. What is rare (the end of
+// a block, growing the array, a failure) leaves the loop.
 template <bool kVectors>
 const char* ReadEntries(BlockReader& reader, vect_t* records, uint64_t file_size) {
-  int32_t count = records->count, capacity = records->capacity;
-  auto* out = reinterpret_cast<arch_record_t*>(records->data);
-  const char* failure = nullptr;
-  for (bool more = true; more;) {
+  const auto first_record = [&] { return reinterpret_cast<arch_record_t*>(records->data); };
+  arch_record_t* out = first_record() + records->count;
+  arch_record_t* room_end = first_record() + records->capacity;
+  for (;;) {
     size_t available = 0;
     const uint8_t* const first = reader.Peek(kLook, &available);
     const uint8_t* const end = first + available;
-    const bool last = reader.Ended();
+    // Keys are parsed in the block while kLook bytes are left in it, or to its end in the last.
+    const uint8_t* const stop = reader.Ended() ? end : end - kLook;
     const uint64_t start = reader.Position();
     // Whether an offset within this block could pass 32 bits.
     const bool near_limit = start + available + kLook > UINT32_MAX;
+    // The file position of a byte of the block, less its address (modulo 2^64).
+    const uint64_t origin = start - reinterpret_cast<uintptr_t>(first);
     const uint8_t* bytes = first;
-    uint64_t passed = 0;  // the bytes to skip from first when the block is left
+    uint64_t entry = 0;  // the bytes from the last key to the next
     for (;;) {
-      if (static_cast<size_t>(end - bytes) < kLook && !last) {
-        passed = static_cast<uint64_t>(bytes - first);
+      if (bytes > stop) [[unlikely]] {
+        entry = 0;
         break;
       }
       // The key and the size after it come from one look at the block.
       size_t span = 0;
       const auto left = static_cast<size_t>(end - bytes);
       const int32_t length = zandril::ParseSz8<kVectors>(bytes, left, nullptr, &span);
-      if (length == 0) {
-        more = false;
-        break;
+      if (length == 0) [[unlikely]] {
+        records->count = static_cast<int32_t>(out - first_record());
+        return nullptr;
       }
       const char* key = reinterpret_cast<const char*>(bytes);
-      if (length < 3 || key[0] != '[' || key[length - 1] != ']') {
-        failure = "";
-        more = false;
-        break;
+      if (length < 3 || key[0] != '[' || key[length - 1] != ']') [[unlikely]] {
+        records->count = static_cast<int32_t>(out - first_record());
+        return "";
       }
-      const char mark = key[length - 2];
-      const int32_t type = mark == ':' ? ARCH_OPENER : mark == '.' ? ARCH_CLOSER : ARCH_DATA;
-      const uint64_t position = start + static_cast<uint64_t>(bytes - first);
+      const int32_t type = kTypeOfMark[static_cast<uint8_t>(key[length - 2])];
       uint32_t size = 0, offset = 0;
-      uint64_t entry = span;  // the bytes to the next key
+      entry = span;
       if (type != ARCH_CLOSER) {
-        if (left < span + 4) {
-          failure = "fread";
-          more = false;
-          break;
-        }
-        // Offsets are 32 bits wide; content further in cannot be addressed.
-        if (near_limit && position + span + 4 > UINT32_MAX) {
-          failure = "file too large";
-          more = false;
-          break;
+        const uint64_t position = origin + reinterpret_cast<uintptr_t>(bytes);
+        const char* failure = left < span + 4 ? "fread"
+                              // Offsets are 32 bits wide; content further in cannot be addressed.
+                              : near_limit && position + span + 4 > UINT32_MAX ? "file too large"
+                                                                               : nullptr;
+        if (failure) [[unlikely]] {
+          records->count = static_cast<int32_t>(out - first_record());
+          return failure;
         }
         size = LittleEndian(bytes + span);
         offset = static_cast<uint32_t>(position + span + 4);
         entry += 4 + uint64_t{size};
       }
       // Records are written in place past the count.
-      if (count == capacity) {
-        const int64_t room = Room(count, position, file_size);
-        if (count == INT32_MAX || !vect_size(records, static_cast<int32_t>(room))) {
-          failure = "";
-          more = false;
-          break;
-        }
+      if (out == room_end) [[unlikely]] {
+        const int32_t count = static_cast<int32_t>(out - first_record());
         records->count = count;
-        capacity = records->capacity;
-        out = reinterpret_cast<arch_record_t*>(records->data);
+        const uint64_t position = origin + reinterpret_cast<uintptr_t>(bytes);
+        if (count == INT32_MAX ||
+            !vect_size(records, static_cast<int32_t>(Room(count, position, file_size))))
+          return "";
+        records->count = count;
+        out = first_record() + count;
+        room_end = first_record() + records->capacity;
       }
       // Field by field: the compiler clears the whole record with a slow string store otherwise.
-      arch_record_t& r = out[count];
-      r.type = type;
-      CopyName<kVectors>(r.name, key, static_cast<size_t>(length - (type == ARCH_DATA ? 2 : 3)));
-      r.size = size;
-      r.offset = offset;
-      r.data = nullptr;
-      ++count;
-      if (entry > left) {
-        passed = static_cast<uint64_t>(bytes - first) + entry;
-        break;
-      }
+      out->type = type;
+      CopyName<kVectors>(out->name, key, static_cast<size_t>(length - (type == ARCH_DATA ? 2 : 3)));
+      out->size = size;
+      out->offset = offset;
+      out->data = nullptr;
+      ++out;
+      if (entry > left) break;
       bytes += entry;
     }
-    if (more) reader.Skip(passed);
+    reader.Skip(static_cast<uint64_t>(bytes - first) + entry);
   }
-  records->count = count;
-  return failure;
 }
 
 bool CopyPath(arch_t* a, const char* path) {
@@ -381,7 +384,18 @@ ZANDRIL_API void arch_clean(arch_t* a) {
 }
 
 ZANDRIL_API int32_t arch_unload(arch_t* a) {
-  arch_clean(a);
+  // The content as arch_clean frees it, leaving the records, which go now, as they are; most
+  // have no content, so a group of them is passed over at one test.
+  constexpr int kGroup = 8;
+  arch_record_t* r = Record(a, 0);
+  arch_record_t* const end = r + a->records->count;
+  for (; end - r >= kGroup; r += kGroup) {
+    uintptr_t any = 0;
+    for (int k = 0; k < kGroup; ++k) any |= reinterpret_cast<uintptr_t>(r[k].data);
+    if (any)
+      for (int k = 0; k < kGroup; ++k) std::free(r[k].data);
+  }
+  for (; r != end; ++r) std::free(r->data);
   vect_clear(a->records);
   return 1;
 }
