@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "filedialog.h"
 #include "forms.h"
 #include "qtext.h"
 
@@ -80,6 +81,7 @@ class QtDialogService : public DialogService {
 
   std::optional<SaveDialogResult> SaveDialog(const SaveDialogRequest& request) override {
     QFileDialog dialog(WidgetOf(request.owner), ToQString(request.title));
+    PrepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     QStringList filters = NameFilters(request.filter);
@@ -98,8 +100,12 @@ class QtDialogService : public DialogService {
 
   std::optional<rtl::AnsiString> PickFolder(const TForm* owner,
                                             const rtl::AnsiString& title) override {
-    QString folder = QFileDialog::getExistingDirectory(WidgetOf(owner), ToQString(title));
-    if (folder.isEmpty()) return {};
+    QFileDialog dialog(WidgetOf(owner), ToQString(title));
+    PrepareFileDialog(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    QString folder = dialog.selectedFiles().front();
     while (folder.size() > 1 && folder.endsWith(QChar('/'))) folder.chop(1);
     if (folder != QStringLiteral("/")) folder += QChar('/');
     return FromQString(folder);
