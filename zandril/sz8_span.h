@@ -49,36 +49,20 @@ inline size_t FirstZero(const uint8_t* bytes) {
 // The sz8 string at the start of bytes, of which the first `available` are the stream's and
 // kSz8Look may be read: its length, with the string and its terminator copied into destination
 // (if not null) and the bytes it takes in *span; 0 when the stream's bytes hold no whole string
-// a reader accepts (too short, too long or empty). With kVectors, a string of one or two blocks
-// is taken from one look at its sixteen bytes, and the end of a longer one is found sixteen
-// bytes at a time.
+// a reader accepts (too short, too long or empty). With kVectors, the end of the string is
+// found sixteen bytes at a time.
 template <bool kVectors = false>
 inline int32_t ParseSz8(const uint8_t* bytes, size_t available, char* destination, size_t* span) {
-  size_t end = 0, length = 0;
-#if defined(__SSE2__)
-  if constexpr (kVectors) {
-    // Most strings take one or two blocks: then the zero bytes of the first sixteen give both
-    // the span (the first block that ends with one) and the end of the string.
-    const auto zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), _mm_setzero_si128())));
-    if (const uint32_t ends = zeros & 0x8080u) {
-      end = static_cast<size_t>(std::countr_zero(ends)) + 1;
-      length = static_cast<size_t>(std::countr_zero(zeros));
-    }
-  }
-#endif
-  if (end == 0) {
-    // The span block by block: a branch for each block, which predicts well, lets the reader
-    // of many strings go on to the next before these bytes arrive.
-    end = 8;
-    while (bytes[end - 1] != 0) {
-      end += 8;
-      if (end > SZ8_LONGEST + 1) return 0;
-    }
-    // The string ends at the first zero byte of any block.
-    length = FirstZero<kVectors>(bytes);
+  // The span block by block: a branch for each block, which predicts well, lets the reader of
+  // many strings go on to the next before these bytes arrive.
+  size_t end = 8;
+  while (bytes[end - 1] != 0) {
+    end += 8;
+    if (end > SZ8_LONGEST + 1) return 0;
   }
   if (end > available) return 0;
+  // The string ends at the first zero byte of any block.
+  const size_t length = FirstZero<kVectors>(bytes);
   if (length == 0) return 0;
   if (destination) std::memcpy(destination, bytes, length + 1);
   *span = end;
