@@ -2,7 +2,10 @@
 # Fails when a library of the list (one path a line: static archives, shared libraries) holds an
 # object with code but no coverage counters, or when the list is empty: the fuzz target would
 # then steer by the counters of its own file only.
-file(STRINGS "${FILES}" libraries)
+# Read whole: file(STRINGS) would break a path at its first byte outside ASCII.
+file(READ "${FILES}" libraries)
+string(STRIP "${libraries}" libraries)
+string(REPLACE "\n" ";" libraries "${libraries}")
 if(NOT libraries)
   message(FATAL_ERROR "${TARGET}: links no library of the project, so nothing it tests is instrumented")
 endif()
