@@ -40,8 +40,8 @@ class TStrings {
   void Exchange(int a, int b);
   // The first line equal to text without regard to case (Windows-1251 rules), or -1.
   int IndexOf(std::string_view text) const;
-  // Every line followed by CR LF.
-  AnsiString GetText() const;
+  // Every line followed by CR LF. A kind of list may give it in one pass over its text.
+  virtual AnsiString GetText() const;
   // Replaces the lines: CR LF, a lone CR and a lone LF each end a line, the text after the
   // last line end is one more line, and a NUL ends the text. Objects become 0.
   void SetText(std::string_view text);

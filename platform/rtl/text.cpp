@@ -47,8 +47,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 char ByteOf(char32_t cp) {
-  int b = cp1251::FromUnicode(cp);
-  return static_cast<char>(b < 0 ? '?' : b);
+  return cp < cp1251::kByteTableEnd ? static_cast<char>(cp1251::kBytes[cp]) : '?';
 }
 
 }  // namespace
@@ -87,22 +86,50 @@ AnsiString FromUtf8(std::string_view utf8) {
   return out;
 }
 
-AnsiString FromUtf16(std::u16string_view utf16) {
-  AnsiString out;
-  out.reserve(utf16.size());
-  for (std::size_t i = 0; i < utf16.size(); ++i) {
-    char16_t u = utf16[i];
-    if (u >= 0xD800 && u <= 0xDFFF) {
-      // A surrogate pair stands for a character outside the code page.
-      if (u < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF)
-        ++i;
-      out += '?';
-      continue;
-    }
-    out += ByteOf(u);
+namespace {
+
+// A line end of a UTF-16 text: LF, or Unicode's line or paragraph separator (U+2028, U+2029).
+bool IsLineEnd(char16_t u) { return (u == u'\n') | ((u | 1) == 0x2029); }
+
+// FromUtf16, with every line end written as CR LF when crLf, one also after a last line that
+// has none. Each character of the table's range takes one look-up; the rest go the slow way.
+template <bool crLf>
+AnsiString ConvertUtf16(std::u16string_view utf16) {
+  std::size_t size = utf16.size();
+  if (crLf && !utf16.empty()) {
+    std::size_t lineEnds = 0;
+    for (char16_t u : utf16) lineEnds += IsLineEnd(u);
+    size += lineEnds + (IsLineEnd(utf16.back()) ? 0 : 2);
   }
+  AnsiString out(size, '\0');
+  char* put = out.data();
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    const char16_t u = utf16[i];
+    if (u < cp1251::kByteTableEnd && !(crLf && IsLineEnd(u))) {
+      *put++ = static_cast<char>(cp1251::kBytes[u]);
+    } else if (crLf && IsLineEnd(u)) {
+      *put++ = '\r';
+      *put++ = '\n';
+    } else {
+      // A surrogate pair stands for a single character outside the code page.
+      if (u >= 0xD800 && u < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+          utf16[i + 1] <= 0xDFFF)
+        ++i;
+      *put++ = '?';
+    }
+  }
+  if (crLf && !utf16.empty() && !IsLineEnd(utf16.back())) {
+    *put++ = '\r';
+    *put++ = '\n';
+  }
+  out.resize(std::size_t(put - out.data()));
   return out;
 }
+
+}  // namespace
+
+AnsiString FromUtf16(std::u16string_view utf16) { return ConvertUtf16<false>(utf16); }
+AnsiString FromUtf16Lines(std::u16string_view utf16) { return ConvertUtf16<true>(utf16); }
 
 std::string ToUtf8(std::string_view ansi) {
   std::string out;

@@ -40,12 +40,23 @@ constexpr char16_t ToUnicode(unsigned char byte) {
   return byte < 0x80 ? char16_t(byte) : kHighHalf[byte - 0x80];
 }
 
+// The byte of every code point up to U+2122, the highest one the code page holds, "?" for one
+// it lacks: one look-up per character, where a scan of the high half made each conversion of
+// Cyrillic text slow.
+inline constexpr char32_t kByteTableEnd = 0x2123;
+inline constexpr auto kBytes = [] {
+  std::array<unsigned char, kByteTableEnd> bytes{};
+  bytes.fill('?');
+  for (int i = 0; i < 0x80; ++i) bytes[std::size_t(i)] = static_cast<unsigned char>(i);
+  for (int i = 0; i < 128; ++i)
+    bytes[kHighHalf[std::size_t(i)]] = static_cast<unsigned char>(0x80 + i);
+  return bytes;
+}();
+
 // The byte of a code point, or -1 when the code page has no such character.
 constexpr int FromUnicode(char32_t cp) {
-  if (cp < 0x80) return int(cp);
-  for (int i = 0; i < 128; ++i)
-    if (kHighHalf[i] == cp) return 0x80 + i;
-  return -1;
+  if (cp >= kByteTableEnd || (kBytes[cp] == '?' && cp != '?')) return -1;
+  return kBytes[cp];
 }
 
 }  // namespace cp1251
@@ -53,6 +64,9 @@ constexpr int FromUnicode(char32_t cp) {
 // Converts UTF-8 to Windows-1251; characters outside the code page become '?'.
 AnsiString FromUtf8(std::string_view utf8);
 AnsiString FromUtf16(std::u16string_view utf16);
+// The lines of a UTF-16 text, each followed by CR LF: every line end (LF, U+2028 or U+2029)
+// becomes CR LF, and the text after the last one is one more line.
+AnsiString FromUtf16Lines(std::u16string_view utf16);
 std::string ToUtf8(std::string_view ansi);
 std::u16string ToUtf16(std::string_view ansi);
 

@@ -14,7 +14,8 @@ inline QString ToQString(std::string_view ansi) {
 }
 
 inline rtl::AnsiString FromQString(const QString& text) {
-  return rtl::FromUtf16(text.toStdU16String());
+  return rtl::FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                            std::size_t(text.size())));
 }
 
 // File names go through the same conversion: Qt hands them to the file system as UTF-8.

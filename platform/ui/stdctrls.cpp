@@ -17,6 +17,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "dispatcher.h"
@@ -191,16 +192,21 @@ QString ToQtLines(const rtl::AnsiString& text) {
 // blanks; the raw text keeps every character as it was put in.
 QString QtLinesOf(const QPlainTextEdit& edit) {
   QString text = edit.document()->toRawText();
-  text.replace(QChar::ParagraphSeparator, QChar('\n'));
-  text.replace(QChar::LineSeparator, QChar('\n'));
+  for (QChar& c : text)
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QChar('\n');
   return text;
 }
 
 }  // namespace
 
+// The lines are split out of the memo's text once and kept until the text changes, so that
+// reading them one by one, as Text and every loop over them do, costs one pass over the text.
 class TMemo::MemoLines : public TStrings {
  public:
-  explicit MemoLines(QPlainTextEdit* edit) : edit_(edit) {}
+  MemoLines(QPlainTextEdit* edit, QObject* context) : edit_(edit) {
+    QObject::connect(edit_->document(), &QTextDocument::contentsChanged, context,
+                     [this] { lines_.reset(); });
+  }
 
   int GetCount() const override { return int(Lines().size()); }
   rtl::AnsiString Get(int index) const override {
@@ -231,14 +237,23 @@ class TMemo::MemoLines : public TStrings {
     Store(lines);
   }
   void Clear() override { edit_->clear(); }
+  // Straight from the memo's text, without a string for every line.
+  rtl::AnsiString GetText() const override {
+    const QString text = edit_->document()->toRawText();
+    return rtl::FromUtf16Lines(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                   std::size_t(text.size())));
+  }
 
  private:
-  std::vector<rtl::AnsiString> Lines() const {
-    std::vector<rtl::AnsiString> lines;
-    QString text = QtLinesOf(*edit_);
-    if (text.isEmpty()) return lines;
-    for (const QString& line : text.split(QChar('\n'))) lines.push_back(FromQString(line));
-    if (lines.back().empty()) lines.pop_back();  // a last line end is no line of its own
+  const std::vector<rtl::AnsiString>& Lines() const {
+    if (lines_) return *lines_;
+    std::vector<rtl::AnsiString>& lines = lines_.emplace();
+    const rtl::AnsiString text = FromQString(QtLinesOf(*edit_));
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      lines.emplace_back(text, start, end - start);
+      start = end + 1;  // a last line end is no line of its own
+    }
     return lines;
   }
   void Store(const std::vector<rtl::AnsiString>& lines) {
@@ -248,11 +263,12 @@ class TMemo::MemoLines : public TStrings {
   }
 
   QPlainTextEdit* edit_;
+  mutable std::optional<std::vector<rtl::AnsiString>> lines_;  // none once the text changed
 };
 
 TMemo::TMemo(TControl* parent)
     : TControl(parent, new QPlainTextEdit),
-      lines_(std::make_unique<MemoLines>(static_cast<QPlainTextEdit*>(Widget()))),
+      lines_(std::make_unique<MemoLines>(static_cast<QPlainTextEdit*>(Widget()), Context())),
       Lines(lines_.get()),
       edit_(static_cast<QPlainTextEdit*>(Widget())) {
   Watch(edit_->viewport());

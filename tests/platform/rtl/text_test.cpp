@@ -27,6 +27,34 @@ TEST(Cp1251Codec, CharactersOutsideTheCodePageBecomeQuestionMarks) {
   EXPECT_EQ(rtl::FromUtf16(u"\U0001F600z"), "?z");  // a surrogate pair
 }
 
+TEST(Cp1251Codec, CodePointsOfTheTableRangeOutsideTheCodePageHaveNoByte) {
+  int mapped = 0;
+  for (char32_t cp = 0; cp < 0x2200; ++cp) {
+    const int byte = rtl::cp1251::FromUnicode(cp);
+    if (byte < 0) continue;
+    ++mapped;
+    EXPECT_EQ(rtl::cp1251::ToUnicode(static_cast<unsigned char>(byte)), cp) << int(cp);
+  }
+  EXPECT_EQ(mapped, 256);
+  EXPECT_EQ(rtl::FromUtf16(u"\u2028\u2029\u2123\uFFFD?"), "?????");
+}
+
+TEST(Cp1251Codec, LinesOfAUtf16TextEachEndWithCrLf) {
+  const struct {
+    std::u16string in;
+    std::string out;
+  } cases[] = {
+      {u"", ""},
+      {u"а", "\xE0\r\n"},
+      {u"a\n", "a\r\n"},
+      {u"\n", "\r\n"},
+      {u"a\n\nb", "a\r\n\r\nb\r\n"},
+      {u"a\u2029b\u2028", "a\r\nb\r\n"},  // Qt's paragraph and line separators
+      {u"\U0001F600\rz", "?\rz\r\n"},     // a lone CR stays a character of its line
+  };
+  for (const auto& c : cases) EXPECT_EQ(rtl::FromUtf16Lines(c.in), c.out);
+}
+
 TEST(Cp1251Case, UpperCaseFollowsTheCodePage) {
   struct Case {
     std::string in, out;

@@ -153,6 +153,28 @@ TEST_F(ControlsTest, MemoLinesAndTextUseCrLfAndStayPlain) {
   EXPECT_EQ(memo->Lines->Count(), 0);
 }
 
+// The lines read back are those of the text as it stands after every kind of change.
+TEST_F(ControlsTest, MemoLinesFollowTheTextThroughEveryChange) {
+  auto* memo = form_.Add<ui::TMemo>();
+  memo->Text = "один\r\nдва"_a;
+  ASSERT_EQ(memo->Lines->Count(), 2);
+  memo->SetFocus();
+  auto* edit = static_cast<QPlainTextEdit*>(memo->Widget());
+  edit->moveCursor(QTextCursor::End);
+  QTest::keyClicks(edit, "3");
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTest::keyClicks(edit, "x");
+  EXPECT_EQ(memo->Lines->Text(), "один\r\nдва3\r\nx\r\n"_a);
+  memo->Lines->Strings[0] = "раз"_a;
+  memo->Lines->Delete(2);
+  EXPECT_EQ(memo->Lines->Count(), 2);
+  EXPECT_EQ(memo->Lines->Strings[1](), "два3"_a);
+  EXPECT_EQ(memo->Lines->Text(), "раз\r\nдва3\r\n"_a);
+  memo->Lines->Text = "a\rb\r\n"_a;
+  EXPECT_EQ(memo->Lines->Strings[1](), "b"_a);
+  EXPECT_EQ(memo->Text(), "a\r\nb"_a);
+}
+
 TEST_F(ControlsTest, TrackBarKeepsItsPositionInRangeAndTellsEveryChange) {
   auto* bar = form_.Add<ui::TTrackBar>();
   bar->SetBounds(0, 0, 200, 30);
