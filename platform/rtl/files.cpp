@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -196,10 +197,26 @@ AnsiString FileErrorMessage(std::string_view action, const AnsiString& name) {
   return "Не удаётся "_a + AnsiString(action) + " \"" + name + "\". " + reason;
 }
 
+AnsiString FolderNamed(const DiskPath& path) {
+  AnsiString spelled = FromUtf8(path.bytes);
+  if (SystemPath(spelled) == path.bytes) return spelled;
+  // One descriptor for each such folder, open until the process ends.
+  static std::mutex guard;
+  static std::map<std::string, int> held;
+  std::lock_guard<std::mutex> lock(guard);
+  auto [at, added] = held.try_emplace(path.bytes, -1);
+  if (added) at->second = ::open(path.bytes.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (at->second < 0) {
+    held.erase(at);
+    return {};
+  }
+  return "/proc/self/fd/" + std::to_string(at->second);
+}
+
 AnsiString AppDir() {
   std::error_code error;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? AnsiString() : FromUtf8(exe.parent_path().string());
+  return error ? AnsiString() : FolderNamed({exe.parent_path().string()});
 }
 
 bool FileExists(const AnsiString& fileName) {
@@ -221,7 +238,7 @@ std::vector<FolderEntry> ListFolder(const AnsiString& folder) {
   if (!ListRaw(SystemPath(folder), raw)) ThrowOpenError("открыть папку"_a, folder);
   std::vector<FolderEntry> entries;
   entries.reserve(raw.size());
-  for (RawEntry& e : raw) entries.push_back({FromUtf8(e.name), e.kind});
+  for (RawEntry& e : raw) entries.push_back({FromUtf8(e.name), e.kind, std::move(e.name)});
   return entries;
 }
 
@@ -298,6 +315,10 @@ bool MoveFileNoReplace(const AnsiString& from, const AnsiString& to) {
   return RenameNoReplace(SystemPath(from), SystemPath(to));
 }
 
+bool MoveFileNoReplace(const DiskPath& from, const DiskPath& to) {
+  return RenameNoReplace(from.bytes, to.bytes);
+}
+
 PrivateTempFolder::PrivateTempFolder(std::string_view prefix) {
   std::string root = TempRoot();
   std::string name(prefix);
@@ -351,11 +372,11 @@ bool FollowLinks(std::string& path) {
   return false;
 }
 
-// Writes bytes to a temporary file beside fileName, flushes it to disk and renames it to
-// fileName: over an existing file, through its links, when replace, otherwise only when there
+// Writes bytes to a temporary file beside target, flushes it to disk and renames it to
+// target: over an existing file, through its links, when replace, otherwise only when there
 // is none (false then). On failure no temporary file is left.
-bool WriteBeside(const AnsiString& fileName, std::string_view bytes, bool replace) {
-  std::string target = SystemPath(fileName);
+bool WriteBeside(std::string target, std::string_view bytes, bool replace) {
+  const AnsiString fileName = FromUtf8(target);  // for the messages
   if (replace && !FollowLinks(target)) ThrowOpenError("открыть файл"_a, fileName);
   RemoveLeftoverSaves(FolderOf(target));
   std::string temp;
@@ -396,11 +417,15 @@ bool WriteBeside(const AnsiString& fileName, std::string_view bytes, bool replac
 }  // namespace
 
 void ReplaceFile(const AnsiString& fileName, std::string_view bytes) {
-  WriteBeside(fileName, bytes, true);
+  WriteBeside(SystemPath(fileName), bytes, true);
+}
+
+void ReplaceFile(const DiskPath& path, std::string_view bytes) {
+  WriteBeside(path.bytes, bytes, true);
 }
 
 bool WriteNewFile(const AnsiString& fileName, std::string_view bytes) {
-  return WriteBeside(fileName, bytes, false);
+  return WriteBeside(SystemPath(fileName), bytes, false);
 }
 
 }  // namespace rtl

@@ -17,6 +17,19 @@ std::string SystemPath(std::string_view name);
 // it: «Не удаётся <action> "<name>". <reason>», action as "открыть файл"_a.
 AnsiString FileErrorMessage(std::string_view action, const AnsiString& name);
 
+// A path as the file system holds it: bytes that need not be text of the code page (names
+// copied from Windows in its own bytes, characters Windows-1251 lacks).
+struct DiskPath {
+  std::string bytes;
+  static DiskPath Of(std::string_view name) { return {SystemPath(name)}; }
+};
+
+// The folder the file system names path, as the programs can spell it: the path in
+// Windows-1251 when it converts back unchanged; otherwise a name of the folder through a
+// descriptor the process keeps open on it ("/proc/self/fd/N"), since the code page cannot hold
+// its own. Without a trailing "/"; empty when the folder cannot be opened.
+AnsiString FolderNamed(const DiskPath& path);
+
 // The folder of the program file, without a trailing "/".
 AnsiString AppDir();
 
@@ -27,8 +40,9 @@ bool DeleteFile(const AnsiString& fileName);
 
 enum class EntryKind { File, Folder, Other };
 struct FolderEntry {
-  AnsiString name;
+  AnsiString name;  // with "?" for what the code page cannot hold
   EntryKind kind;
+  std::string diskName;  // the name as the file system holds it
 };
 // Every entry but "." and "..", hidden ones included, in the order the file system gives.
 // A link counts as what it points to. EFOpenError when the folder cannot be listed.
@@ -51,6 +65,7 @@ bool RemoveEmptyFolder(const AnsiString& folder);
 
 // Renames from to to unless to exists; false when it exists or the rename fails.
 bool MoveFileNoReplace(const AnsiString& from, const AnsiString& to);
+bool MoveFileNoReplace(const DiskPath& from, const DiskPath& to);
 
 // A folder of this process only (mode 0700) under $TMPDIR or /tmp, removed with its contents
 // by Remove() or the destructor. Creating one first sweeps the folders of the same prefix
@@ -85,6 +100,7 @@ std::string ReadWholeFile(const AnsiString& fileName);
 // stopped outright (killed, or ended by a file-size limit) are removed first; those of saves
 // still running stay.
 void ReplaceFile(const AnsiString& fileName, std::string_view bytes);
+void ReplaceFile(const DiskPath& path, std::string_view bytes);
 // The same for a file that must not exist yet: false, and nothing written, when fileName
 // exists (a link of that name, even one that leads nowhere, counts); the check and the rename
 // are one step, so a file made meanwhile is not replaced.

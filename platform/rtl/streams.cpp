@@ -99,7 +99,10 @@ void TMemoryStream::LoadFromFile(const AnsiString& fileName) {
 
 void TMemoryStream::SaveToFile(const AnsiString& fileName) const { ReplaceFile(fileName, data_); }
 
-TFileStream::TFileStream(const AnsiString& fileName, FileMode mode) : fileName_(fileName) {
+TFileStream::TFileStream(const AnsiString& fileName, FileMode mode)
+    : TFileStream(DiskPath::Of(fileName), mode) {}
+
+TFileStream::TFileStream(const DiskPath& path, FileMode mode) : fileName_(FromUtf8(path.bytes)) {
   int flags = O_CLOEXEC;
   switch (mode) {
     case FileMode::Create:
@@ -117,7 +120,7 @@ TFileStream::TFileStream(const AnsiString& fileName, FileMode mode) : fileName_(
   }
   // O_NONBLOCK so that a FIFO in place of the file cannot hang the open; it is refused below.
   // It stays set: it has no effect on a regular file, and a folder load opens thousands.
-  fd_ = ::open(SystemPath(fileName).c_str(), flags | O_NONBLOCK, 0666);
+  fd_ = ::open(path.bytes.c_str(), flags | O_NONBLOCK, 0666);
   struct stat st;
   if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
     ::close(fd_);
@@ -127,7 +130,7 @@ TFileStream::TFileStream(const AnsiString& fileName, FileMode mode) : fileName_(
   if (fd_ >= 0) openedSize_ = st.st_size;
   if (fd_ < 0)
     throw EFOpenError(
-        FileErrorMessage(mode == FileMode::Create ? "создать файл"_a : "открыть файл"_a, fileName));
+        FileErrorMessage(mode == FileMode::Create ? "создать файл"_a : "открыть файл"_a, fileName_));
 }
 
 TFileStream::~TFileStream() { ::close(fd_); }

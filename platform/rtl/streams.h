@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "rtl/errors.h"
+#include "rtl/files.h"
 #include "rtl/text.h"
 
 namespace rtl {
@@ -80,6 +81,7 @@ class TFileStream : public TStream {
   // The name is Windows-1251. EFOpenError when the file cannot be opened or created, or is
   // not a regular file.
   TFileStream(const AnsiString& fileName, FileMode mode);
+  TFileStream(const DiskPath& path, FileMode mode);
   ~TFileStream() override;
 
   std::int64_t Read(void* buffer, std::int64_t count) override;

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -9,6 +10,7 @@
 #include "filedialog.h"
 #include "forms.h"
 #include "qtext.h"
+#include "rtl/files.h"
 
 namespace ui {
 
@@ -107,8 +109,11 @@ class QtDialogService : public DialogService {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     QString folder = dialog.selectedFiles().front();
     while (folder.size() > 1 && folder.endsWith(QChar('/'))) folder.chop(1);
-    if (folder != QStringLiteral("/")) folder += QChar('/');
-    return FromQString(folder);
+    // As the file system names it, so that a name the code page cannot hold still opens.
+    rtl::AnsiString chosen = rtl::FolderNamed({QFile::encodeName(folder).toStdString()});
+    if (chosen.empty()) chosen = FromQString(folder);
+    if (chosen != "/") chosen += '/';
+    return chosen;
   }
 };
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -489,6 +490,38 @@ TEST(AppDir, IsTheFolderOfTheProgramFile) {
   ASSERT_FALSE(dir.empty());
   EXPECT_NE(dir.back(), '/');
   EXPECT_TRUE(rtl::FileExists(dir + "/rtl_tests"));
+}
+
+// Folders whose names Windows-1251 cannot hold: a character it lacks, or its own bytes as
+// copied from Windows, which are no UTF-8.
+const char* const kUnspellableNames[] = {"Итоги 李", "\xC8\xF2\xEE\xE3\xE8"};
+
+TEST_F(FilesTest, AFolderOfAnyNameIsNamedSoThatItsFilesOpen) {
+  for (const std::string name : {"plain", "Папка с пробелом"}) {
+    fs::create_directory(dir_ / name);
+    EXPECT_EQ(rtl::FolderNamed({(dir_ / name).string()}), Name(name));
+  }
+  for (const std::string name : kUnspellableNames) {
+    fs::create_directory(dir_ / name);
+    Put(name + "/f", name);
+    const rtl::AnsiString named = rtl::FolderNamed({(dir_ / name).string()});
+    ASSERT_FALSE(named.empty());
+    EXPECT_EQ(rtl::ReadWholeFile(named + "/f"), name);
+    EXPECT_EQ(rtl::FolderNamed({(dir_ / name).string()}), named);  // one name for one folder
+  }
+  EXPECT_EQ(rtl::FolderNamed({(dir_ / "нет 李").string()}), "");
+}
+
+// The test program copied into such folders runs its test of the program folder there.
+TEST_F(FilesTest, TheProgramFolderIsNamedWhateverItsName) {
+  for (const std::string name : kUnspellableNames) {
+    fs::create_directory(dir_ / name);
+    const fs::path copy = dir_ / name / "rtl_tests";
+    fs::copy_file("/proc/self/exe", copy);
+    const std::string command =
+        "'" + copy.string() + "' --gtest_filter=AppDir.IsTheFolderOfTheProgramFile >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << name;
+  }
 }
 
 }  // namespace
