@@ -103,10 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (static_cast<int>(loaded.rows.size()) + loaded.passedOver != listed) std::abort();
 
   // Each file read alone gives the same rows.
-  const std::vector<rtl::AnsiString> paths = viewer::CollectProtocolFiles(folder);
+  const std::vector<rtl::DiskPath> paths = viewer::CollectProtocolFiles(folder);
   if (static_cast<int>(paths.size()) != listed) std::abort();
   std::vector<std::string> alone, together;
-  for (const rtl::AnsiString& path : paths) {
+  for (const rtl::DiskPath& path : paths) {
     rtl::TStringList lines;
     try {
       viewer::LoadProtocolFile(path, lines);

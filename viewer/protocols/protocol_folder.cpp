@@ -1,9 +1,11 @@
 #include "protocol_folder.h"
 
+#include <cerrno>
 #include <exception>
 
 #include "formats/protocol_files.h"
 #include "rtl/files.h"
+#include "rtl/streams.h"
 #include "rtl/strings.h"
 
 namespace viewer {
@@ -100,16 +102,32 @@ bool IsProtocolName(std::string_view name) {
 
 }  // namespace
 
-std::vector<AnsiString> CollectProtocolFiles(const AnsiString& folder) {
-  std::vector<AnsiString> paths;
+std::vector<rtl::DiskPath> CollectProtocolFiles(const AnsiString& folder) {
+  const std::string diskFolder = rtl::SystemPath(folder);
+  std::vector<rtl::DiskPath> paths;
   for (const rtl::FolderEntry& entry : rtl::ListFolder(folder))
-    if (entry.kind != rtl::EntryKind::Folder && IsProtocolName(entry.name))
-      paths.push_back(folder + entry.name);
+    if (entry.kind != rtl::EntryKind::Folder && IsProtocolName(entry.diskName))
+      paths.push_back({diskFolder + entry.diskName});
   return paths;
 }
 
-void LoadProtocolFile(const AnsiString& path, TStringList& lines) {
-  ReadProtocolBytes(rtl::ReadWholeFile(path), lines);
+namespace {
+
+// The bytes of a protocol file into bytes, refusing one too large before reading it.
+void ReadProtocolFileBytes(const rtl::DiskPath& path, std::string& bytes) {
+  rtl::TFileStream file(path, rtl::FileMode::OpenRead);
+  if (file.OpenedSize() > kLargestProtocolFile)
+    throw rtl::EReadError("Файл \""_a + file.FileName() + "\" слишком велик для протокола"_a);
+  bytes.resize(static_cast<std::size_t>(file.OpenedSize()));
+  file.ReadBuffer(bytes.data(), file.OpenedSize());
+}
+
+}  // namespace
+
+void LoadProtocolFile(const rtl::DiskPath& path, TStringList& lines) {
+  std::string bytes;
+  ReadProtocolFileBytes(path, bytes);
+  ReadProtocolBytes(std::move(bytes), lines);
 }
 
 void ReadProtocolBytes(std::string bytes, TStringList& lines) {
@@ -141,7 +159,7 @@ std::optional<ResultRow> ReadResultRow(const TStringList& lines) { return RowOf(
 
 FolderRows ReadResultsFolder(const AnsiString& folder,
                              const std::function<void(int done, int total)>& beforeEachFile) {
-  const std::vector<AnsiString> paths = CollectProtocolFiles(folder);
+  const std::vector<rtl::DiskPath> paths = CollectProtocolFiles(folder);
   FolderRows result;
   result.rows.reserve(paths.size());
   std::string bytes;
@@ -150,12 +168,12 @@ FolderRows ReadResultsFolder(const AnsiString& folder,
     beforeEachFile(static_cast<int>(i), static_cast<int>(paths.size()));
     std::optional<ResultRow> row;
     try {
-      bytes = rtl::ReadWholeFile(paths[i]);
+      ReadProtocolFileBytes(paths[i], bytes);
       formats::protocol::ScrambleProtocolText(bytes.data(), bytes.size());
       rtl::SplitLines(bytes, lines.lines);
       row = RowOf(lines);
     } catch (const std::exception&) {
-      // Unreadable (gone, not a regular file, too large to hold): counted below.
+      // Unreadable (gone, not a regular file, too large for a protocol): counted below.
     }
     if (row)
       result.rows.push_back(std::move(*row));
@@ -178,6 +196,28 @@ AnsiString BuildProtocolFileName(const AnsiString& folder, const ResultRow& row)
                                           date + "_" + time, extension);
 }
 
+std::optional<rtl::DiskPath> FindProtocolFile(const AnsiString& folder, const ResultRow& row) {
+  const AnsiString built = BuildProtocolFileName(folder, row);
+  if (rtl::FileExists(built)) return rtl::DiskPath::Of(built);
+  // The name without its extension, in both spellings, and any case of the extension.
+  constexpr std::size_t extension = formats::protocol::kProtocolFileExtension.size();
+  const std::size_t start = built.rfind('/') + 1;
+  const AnsiString stem = built.substr(start, built.size() - start - extension);
+  const std::string stems[] = {rtl::SystemPath(stem), stem};
+  try {
+    for (const rtl::FolderEntry& entry : rtl::ListFolder(folder)) {
+      if (entry.kind != rtl::EntryKind::File) continue;
+      const std::string_view name = entry.diskName;
+      for (const std::string& s : stems)
+        if (name.size() == s.size() + extension && name.starts_with(s) && IsProtocolName(name))
+          return rtl::DiskPath{rtl::SystemPath(folder) + entry.diskName};
+    }
+  } catch (const rtl::Exception&) {
+    // A folder that cannot be listed holds no file to open.
+  }
+  return std::nullopt;
+}
+
 void ReplaceNameLine(TStringList& lines, const AnsiString& line) {
   for (int i = 0; i < lines.Count(); ++i)
     if (rtl::Contains(lines[i], "Ф.И.О"_a)) {
@@ -188,34 +228,45 @@ void ReplaceNameLine(TStringList& lines, const AnsiString& line) {
 
 Completion CompleteTakerName(const AnsiString& folder, const ResultRow& row,
                              std::string_view added) {
-  const AnsiString oldPath = BuildProtocolFileName(folder, row);
+  const std::optional<rtl::DiskPath> oldPath = FindProtocolFile(folder, row);
+  if (!oldPath) return Completion::Unreadable;
+  std::string oldBytes;
   TStringList lines;
   try {
-    LoadProtocolFile(oldPath, lines);
-  } catch (const rtl::Exception&) {
+    ReadProtocolFileBytes(*oldPath, oldBytes);
+    ReadProtocolBytes(oldBytes, lines);
+  } catch (const std::exception&) {
     return Completion::Unreadable;
   }
   ResultRow completed = row;
   completed.name += added;
   ReplaceNameLine(lines, "Ф.И.О. = "_a + completed.name);
-  const AnsiString bytes = ProtocolBytes(lines);
   // The part before a "\" names the file, so such a name keeps it; any other name moves the file
   // to the whole completed name, also when the added text brings a "\".
   const bool keepsFile = rtl::Contains(row.name, "\\");
-  try {
-    if (keepsFile) {
-      rtl::ReplaceFile(oldPath, bytes);
-      return Completion::Done;
-    }
-    const AnsiString newPath = formats::protocol::SavedFileName(
+  AnsiString newPath;
+  if (!keepsFile) {
+    // The file keeps its own letter case of the extension.
+    const std::size_t extension = formats::protocol::kProtocolFileExtension.size();
+    newPath = formats::protocol::SavedFileName(
         folder, completed.name, row.cells[kTestCell], row.cells[kDateCell],
-        formats::protocol::kProtocolFileExtension);
-    if (!rtl::WriteNewFile(newPath, bytes)) return Completion::NameTaken;
-  } catch (const rtl::Exception&) {
+        oldPath->bytes.substr(oldPath->bytes.size() - extension));
+    if (rtl::FileExists(newPath) || rtl::DirectoryExists(newPath)) return Completion::NameTaken;
+  }
+  try {
+    rtl::ReplaceFile(*oldPath, ProtocolBytes(lines));
+  } catch (const std::exception&) {
     return Completion::NotWritten;
   }
-  rtl::DeleteFile(oldPath);
-  return Completion::Done;
+  if (keepsFile || rtl::MoveFileNoReplace(*oldPath, rtl::DiskPath::Of(newPath)))
+    return Completion::Done;
+  const bool taken = errno == EEXIST;
+  try {
+    rtl::ReplaceFile(*oldPath, oldBytes);
+  } catch (const std::exception&) {
+    // The protocol stays whole under its old name, with the completed name line.
+  }
+  return taken ? Completion::NameTaken : Completion::NotWritten;
 }
 
 }  // namespace viewer

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "rtl/files.h"
 #include "rtl/stringlist.h"
 #include "rtl/text.h"
 
@@ -33,13 +35,19 @@ struct ResultRow {
   std::array<rtl::AnsiString, kResultCells> cells;
 };
 
-// The full path of every protocol file (name ending in ".qvl", in any case) of folder, in the
-// order the file system lists them; folders are skipped. folder ends in "/". EFOpenError when
-// the folder cannot be listed.
-std::vector<rtl::AnsiString> CollectProtocolFiles(const rtl::AnsiString& folder);
+// The largest file read as a protocol. The shells write a few lines a question, kilobytes; a
+// file far larger is no protocol, and reading it whole would hold the window and the memory.
+inline constexpr std::int64_t kLargestProtocolFile = 16 << 20;
 
-// Replaces lines by the unscrambled lines of the file (EFOpenError, EReadError).
-void LoadProtocolFile(const rtl::AnsiString& path, rtl::TStringList& lines);
+// The full path of every protocol file (name ending in ".qvl", in any case) of folder, in the
+// order the file system lists them; folders are skipped. Paths are as the file system holds
+// them, so that names which are no text of the code page are read too. folder ends in "/".
+// EFOpenError when the folder cannot be listed.
+std::vector<rtl::DiskPath> CollectProtocolFiles(const rtl::AnsiString& folder);
+
+// Replaces lines by the unscrambled lines of the file: EFOpenError, or EReadError also for a
+// file larger than kLargestProtocolFile, which is not read.
+void LoadProtocolFile(const rtl::DiskPath& path, rtl::TStringList& lines);
 // The same for the bytes of a file: unscrambled, then split at CR LF, CR or LF; a NUL ends them.
 void ReadProtocolBytes(std::string bytes, rtl::TStringList& lines);
 // The protocol file bytes of lines, each line followed by CR LF.
@@ -76,17 +84,23 @@ FolderRows ReadResultsFolder(const rtl::AnsiString& folder,
 // turned into "-") follows the date.
 rtl::AnsiString BuildProtocolFileName(const rtl::AnsiString& folder, const ResultRow& row);
 
+// The file of a row under folder as it lies there: the name BuildProtocolFileName gives, as
+// the system spells it or in Windows-1251 bytes (copied from Windows), with ".qvl" in any letter
+// case. nullopt when there is none.
+std::optional<rtl::DiskPath> FindProtocolFile(const rtl::AnsiString& folder, const ResultRow& row);
+
 // Replaces the first line that holds "Ф.И.О" by line; nothing when there is none.
 void ReplaceNameLine(rtl::TStringList& lines, const rtl::AnsiString& line);
 
 // Completing a taker's name: added is appended to the row's name, in the protocol's name line
-// and in its file name. The rewritten protocol goes into a new file beside the old one, which
-// is removed only once the new one is on disk; a file of the new name is never replaced.
+// and in its file name. The protocol is rewritten in place, atomically and keeping the file's
+// mode, then moved to its new name without replacing anything there; a move that fails puts
+// the old content back. Stopped at any moment, the folder holds the protocol once, old or new.
 enum class Completion {
   Done,
   Unreadable,  // the row's file cannot be read
   NameTaken,   // a file of the new name exists
-  NotWritten,  // the new file cannot be written
+  NotWritten,  // the file cannot be written or moved
 };
 Completion CompleteTakerName(const rtl::AnsiString& folder, const ResultRow& row,
                              std::string_view added);

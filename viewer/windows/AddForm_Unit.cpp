@@ -1,5 +1,7 @@
 #include "AddForm_Unit.h"
 
+#include <algorithm>
+
 #include "MainForm_Unit.h"
 #include "viewer_program.h"
 
@@ -25,17 +27,15 @@ TAddForm::TAddForm(ViewerProgram& program) : program_(program) {
   BorderStyle = ui::bsSingle;
   BorderIcons = ui::biSystemMenu;
   Position = ui::poMainFormCenter;
-  SetBounds(0, 0, 420, 118);
+  SetBounds(0, 0, kNarrowest, 118);
 
   fio_label = ui::AddLabel(*this, 12, 14, {});
   add_edit = Add<ui::TEdit>();
-  add_edit->SetBounds(12, 40, 396, 24);
   add_btn = Add<ui::TButton>();
   add_btn->Caption = "Добавить"_a;
-  add_btn->SetBounds(226, 80, 88, 26);
   close_btn = Add<ui::TButton>();
   close_btn->Caption = "Закрыть"_a;
-  close_btn->SetBounds(320, 80, 88, 26);
+  FitToName();
 
   OnActivate = [this] { FormActivate(); };
   add_edit->OnChange = [this] { add_editChange(); };
@@ -48,13 +48,26 @@ void TAddForm::ShowFor(const rtl::AnsiString& name) {
   name_ = name;
   add_edit->Clear();
   fio_label->Caption = name_;
+  FitToName();
   ShowModal();
+}
+
+// The window widens to show the whole name with the added text, and narrows back.
+void TAddForm::FitToName() {
+  const int width = std::max(kNarrowest, fio_label->Left + fio_label->Width + 12);
+  ClientWidth = width;
+  add_edit->SetBounds(12, 40, width - 24, 24);
+  add_btn->SetBounds(width - 194, 80, 88, 26);
+  close_btn->SetBounds(width - 100, 80, 88, 26);
 }
 
 void TAddForm::FormActivate() { add_edit->SetFocus(); }
 
 // The text is added exactly as typed: no blank comes between.
-void TAddForm::add_editChange() { fio_label->Caption = name_ + add_edit->Text(); }
+void TAddForm::add_editChange() {
+  fio_label->Caption = name_ + add_edit->Text();
+  FitToName();
+}
 
 void TAddForm::add_editKeyDown(int& key, ui::TShiftState) {
   if (key == ui::VK_RETURN) add_btnClick();

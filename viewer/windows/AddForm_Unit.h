@@ -28,6 +28,9 @@ class TAddForm : public ui::TForm {
   void close_btnClick();
 
  private:
+  static constexpr int kNarrowest = 420;  // the width for names that fit it
+  void FitToName();
+
   ViewerProgram& program_;
   rtl::AnsiString name_;  // the row's name as it is
 };

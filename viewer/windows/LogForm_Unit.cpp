@@ -1,6 +1,8 @@
 #include "LogForm_Unit.h"
 
+#include <exception>
 #include "protocols/protocol_folder.h"
+
 #include "rtl/errors.h"
 #include "rtl/files.h"
 #include "viewer_program.h"
@@ -40,11 +42,11 @@ TLogForm::TLogForm(ViewerProgram& program) : program_(program) {
   close_btn->OnClick = [this] { close_btnClick(); };
 }
 
-void TLogForm::ShowProtocol(const rtl::AnsiString& path) {
+void TLogForm::ShowProtocol(const rtl::DiskPath& path) {
   rtl::TStringList lines;
   try {
     LoadProtocolFile(path, lines);
-  } catch (const rtl::Exception&) {
+  } catch (const std::exception&) {
     return;
   }
   Log_List->Text = lines.Text();

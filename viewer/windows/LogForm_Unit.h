@@ -1,6 +1,7 @@
 // The protocol view: one protocol as text, and its save as a plain text file.
 #pragma once
 
+#include "rtl/files.h"
 #include "rtl/text.h"
 #include "ui/forms.h"
 #include "ui/savedialog.h"
@@ -22,7 +23,7 @@ class TLogForm : public ui::TForm {
 
   // Reads the protocol file, shows its lines and the window modally; nothing when the file
   // cannot be read.
-  void ShowProtocol(const rtl::AnsiString& path);
+  void ShowProtocol(const rtl::DiskPath& path);
   void save_btnClick();
   void close_btnClick();
 

@@ -168,7 +168,8 @@ void TMainForm::ShowRecordCount(int passedOver) {
 // ---- Rows
 
 void TMainForm::ShowProtocolOf(const ResultRow& row) {
-  program_.LogForm->ShowProtocol(BuildProtocolFileName(ResultsFolder, row));
+  if (const std::optional<rtl::DiskPath> path = FindProtocolFile(ResultsFolder, row))
+    program_.LogForm->ShowProtocol(*path);
 }
 
 void TMainForm::log_btnClick() {

@@ -55,8 +55,10 @@ TEST(ViewerReadsTheShellsProtocols, ListedOpenedAndCompleted) {
         "11Б"_a, "География"_a, "05.03.2026", "14:07:09", "1", "1", "50"};
     EXPECT_EQ(row.cells, cells);
 
+    const std::optional<rtl::DiskPath> path = viewer::FindProtocolFile(results, row);
+    ASSERT_TRUE(path);
     rtl::TStringList opened;
-    viewer::LoadProtocolFile(viewer::BuildProtocolFileName(results, row), opened);
+    viewer::LoadProtocolFile(*path, opened);
     EXPECT_EQ(opened.Text(), RunLines(row.name, "География"_a, end).Text());
   }
 
@@ -70,7 +72,7 @@ TEST(ViewerReadsTheShellsProtocols, ListedOpenedAndCompleted) {
   ASSERT_NE(completed, again.rows.end());
   // The completed row is found again under its new name.
   rtl::TStringList opened;
-  viewer::LoadProtocolFile(viewer::BuildProtocolFileName(results, *completed), opened);
+  viewer::LoadProtocolFile(*viewer::FindProtocolFile(results, *completed), opened);
   EXPECT_EQ(opened[2], "Ф.И.О. = "_a + completedName);
 }
 

@@ -1,12 +1,17 @@
 #include "protocols/protocol_folder.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "formats/protocol_files.h"
@@ -104,6 +109,7 @@ class ProtocolFolder : public ::testing::Test {
  protected:
   AnsiString Folder() const { return folder_.Path() + "/"; }
   AnsiString Path(const AnsiString& name) const { return Folder() + name; }
+  rtl::DiskPath Disk(const AnsiString& name) const { return rtl::DiskPath::Of(Path(name)); }
   void Write(const AnsiString& name, const std::vector<AnsiString>& lines) const {
     formats::protocol::WriteProtocolFile(Path(name), formats::protocol::ReportText(Lines(lines)));
   }
@@ -116,7 +122,7 @@ class ProtocolFolder : public ::testing::Test {
   }
   AnsiString NameLine(const AnsiString& name) const {
     TStringList lines;
-    viewer::LoadProtocolFile(Path(name), lines);
+    viewer::LoadProtocolFile(Disk(name), lines);
     return lines[2];
   }
   rtl::PrivateTempFolder folder_{"viewer-folder-test"};
@@ -130,18 +136,21 @@ TEST_F(ProtocolFolder, CollectsEveryProtocolFileButFolders) {
   Write("a.qvl.bak", Protocol("Д"_a));
   ASSERT_EQ(::mkdir(rtl::SystemPath(Path("folder.qvl")).c_str(), 0700), 0);
 
-  std::vector<AnsiString> paths = viewer::CollectProtocolFiles(Folder());
+  std::vector<std::string> paths;
+  for (const rtl::DiskPath& path : viewer::CollectProtocolFiles(Folder()))
+    paths.push_back(path.bytes);
   std::sort(paths.begin(), paths.end());
-  EXPECT_EQ(paths, (std::vector<AnsiString>{Path(".hidden.qvl"), Path("B.QVL"), Path("a.qvl")}));
+  EXPECT_EQ(paths, (std::vector<std::string>{Disk(".hidden.qvl").bytes, Disk("B.QVL").bytes,
+                                             Disk("a.qvl").bytes}));
 }
 
 TEST_F(ProtocolFolder, ReadsAProtocolBackAsItsLines) {
   Write("run.qvl", Protocol("Иванов"_a));
   TStringList lines;
   lines.Add("left from before");
-  viewer::LoadProtocolFile(Path("run.qvl"), lines);
+  viewer::LoadProtocolFile(Disk("run.qvl"), lines);
   EXPECT_EQ(lines.Text(), Lines(Protocol("Иванов"_a)).Text());
-  EXPECT_THROW(viewer::LoadProtocolFile(Path("missing.qvl"), lines), rtl::EFOpenError);
+  EXPECT_THROW(viewer::LoadProtocolFile(Disk("missing.qvl"), lines), rtl::EFOpenError);
 }
 
 TEST_F(ProtocolFolder, PassesOverFilesItCannotReadAndListsTheRest) {
@@ -214,7 +223,7 @@ TEST_F(ProtocolFolder, CompletionMovesTheRewrittenProtocolToTheNewName) {
             viewer::Completion::Done);
   EXPECT_EQ(Names(), std::vector<AnsiString>{"Иванов И. Петрович_Физика_14.12.2026.qvl"_a});
   TStringList lines;
-  viewer::LoadProtocolFile(Path("Иванов И. Петрович_Физика_14.12.2026.qvl"_a), lines);
+  viewer::LoadProtocolFile(Disk("Иванов И. Петрович_Физика_14.12.2026.qvl"_a), lines);
   std::vector<AnsiString> expected = Protocol("");
   expected[2] = "Ф.И.О. = Иванов И. Петрович"_a;
   EXPECT_EQ(lines.Text(), Lines(expected).Text());
@@ -273,6 +282,128 @@ TEST_F(ProtocolFolder, CompletionOfAMissingOrUnwritableProtocolLeavesItAsItWas) 
             viewer::Completion::NotWritten);
   EXPECT_EQ(Names(), std::vector<AnsiString>{"Ус_Физика_14.12.2026.qvl"_a});
   EXPECT_EQ(rtl::ReadWholeFile(Path("Ус_Физика_14.12.2026.qvl"_a)), before);
+}
+
+TEST_F(ProtocolFolder, CompletionKeepsTheProtocolsMode) {
+  const mode_t savedMask = ::umask(022);
+  for (const mode_t mode : {0600, 0640, 0604}) {
+    Write("Ли_Физика_14.12.2026.qvl"_a, Protocol("Ли"_a));
+    ASSERT_EQ(::chmod(rtl::SystemPath(Path("Ли_Физика_14.12.2026.qvl"_a)).c_str(), mode), 0);
+    ASSERT_EQ(viewer::CompleteTakerName(Folder(), RowOf("Ли"_a), "м"_a), viewer::Completion::Done);
+    struct stat st {};
+    ASSERT_EQ(::stat(Disk("Лим_Физика_14.12.2026.qvl"_a).bytes.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    ASSERT_TRUE(rtl::DeleteFile(Path("Лим_Физика_14.12.2026.qvl"_a)));
+  }
+  ::umask(savedMask);
+}
+
+// Killed at any moment of a completion, the folder holds the protocol once, whole, with its old
+// or its new name line and under the matching name.
+TEST_F(ProtocolFolder, AKillDuringCompletionLeavesTheProtocolOnce) {
+  const std::vector<AnsiString> before = Protocol("Ли"_a);
+  std::vector<AnsiString> after = before;
+  after[2] = "Ф.И.О. = Лим"_a;
+  const AnsiString oldName = "Ли_Физика_14.12.2026.qvl"_a, newName = "Лим_Физика_14.12.2026.qvl"_a;
+  auto completeInChild = [&] {
+    const pid_t child = ::fork();
+    if (child == 0)
+      ::_exit(viewer::CompleteTakerName(Folder(), RowOf("Ли"_a), "м"_a) == viewer::Completion::Done
+                  ? 0
+                  : 1);
+    return child;
+  };
+  // How long a whole completion takes, so that the kills fall before, inside and after it.
+  Write(oldName, before);
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  ::waitpid(completeInChild(), &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const auto whole = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(rtl::DeleteFile(Path(newName)));
+
+  std::mt19937 random(27);
+  int killedInside = 0;
+  for (int run = 0; run < 200; ++run) {
+    Write(oldName, before);
+    const pid_t child = completeInChild();
+    std::this_thread::sleep_for(std::uniform_int_distribution<std::int64_t>(0, 100)(random) *
+                                (whole * 12 / 10) / 100);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    killedInside += WIFSIGNALED(status);
+
+    std::vector<AnsiString> protocols;
+    for (const AnsiString& name : Names())
+      if (name.ends_with(".qvl")) protocols.push_back(name);
+    ASSERT_EQ(protocols.size(), 1u) << "run " << run;
+    TStringList lines;
+    viewer::LoadProtocolFile(Disk(protocols[0]), lines);
+    if (protocols[0] == newName)
+      ASSERT_EQ(lines.Text(), Lines(after).Text()) << "run " << run;
+    else
+      ASSERT_TRUE(lines.Text() == Lines(before).Text() || lines.Text() == Lines(after).Text())
+          << "run " << run;
+    for (const AnsiString& name : Names()) rtl::DeleteFile(Path(name));
+  }
+  EXPECT_GT(killedInside, 0);
+}
+
+TEST_F(ProtocolFolder, AFileFarTooLargeForAProtocolIsPassedOverUnread) {
+  std::vector<AnsiString> lines = Protocol("Ли"_a);
+  const AnsiString padding(1000, ' ');
+  for (std::int64_t size = 0; size <= viewer::kLargestProtocolFile; size += 1002)
+    lines.push_back(padding);
+  Write("Ли_Физика_14.12.2026.qvl"_a, lines);
+  Write("Ким_Физика_14.12.2026.qvl"_a, Protocol("Ким"_a));
+
+  const viewer::FolderRows read = viewer::ReadResultsFolder(Folder(), [](int, int) {});
+  ASSERT_EQ(read.rows.size(), 1u);
+  EXPECT_EQ(read.rows[0].name, "Ким"_a);
+  EXPECT_EQ(read.passedOver, 1);
+  TStringList opened;
+  EXPECT_THROW(viewer::LoadProtocolFile(Disk("Ли_Физика_14.12.2026.qvl"_a), opened),
+               rtl::EReadError);
+  EXPECT_EQ(viewer::CompleteTakerName(Folder(), RowOf("Ли"_a), "м"_a),
+            viewer::Completion::Unreadable);
+}
+
+// Files copied from Windows in its own bytes, with another case of the extension, or with
+// characters the code page lacks, are read; those a row names are opened and completed too.
+TEST_F(ProtocolFolder, FilesOfAnyNameAreReadAndFoundUnderTheirOwnNames) {
+  const struct {
+    std::string diskName;  // as on disk
+    AnsiString taker;
+    std::string completedName;  // "" when no row names the file
+  } files[] = {
+      {"\xCB\xE8_\xD4\xE8\xE7\xE8\xEA\xE0_14.12.2026.qvl", "Ли"_a, "Лим_Физика_14.12.2026.qvl"},
+      {"Ким_Физика_14.12.2026.QVL", "Ким"_a, "Кимм_Физика_14.12.2026.QVL"},
+      {"Ян_Физика_14.12.2026.Qvl", "Ян"_a, "Янм_Физика_14.12.2026.Qvl"},
+      {"李_Физика_14.12.2026.qvl", "Ли"_a + "2", ""},
+  };
+  for (const auto& f : files)
+    rtl::ReplaceFile(rtl::DiskPath{rtl::SystemPath(Folder()) + f.diskName},
+                     formats::protocol::ProtocolFileBytes(
+                         formats::protocol::ReportText(Lines(Protocol(f.taker)))));
+  const viewer::FolderRows read = viewer::ReadResultsFolder(Folder(), [](int, int) {});
+  EXPECT_EQ(read.passedOver, 0);
+  EXPECT_EQ(read.rows.size(), std::size(files));
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.diskName);
+    const std::optional<rtl::DiskPath> found = viewer::FindProtocolFile(Folder(), RowOf(f.taker));
+    if (f.completedName.empty()) {
+      EXPECT_FALSE(found);
+      continue;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->bytes, rtl::SystemPath(Folder()) + f.diskName);
+    ASSERT_EQ(viewer::CompleteTakerName(Folder(), RowOf(f.taker), "м"_a), viewer::Completion::Done);
+    const rtl::DiskPath completed{rtl::SystemPath(Folder()) + f.completedName};
+    TStringList lines;
+    viewer::LoadProtocolFile(completed, lines);
+    EXPECT_EQ(lines[2], "Ф.И.О. = "_a + f.taker + "м"_a);
+    EXPECT_NE(::access((rtl::SystemPath(Folder()) + f.diskName).c_str(), F_OK), 0);
+  }
 }
 
 }  // namespace

@@ -71,6 +71,33 @@ TEST_F(ViewerTest, AFolderChoiceListsItsProtocolsAndACancelledOneChangesNothing)
   EXPECT_EQ(StatusOf(*main().st_bar), "Записей: 0");
 }
 
+// Folders whose names the code page cannot hold (a character it lacks, Windows-1251 bytes as
+// copied from Windows), as the program's folder and as the chosen one.
+TEST_F(ViewerTest, FoldersOfAnyNameAreListed) {
+  const std::string disk = rtl::SystemPath(Folder());
+  const std::string home = disk + "\xC8\xF2\xEE\xE3\xE8", chosen = disk + "Результаты 李";
+  std::filesystem::create_directory(home);
+  std::filesystem::create_directory(chosen);
+  formats::protocol::WriteProtocolFile(rtl::FolderNamed({home}) + "/Ли_Физика_14.12.2026.qvl"_a,
+                                       "Тест: Физика от (14.12.2026\\10:05:33)\r\n\r\n"
+                                       "Ф.И.О = Ли\r\nГруппа = 9А\r\n"_a);
+  formats::protocol::WriteProtocolFile(rtl::FolderNamed({chosen}) + "/Ким_Химия_14.12.2026.qvl"_a,
+                                       "Тест: Химия от (14.12.2026\\10:05:33)\r\n\r\n"
+                                       "Ф.И.О = Ким\r\nГруппа = 1\r\n"_a);
+  program = std::make_unique<ViewerProgram>(*ui::Application, rtl::FolderNamed({home}));
+  ui::Application->ProcessMessages();
+  EXPECT_EQ(RowsOf(*main().Logs_List),
+            (Rows{{"Ли", "9А", "Физика", kRunDate, "10:05:33", "", "", ""}}));
+
+  dialogs->PickNext(rtl::FolderNamed({chosen}) + "/");
+  main().dir_btn->Click();
+  EXPECT_EQ(RowsOf(*main().Logs_List),
+            (Rows{{"Ким", "1", "Химия", kRunDate, "10:05:33", "", "", ""}}));
+  dialogs->OnNextModal([](ui::TForm& form) { form.Close(); });
+  main().log_btn->Click();
+  EXPECT_EQ(rtl::ToUtf8(program->LogForm->Log_List->Lines->Strings[2]()), "Ф.И.О = Ким");
+}
+
 TEST_F(ViewerTest, WithAnEmptyListTheButtonsOpenNothing) {
   Start();
   main().Show();

@@ -2,7 +2,12 @@
 // protocol file rewritten under its new name, and a collision that must not overwrite.
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
+
 #include "AddForm_Unit.h"
+#include "LogForm_Unit.h"
+#include "support/labels.h"
 #include "viewer_fixture.h"
 
 namespace viewer::testing {
@@ -29,7 +34,7 @@ class NameCompletionTest : public ViewerTest {
   }
   std::string NameLine(const std::string& fileName) const {
     rtl::TStringList lines;
-    LoadProtocolFile(Folder() + rtl::FromUtf8(fileName), lines);
+    LoadProtocolFile(rtl::DiskPath::Of(Folder() + rtl::FromUtf8(fileName)), lines);
     return rtl::ToUtf8(lines[2]);
   }
 };
@@ -93,6 +98,43 @@ TEST_F(NameCompletionTest, NothingTypedChangesNothing) {
   });
   main().edit_btn->Click();
   EXPECT_EQ(FileNames(), std::vector<std::string>{"Ли_Физика_14.12.2026.qvl"});
+  EXPECT_EQ(RowsOf(*main().Logs_List)[0][0], "Ли");
+}
+
+TEST_F(NameCompletionTest, TheWindowShowsTheWholeNameWithTheAddedText) {
+  const std::string name = "Константинопольская-Кузнецова Александра Владиславовна";
+  WriteProtocol(name, "11Б", "Физика", 7);
+  Start();
+  std::string narrow = "not shown", shown;
+  dialogs->OnNextModal([&](ui::TForm& form) {
+    TypeText(*program->AddForm->add_edit, " (вечерняя школа № 12, 11 «Б»)");
+    shown = rtl::ToUtf8(program->AddForm->fio_label->Caption());
+    narrow = ui::testing::NarrowLabels();
+    form.Close();
+  });
+  main().edit_btn->Click();
+  EXPECT_EQ(shown, name + " (вечерняя школа № 12, 11 «Б»)");
+  EXPECT_EQ(narrow, "");
+}
+
+// A row whose file, found again by its name, is far too large to be a protocol (sparse, 64 GiB).
+TEST_F(NameCompletionTest, AHugeFileIsToldAsUnreadableAndLeftAsItWas) {
+  WriteProtocol("Ли", "9А", "Физика", 7);
+  const std::string named = rtl::SystemPath(Folder() + "Ли_Физика_14.12.2026.qvl"_a);
+  std::filesystem::rename(named, rtl::SystemPath(Folder() + "копия.qvl"_a));
+  std::ofstream{named};
+  std::filesystem::resize_file(named, std::uintmax_t(64) << 30);
+  Start();
+  ASSERT_EQ(RowsOf(*main().Logs_List).size(), 1u);
+
+  main().log_btn->Click();
+  EXPECT_FALSE(program->LogForm->Visible());
+  EXPECT_TRUE(dialogs->Boxes().empty());
+  Complete("Ли", "м");
+  ASSERT_EQ(dialogs->Boxes().size(), 1u);
+  EXPECT_EQ(rtl::ToUtf8(dialogs->Boxes()[0].text),
+            "Не удалось прочитать протокол. Протокол не изменён.");
+  EXPECT_EQ(std::filesystem::file_size(named), std::uintmax_t(64) << 30);
   EXPECT_EQ(RowsOf(*main().Logs_List)[0][0], "Ли");
 }
 
