@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include <vector>
+
 #include "Unit2.h"
 #include "formats/live_result_message.h"
 #include "net/address.h"
@@ -21,6 +23,9 @@ namespace {
 constexpr std::string_view kSingleCopyName = "ZURAZOVOVOVUR";
 // The progress and result cells that a question-count line opens, each "-" until it is filled.
 constexpr int kOpenResultCells = 5;
+// The lines applied in one turn: few enough that clicks and painting come between turns while a
+// flood of lines comes in (a line's work does not grow with the table).
+constexpr std::size_t kLinesPerTurn = 256;
 
 rtl::AnsiString TakerCountText(int rows) {
   return "Количество тестирующихся: "_a + rtl::IntToStr(rows);
@@ -47,8 +52,7 @@ int CellOfTag(char tag) {
 
 }  // namespace
 
-TForm1::TForm1(ServerProgram& program) : program_(program), inbox_(std::make_shared<Inbox>()) {
-  inbox_->form = this;
+TForm1::TForm1(ServerProgram& program) : program_(program), self_(std::make_shared<TForm1*>(this)) {
   Caption = "Quivora - Сервер тестирования"_a;
   BorderStyle = ui::bsSingle;
   BorderIcons = ui::biSystemMenu | ui::biMinimize;
@@ -140,11 +144,7 @@ TForm1::TForm1(ServerProgram& program) : program_(program), inbox_(std::make_sha
   tray->IconVisible = true;
   tray->PopupMenu = Popup;
 
-  std::weak_ptr<Inbox> inbox = inbox_;
-  server.OnAccept = [inbox](const rtl::AnsiString& line, const rtl::AnsiString&,
-                            std::uint64_t order) {
-    if (auto alive = inbox.lock()) serverAccept(alive, line, order);
-  };
+  server.OnLinesWaiting = [this] { PostApplyTurn(); };
 
   OnCreate = [this] { FormCreate(); };
   OnClose = [this](ui::TCloseAction& action) { FormClose(action); };
@@ -161,10 +161,7 @@ TForm1::TForm1(ServerProgram& program) : program_(program), inbox_(std::make_sha
   N6->OnClick = [this] { N6Click(); };
 }
 
-TForm1::~TForm1() {
-  StopListening();
-  inbox_->form = nullptr;
-}
+TForm1::~TForm1() { StopListening(); }
 
 ui::TImage* TForm1::Lamp(std::string_view png) {
   ui::TImage* lamp = Add<ui::TImage>();
@@ -268,30 +265,18 @@ void TForm1::edtLocalPortKeyPress(char& key) {
 
 // ---- Receiving
 
-void TForm1::serverAccept(const std::shared_ptr<Inbox>& inbox, const rtl::AnsiString& line,
-                          std::uint64_t order) {
-  {
-    std::lock_guard lock(inbox->mutex);
-    inbox->waiting.emplace(order, line);
-  }
-  ui::Application->Post([inbox] { ApplyWaitingLines(inbox); });
+void TForm1::PostApplyTurn() {
+  ui::Application->Post([self = std::weak_ptr<TForm1*>(self_)] {
+    if (std::shared_ptr<TForm1*> form = self.lock()) (*form)->ApplyWaitingLines();
+  });
 }
 
-// Applies every line whose turn has come, one at a time; a line that comes before its turn
-// waits for the ones read before it.
-void TForm1::ApplyWaitingLines(const std::shared_ptr<Inbox>& inbox) {
-  for (;;) {
-    rtl::AnsiString line;
-    {
-      std::lock_guard lock(inbox->mutex);
-      auto first = inbox->waiting.begin();
-      if (first == inbox->waiting.end() || first->first != inbox->next) return;
-      line = std::move(first->second);
-      inbox->waiting.erase(first);
-      ++inbox->next;
-    }
-    if (inbox->form) inbox->form->ApplyResultMessage(line);
-  }
+void TForm1::ApplyWaitingLines() {
+  bool more = false;
+  for (const net::TTcpServer::Line& line : server.TakeLines(kLinesPerTurn, &more))
+    ApplyResultMessage(line.text);
+  // With none left, the listener posts the next turn for the next line: one turn at a time.
+  if (more) PostApplyTurn();
 }
 
 ui::TListItem* TForm1::LastRow() const { return List->Items->Item[List->Items->Count - 1]; }

@@ -4,9 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
 
 #include "MyTrayIcon.h"
 #include "net/tcp_server.h"
@@ -92,18 +90,10 @@ class TForm1 : public ui::TForm {
   void N6Click();
 
  private:
-  // The lines the workers hand over, applied on the user-interface thread in the order the
-  // listener read them (workers running at once may hand them over in another). Shared with
-  // the posted work, which outlives the window when it is destroyed with lines still pending.
-  struct Inbox {
-    std::mutex mutex;
-    std::map<std::uint64_t, rtl::AnsiString> waiting;  // by their place in the read order
-    std::uint64_t next = 0;                            // the place of the next line to apply
-    TForm1* form = nullptr;  // read and cleared on the user-interface thread only
-  };
-  static void serverAccept(const std::shared_ptr<Inbox>& inbox, const rtl::AnsiString& line,
-                           std::uint64_t order);
-  static void ApplyWaitingLines(const std::shared_ptr<Inbox>& inbox);
+  // Applies the lines the listener has read, a turn short enough to keep the window answering;
+  // what is left waits for a turn posted after the events already waiting.
+  void ApplyWaitingLines();
+  void PostApplyTurn();
 
   void ShowOnState();
   void ShowOffState();
@@ -114,7 +104,9 @@ class TForm1 : public ui::TForm {
   ui::TImage* Lamp(std::string_view png);
 
   ServerProgram& program_;
-  std::shared_ptr<Inbox> inbox_;
+  // Shared with the posted turns, which outlive the window when it is destroyed with lines
+  // still waiting; followed on the user-interface thread only.
+  std::shared_ptr<TForm1*> self_;
 };
 
 }  // namespace server

@@ -1,12 +1,13 @@
 // The line listener of the testing server: one thread accepts the connections and reads one
 // line from each, all of them at once, so that a silent or slow peer holds nothing but its own
-// connection; at most kMaxWorkers worker threads hand the lines read to OnAccept.
+// connection. The lines read wait, in the order they were read, until the receiver takes them.
+// While MaxWaitingLines wait, the listener reads no more, so that it reads no faster than the
+// receiver takes: it goes on accepting, and the peers' bytes wait in the system's buffers
+// instead of the program's memory.
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -20,67 +21,64 @@ namespace net {
 
 class TTcpServer {
  public:
-  // Called on a worker thread, up to kMaxWorkers at once, with the line (the bytes before the
-  // first CR LF, or all of them when the peer closes before one), the peer's dotted address and the
-  // line's place in the order the lines were read (0, 1, 2
-  // ... over the server's whole life): handlers running at once may finish in any order, and
-  // a receiver that needs the lines in order sorts them by it. Exceptions it lets escape are
-  // dropped. It must hand the line on and return, never wait for the thread that calls Close,
-  // which waits for it.
-  using AcceptHandler = std::function<void(const rtl::AnsiString& line, const rtl::AnsiString& peer,
-                                           std::uint64_t order)>;
+  struct Line {
+    rtl::AnsiString text;  // the bytes before the first CR LF, or all of them when the peer
+                           // closes before one
+    rtl::AnsiString peer;  // the peer's dotted address
+  };
 
-  static constexpr int kMaxWorkers = 10;
-  // A classroom starting a test at once; a shallow queue loses connections.
-  static constexpr int kBacklog = 128;
-  // Connections being read at once; more wait in the listen queue.
-  static constexpr std::size_t kMaxOpenConnections = 1000;
-
-  // Set before Open; the threads read them.
+  // Set before Open; the listener's thread reads them.
   rtl::AnsiString LocalHost;  // dotted IPv4 address or host name; empty: every interface
   rtl::AnsiString LocalPort;  // decimal text 1..65535
-  // A peer whose line is longer, or that has not ended it in time, is dropped unheard.
+  // A peer whose line is longer, or that has not ended it in time, is dropped unheard. Only the
+  // time the listener is reading counts: a peer is not dropped for the time its line waits
+  // behind a full queue.
   std::size_t MaxLineLength = 4096;
   std::chrono::milliseconds ReadTimeout{5000};
-  AcceptHandler OnAccept;
+  std::size_t MaxWaitingLines = 256;  // at least 1
+  // Called on the listener's thread when a line is read while none was waiting; the receiver
+  // then takes them with TakeLines, until a take leaves none (there is no call meanwhile). It
+  // must return at once, never waiting for the receiver or for the thread that calls Close.
+  // Exceptions it lets escape are dropped.
+  std::function<void()> OnLinesWaiting;
 
   TTcpServer() = default;
   TTcpServer(const TTcpServer&) = delete;
   TTcpServer& operator=(const TTcpServer&) = delete;
   ~TTcpServer();
 
-  // Binds and listens on LocalHost:LocalPort and starts the threads; false, with the server
-  // closed, when the address or the port is unusable. Opening an open server does nothing.
+  // Binds and listens on LocalHost:LocalPort, with a listen queue as deep as the system allows,
+  // and starts the listener's thread; false, with the server closed, when the address or the
+  // port is unusable. Opening an open server does nothing. The first Open raises the process's
+  // limit of open files as far as the system allows: every peer being read holds one.
   bool Open();
-  // Stops accepting, drops the connections still being read, hands the lines already read to
-  // OnAccept and joins every thread. Never call it from OnAccept.
+  // Stops accepting, drops the connections still being read and joins the listener's thread.
+  // The lines read before stay to be taken.
   void Close();
   bool Listening() const { return listener_.Valid(); }
 
+  // Takes at most max of the waiting lines, oldest first; more tells whether lines are left.
+  std::vector<Line> TakeLines(std::size_t max, bool* more = nullptr);
+
  private:
-  struct Line {
-    rtl::AnsiString text;
-    rtl::AnsiString peer;
-    std::uint64_t order = 0;
-  };
   struct Connection;
 
   void ReadLoop();
-  void WorkerLoop();
-  // Hands a line to the workers.
   void Deliver(Line line);
+  // How many more lines the queue takes.
+  std::size_t Room();
 
   UniqueFd listener_;
-  UniqueFd wake_read_;  // readable once Close has begun; every wait of the threads polls it
+  UniqueFd wake_read_;  // readable once Close has begun; the listener's thread polls it
   UniqueFd wake_write_;
   std::thread reader_;
-  std::vector<std::thread> workers_;
 
   std::mutex mutex_;
-  std::condition_variable work_ready_;  // a line was read, or closing
+  // Readable once a take has made room in a full queue; made and closed by Open and Close
+  // while the listener's thread does not run.
+  UniqueFd room_;
   std::deque<Line> lines_;
-  std::uint64_t read_ = 0;  // lines read so far
-  bool closing_ = false;
+  std::size_t waitingBound_ = 1;  // MaxWaitingLines as Open found it, at least 1
 };
 
 }  // namespace net

@@ -1,9 +1,12 @@
 // The listener under load and under bad input, on loopback: every valid line reaches the
 // table, nothing else does, and the window stays at work.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <atomic>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -101,6 +104,186 @@ TEST_F(LoadTest, ThousandLinesInBurstsFromTwentyClientsWithIdleAndSlowPeers) {
   })) << Names().size()
       << " rows";
   EXPECT_EQ(form1().List->Items->Count, int(Names().size()));  // no line applied twice
+}
+
+// Opens one connection per line, all at once; once every one is connected, sends each its line
+// and waits for the server to end them. Gives the lines whose connection failed or that the
+// server reset after they were sent: the lines a shell would have lost without knowing.
+std::vector<std::string> SendAtOnce(std::uint16_t port, const std::vector<std::string>& lines) {
+  constexpr int kPatienceMs = 30000;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::vector<net::UniqueFd> peers;
+  std::vector<pollfd> polled;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    peers.emplace_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    connect(peers.back().Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    polled.push_back({peers.back().Get(), POLLOUT, 0});
+  }
+  // Every connect ends, one way or the other.
+  for (std::size_t left = lines.size(); left > 0;) {
+    if (poll(polled.data(), polled.size(), kPatienceMs) <= 0) break;
+    for (pollfd& p : polled) {
+      if (p.fd < 0 || p.revents == 0) continue;
+      p.fd = -1;
+      --left;
+    }
+  }
+  std::vector<std::string> lost;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    int error = 0;
+    socklen_t length = sizeof error;
+    getsockopt(peers[i].Get(), SOL_SOCKET, SO_ERROR, &error, &length);
+    const std::string bytes = lines[i] + "\r\n";
+    if (error != 0 ||
+        send(peers[i].Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) != ssize_t(bytes.size())) {
+      lost.push_back(lines[i]);
+      polled[i] = {-1, POLLIN, 0};
+      continue;
+    }
+    shutdown(peers[i].Get(), SHUT_WR);
+    polled[i] = {peers[i].Get(), POLLIN, 0};
+  }
+  // The server ends each connection: in order once it has read the line, or with a reset.
+  for (bool waiting = true; waiting;) {
+    waiting = false;
+    for (const pollfd& p : polled) waiting = waiting || p.fd >= 0;
+    if (waiting && poll(polled.data(), polled.size(), kPatienceMs) <= 0) break;
+    for (std::size_t i = 0; i < polled.size(); ++i) {
+      if (polled[i].fd < 0 || polled[i].revents == 0) continue;
+      char chunk[64];
+      const ssize_t n = recv(polled[i].fd, chunk, sizeof chunk, 0);
+      if (n > 0) continue;
+      if (n < 0) lost.push_back(lines[i]);
+      polled[i].fd = -1;
+    }
+  }
+  for (const pollfd& p : polled)
+    if (p.fd >= 0) lost.push_back(lines[&p - polled.data()]);
+  return lost;
+}
+
+// A class of 2,000 sending at once: every connection is taken, none waits for another, none is
+// reset, and every line reaches the table.
+TEST_F(LoadTest, TwoThousandClientsAtOnceLoseNoLine) {
+  Listen(5s);
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  if (files.rlim_cur < 5000) GTEST_SKIP() << "the system allows " << files.rlim_cur << " files";
+  constexpr int kClients = 2000;
+  std::vector<std::string> lines;
+  std::set<std::string> expected;
+  for (int i = 0; i < kClients; ++i) {
+    expected.insert("Ученик " + std::to_string(i));
+    lines.push_back(rtl::FromUtf8("17915Ученик " + std::to_string(i)));
+  }
+  std::vector<std::string> lost;
+  std::thread sender([&] { lost = SendAtOnce(port, lines); });
+  const bool allCame = WaitFor([&] { return Names().size() >= std::size_t(kClients); });
+  sender.join();
+  EXPECT_TRUE(allCame) << Names().size() << " rows";
+  EXPECT_EQ(lost.size(), 0u) << (lost.empty() ? "" : rtl::ToUtf8(lost.front()));
+  EXPECT_EQ(Names(), expected);
+}
+
+// Idle peers beyond a thousand hold connections for longer than the test waits: the valid
+// clients are served meanwhile all the same.
+TEST_F(LoadTest, ManyIdlePeersDelayNoValidClient) {
+  Listen(120s);
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  if (files.rlim_cur < 5000) GTEST_SKIP() << "the system allows " << files.rlim_cur << " files";
+  std::vector<net::UniqueFd> idle = IdlePeers(port, 1500);
+  constexpr int kClients = 20, kPerClient = 25;
+  std::atomic<int> failedSends = 0;
+  std::set<std::string> expected;
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    for (int i = 0; i < kPerClient; ++i)
+      expected.insert("Клиент" + std::to_string(c) + "_" + std::to_string(i));
+    clients.emplace_back([&, c] {
+      for (int i = 0; i < kPerClient; ++i)
+        if (!Send("17915Клиент" + std::to_string(c) + "_" + std::to_string(i))) ++failedSends;
+    });
+  }
+  for (auto& t : clients) t.join();
+  EXPECT_EQ(failedSends, 0);
+  EXPECT_TRUE(WaitFor([&] { return Names() == expected; })) << Names().size() << " rows";
+}
+
+// 40 clients flood the server with lines of 4,000 bytes that carry every tag and name no row,
+// into a table of 30,000 rows. The window goes on answering: an event posted amid the flood is
+// handled while the flood lasts; and the valid lines sent during it all reach the table.
+TEST_F(LoadTest, FloodOfLinesNamingNoRowLeavesTheWindowAnsweringAndLosesNoValidLine) {
+  Listen(5s);
+  constexpr int kRows = 30000;
+  auto taker = [](int row) { return "Тестируемый " + std::to_string(row); };
+  for (int row = 0; row < kRows; ++row) Apply({"17915" + taker(row), "19315Физика", "num1\\20"});
+  std::string flood;
+  for (char tag : std::string("+-@$^&#")) flood += std::string(570, 'z') + tag;
+  flood += std::string(4000 - flood.size(), 'z');
+
+  // The flood lasts until the probe has run and the valid lines are sent, 20 s at most.
+  std::atomic<bool> probed = false, validSent = false, flooding = true;
+  std::atomic<long> flooded = 0;
+  std::vector<std::thread> flooders;
+  for (int c = 0; c < 40; ++c)
+    flooders.emplace_back([&] {
+      const auto end = std::chrono::steady_clock::now() + 20s;
+      while (!(probed && validSent) && std::chrono::steady_clock::now() < end) {
+        Send(flood);
+        ++flooded;
+      }
+    });
+  std::thread floodEnd([&] {
+    for (std::thread& t : flooders) t.join();
+    flooding = false;
+  });
+  EXPECT_TRUE(WaitFor([&] { return flooded > 2000; }));
+
+  std::optional<bool> probeSawTheFlood;
+  ui::Application->Post([&] {
+    probeSawTheFlood = bool(flooding);
+    probed = true;
+  });
+  // A row's progress and results, and a new taker.
+  const std::vector<std::string> valid = {taker(kRows / 2) + "+2\\20", taker(kRows / 2) + "@1",
+                                          taker(kRows / 2) + "#5.00", "17915Новый", "19315Химия"};
+  std::atomic<int> failedSends = 0;
+  std::thread validSender([&] {
+    for (const std::string& line : valid)
+      if (!Send(line)) ++failedSends;
+    validSent = true;
+  });
+  // Looks at the two rows only: the whole table is too large to copy at every turn.
+  auto cells = [&](int row) {
+    const ui::TListItem& item = *form1().List->Items->Item[row]();
+    std::vector<std::string> shown{rtl::ToUtf8(item.Caption())};
+    for (int c = 0; c < item.SubItems->Count; ++c)
+      shown.push_back(rtl::ToUtf8(item.SubItems->Strings[c]()));
+    return shown;
+  };
+  const auto validRowsIn = [&] {
+    return form1().List->Items->Count == kRows + 1 &&
+           cells(kRows) == std::vector<std::string>{"Новый", "Химия"} &&
+           cells(kRows / 2) == std::vector<std::string>{
+                                   taker(kRows / 2), "Физика", "2\\20", "1", "-", "-", "-", "5.00"};
+  };
+  const bool answered = WaitFor([&] { return probeSawTheFlood.has_value(); });
+  const bool validIn = WaitFor(validRowsIn);
+  validSender.join();
+  floodEnd.join();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(probeSawTheFlood, true) << "the posted event waited for the end of the flood";
+  EXPECT_EQ(failedSends, 0);
+  EXPECT_TRUE(validIn) << form1().List->Items->Count << " rows; "
+                       << ::testing::PrintToString(cells(kRows / 2)) << "; last "
+                       << ::testing::PrintToString(cells(form1().List->Items->Count - 1));
+  // The flood changed no row.
+  EXPECT_EQ(cells(0),
+            (std::vector<std::string>{taker(0), "Физика", "1\\20", "-", "-", "-", "-", "-"}));
 }
 
 struct BadInput {

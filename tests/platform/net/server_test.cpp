@@ -23,31 +23,53 @@ using namespace std::chrono_literals;
 
 constexpr auto kPatience = 30s;  // generous: only a broken server waits this long
 
-// Records what the handler is given, from any worker thread.
+// Takes the lines as the server's window does: whenever the server calls, until a take leaves
+// none.
 class Received {
  public:
-  void Add(const std::string& line, const std::string& peer) {
+  explicit Received(net::TTcpServer& server) : server_(server) {}
+  // The server's call, on its thread.
+  void Waiting() {
     std::lock_guard lock(mutex_);
-    lines_.push_back(line);
-    peers_.insert(peer);
+    waiting_ = true;
     changed_.notify_all();
   }
+  // Takes lines until count have come, for at most the patience.
   bool WaitForCount(std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kPatience, [&] { return lines_.size() >= count; });
+    for (;;) {
+      waiting_ = false;
+      lock.unlock();
+      for (bool more = true; more;) {
+        std::vector<net::TTcpServer::Line> lines = server_.TakeLines(kPerTake, &more);
+        std::lock_guard added(linesMutex_);
+        for (net::TTcpServer::Line& line : lines) {
+          lines_.push_back(line.text);
+          peers_.insert(line.peer);
+        }
+      }
+      lock.lock();
+      if (Lines().size() >= count) return true;
+      if (!changed_.wait_until(lock, deadline, [&] { return waiting_; })) return false;
+    }
   }
   std::vector<std::string> Lines() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(linesMutex_);
     return lines_;
   }
   std::set<std::string> Peers() {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(linesMutex_);
     return peers_;
   }
 
  private:
+  static constexpr std::size_t kPerTake = 7;
+  net::TTcpServer& server_;
   std::mutex mutex_;
   std::condition_variable changed_;
+  bool waiting_ = false;
+  std::mutex linesMutex_;
   std::vector<std::string> lines_;
   std::set<std::string> peers_;
 };
@@ -56,9 +78,7 @@ class ServerTest : public ::testing::Test {
  protected:
   ServerTest() {
     server_.LocalHost = "127.0.0.1";
-    server_.OnAccept = [this](const std::string& line, const std::string& peer, std::uint64_t) {
-      received_.Add(line, peer);
-    };
+    server_.OnLinesWaiting = [this] { received_.Waiting(); };
   }
 
   // Opens on a port that was free a moment ago; another one when something took it meanwhile.
@@ -79,8 +99,8 @@ class ServerTest : public ::testing::Test {
   }
 
   std::uint16_t port_ = 0;
-  Received received_;
-  net::TTcpServer server_;  // after received_: closed before what its handler uses goes away
+  Received received_{server_};  // outlives the server, which calls it until it is closed
+  net::TTcpServer server_;
 };
 
 TEST_F(ServerTest, ReadsOneLineUpToItsEnd) {
@@ -121,9 +141,9 @@ TEST_F(ServerTest, DropsOverlongAndSilentPeersWhileTheRestGoOn) {
   server_.MaxLineLength = 64;
   server_.ReadTimeout = 300ms;
   ASSERT_TRUE(Open());
-  // Enough silent and stalling peers to occupy every worker, and over-long lines.
+  // Silent and stalling peers, and over-long lines.
   std::vector<net::UniqueFd> dropped;
-  for (int i = 0; i < net::TTcpServer::kMaxWorkers; ++i) dropped.push_back(ConnectLoopback(port_));
+  for (int i = 0; i < 10; ++i) dropped.push_back(ConnectLoopback(port_));
   dropped.push_back(ConnectLoopback(port_));
   SendRaw(dropped.back().Get(), "stalls before its line end");
   for (std::string longLine : {std::string(65, 'L') + "\r\n", std::string(100000, 'L')}) {
@@ -140,24 +160,12 @@ TEST_F(ServerTest, DropsOverlongAndSilentPeersWhileTheRestGoOn) {
   EXPECT_EQ(lines, (std::vector<std::string>{"good0", "good1", "good2", "good3", "good4"}));
 }
 
-TEST_F(ServerTest, AClassroomBurstWaitsWhileTenAreServedAndAllArrive) {
-  std::mutex mutex;
-  std::condition_variable changed;
-  int running = 0, most = 0;
-  bool released = false;
-  server_.OnAccept = [&](const std::string& line, const std::string& peer, std::uint64_t) {
-    {
-      std::unique_lock lock(mutex);
-      most = std::max(most, ++running);
-      changed.notify_all();
-      changed.wait_for(lock, kPatience, [&] { return released; });
-      --running;
-    }
-    received_.Add(line, peer);
-  };
+// Nothing is taken for longer than a peer may take for its line: the listener stops reading
+// at the bound, and every line still arrives once the receiver takes them.
+TEST_F(ServerTest, AFullQueueHoldsTheReadingAndLosesNoLine) {
+  server_.MaxWaitingLines = 4;
+  server_.ReadTimeout = 300ms;
   ASSERT_TRUE(Open());
-
-  // Every taker sends at once while the handlers are held: all but ten must wait queued.
   constexpr int kClients = 50;
   std::vector<std::thread> clients;
   std::vector<char> sent(kClients, 0);
@@ -165,23 +173,14 @@ TEST_F(ServerTest, AClassroomBurstWaitsWhileTenAreServedAndAllArrive) {
     clients.emplace_back([&, i] { sent[i] = Client().SendLine("taker" + std::to_string(i)); });
   for (std::thread& t : clients) t.join();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), 1), kClients);
-  {
-    std::unique_lock lock(mutex);
-    EXPECT_TRUE(
-        changed.wait_for(lock, kPatience, [&] { return running == net::TTcpServer::kMaxWorkers; }));
-    // Every line is waiting at the server; one without a limit would start more now.
-    EXPECT_FALSE(
-        changed.wait_for(lock, 300ms, [&] { return running > net::TTcpServer::kMaxWorkers; }));
-    released = true;
-    changed.notify_all();
-  }
+  std::this_thread::sleep_for(3 * server_.ReadTimeout);
+  EXPECT_EQ(server_.TakeLines(kClients).size(), 4u);
 
-  ASSERT_TRUE(received_.WaitForCount(kClients));
-  EXPECT_EQ(most, net::TTcpServer::kMaxWorkers);
+  ASSERT_TRUE(received_.WaitForCount(kClients - 4));
   std::vector<std::string> lines = received_.Lines();
   std::set<std::string> distinct(lines.begin(), lines.end());
-  EXPECT_EQ(lines.size(), std::size_t(kClients));
-  for (int i = 0; i < kClients; ++i) EXPECT_TRUE(distinct.count("taker" + std::to_string(i)));
+  EXPECT_EQ(lines.size(), std::size_t(kClients - 4));
+  EXPECT_EQ(distinct.size(), lines.size());
   EXPECT_EQ(received_.Peers(), std::set<std::string>{"127.0.0.1"});
 }
 
@@ -189,8 +188,7 @@ TEST_F(ServerTest, CloseWithConnectionsOpenReturnsAndEndsThem) {
   server_.ReadTimeout = std::chrono::hours(1);
   ASSERT_TRUE(Open());
   std::vector<net::UniqueFd> peers;
-  for (int i = 0; i < net::TTcpServer::kMaxWorkers + 5; ++i)
-    peers.push_back(ConnectLoopback(port_));
+  for (int i = 0; i < 15; ++i) peers.push_back(ConnectLoopback(port_));
   server_.Close();
   EXPECT_FALSE(server_.Listening());
   for (net::UniqueFd& peer : peers) EXPECT_TRUE(PeerCloses(peer.Get()));
@@ -213,16 +211,17 @@ TEST_F(ServerTest, OpensAgainAfterCloseOnTheSamePort) {
   EXPECT_EQ(received_.Lines(), (std::vector<std::string>{"round0", "round1", "round2"}));
 }
 
-TEST_F(ServerTest, AHandlerThatThrowsEndsOnlyItsConnection) {
-  server_.OnAccept = [this](const std::string& line, const std::string& peer, std::uint64_t) {
-    if (line == "bad") throw std::runtime_error("handler failed");
-    received_.Add(line, peer);
+TEST_F(ServerTest, AReceiverWhoseCallThrowsLosesNoLine) {
+  server_.OnLinesWaiting = [this] {
+    received_.Waiting();
+    throw std::runtime_error("receiver failed");
   };
   ASSERT_TRUE(Open());
-  EXPECT_TRUE(Client().SendLine("bad"));
-  EXPECT_TRUE(Client().SendLine("good"));
+  EXPECT_TRUE(Client().SendLine("first"));
   ASSERT_TRUE(received_.WaitForCount(1));
-  EXPECT_EQ(received_.Lines(), std::vector<std::string>{"good"});
+  EXPECT_TRUE(Client().SendLine("second"));
+  ASSERT_TRUE(received_.WaitForCount(2));
+  EXPECT_EQ(received_.Lines(), (std::vector<std::string>{"first", "second"}));
 }
 
 TEST_F(ServerTest, RefusesUnusableAddressesAndPorts) {
@@ -246,73 +245,69 @@ TEST_F(ServerTest, RefusesUnusableAddressesAndPorts) {
   }
 }
 
-TEST_F(ServerTest, LinesCarryTheOrderTheyWereReadInAcrossReopening) {
-  std::mutex mutex;
-  std::vector<std::pair<std::string, std::uint64_t>> seen;
-  server_.OnAccept = [&](const std::string& line, const std::string& peer, std::uint64_t order) {
-    {
-      std::lock_guard lock(mutex);
-      seen.emplace_back(line, order);
-    }
-    received_.Add(line, peer);
-  };
+// Lines read and not yet taken when the server closes stay, in the order they were read.
+TEST_F(ServerTest, LinesAreTakenInTheOrderTheyWereReadAcrossReopening) {
   ASSERT_TRUE(Open());
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(Client().SendLine("line" + std::to_string(i)));
-    ASSERT_TRUE(received_.WaitForCount(std::size_t(i) + 1));
-  }
+  auto sendAndWaitForTheServersClose = [&](const std::string& line) {
+    net::UniqueFd peer = ConnectLoopback(port_);
+    SendRaw(peer.Get(), line + "\r\n");
+    EXPECT_TRUE(PeerCloses(peer.Get())) << line;
+  };
+  for (int i = 0; i < 3; ++i) sendAndWaitForTheServersClose("line" + std::to_string(i));
   server_.Close();
   ASSERT_TRUE(server_.Open());
-  EXPECT_TRUE(Client().SendLine("after"));
-  ASSERT_TRUE(received_.WaitForCount(4));
-  std::lock_guard lock(mutex);
-  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::uint64_t>>{
-                      {"line0", 0}, {"line1", 1}, {"line2", 2}, {"after", 3}}));
+  sendAndWaitForTheServersClose("after");
+  server_.Close();
+  std::vector<std::string> taken;
+  for (const net::TTcpServer::Line& line : server_.TakeLines(10)) taken.push_back(line.text);
+  EXPECT_EQ(taken, (std::vector<std::string>{"line0", "line1", "line2", "after"}));
+  EXPECT_TRUE(server_.TakeLines(10).empty());
 }
 
 }  // namespace
 
-// A line read while Close begins is still handed over: the receiver waits for every place of
-// the read order, and one lost place would hold back every line after it.
-TEST_F(ServerTest, CloseWhileLinesArriveSkipsNoPlaceInTheReadOrder) {
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::set<std::uint64_t> orders;
-  server_.OnAccept = [&](const std::string&, const std::string&, std::uint64_t order) {
-    std::lock_guard lock(mutex);
-    orders.insert(order);
-    arrived.notify_all();
-  };
+// Closing amid arriving lines ends the reading cleanly: what was taken was sent, once each,
+// and the server opens again on the same port.
+TEST_F(ServerTest, CloseWhileLinesArriveTakesEachLineOnce) {
   ASSERT_TRUE(Open());
   for (int round = 0; round < 5; ++round) {
     if (round > 0) {
       ASSERT_TRUE(server_.Open()) << round;
     }
+    std::mutex mutex;
+    std::set<std::string> sent;
     std::atomic<bool> stop = false;
     std::vector<std::thread> senders;
     for (int s = 0; s < 4; ++s)
-      senders.emplace_back([&] {
+      senders.emplace_back([&, s] {
         try {
           for (int i = 0; i < 500 && !stop; ++i) {
+            const std::string line =
+                std::to_string(round) + "_" + std::to_string(s) + "_" + std::to_string(i);
             net::UniqueFd peer = ConnectLoopback(port_);
-            SendRaw(peer.Get(), "17915x\r\n");
+            {
+              std::lock_guard lock(mutex);
+              sent.insert(line);
+            }
+            SendRaw(peer.Get(), line + "\r\n");
           }
         } catch (const std::exception&) {
           // The server is closed.
         }
       });
-    {
-      // Lines are coming in: close at some moment amid them.
-      std::unique_lock lock(mutex);
-      const std::size_t before = orders.size();
-      EXPECT_TRUE(arrived.wait_for(lock, kPatience, [&] { return orders.size() > before; }));
-    }
+    // Lines are coming in: close at some moment amid them.
+    const std::size_t before = received_.Lines().size();
+    EXPECT_TRUE(received_.WaitForCount(before + 1));
     std::this_thread::sleep_for(std::chrono::milliseconds(round % 7));
     server_.Close();
     stop = true;
     for (std::thread& t : senders) t.join();
-    std::lock_guard lock(mutex);
-    ASSERT_FALSE(orders.empty());
-    ASSERT_EQ(*orders.rbegin() + 1, orders.size()) << "round " << round;
+    std::vector<std::string> taken = received_.Lines();
+    taken.erase(taken.begin(), taken.begin() + std::ptrdiff_t(before));
+    for (std::vector<net::TTcpServer::Line> lines; !(lines = server_.TakeLines(100)).empty();)
+      for (const net::TTcpServer::Line& line : lines) taken.push_back(line.text);
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(std::set<std::string>(taken.begin(), taken.end()).size(), taken.size());
+    for (const std::string& line : taken) EXPECT_TRUE(sent.count(line)) << line;
   }
 }
