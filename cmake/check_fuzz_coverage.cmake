@@ -32,7 +32,10 @@ foreach(library IN LISTS libraries)
     elseif(line MATCHES "^ *[0-9]+ ([^ ]+) +([0-9a-fA-F]+) ")
       set(section "${CMAKE_MATCH_1}")
       set(size "${CMAKE_MATCH_2}")
-      if(section MATCHES "^\\.text" AND NOT size MATCHES "^0+$")
+      # The address sanitizer's constructor of an object's globals is no code of ours: an
+      # object of data only (embedded pictures) has nothing else.
+      if(section MATCHES "^\\.text" AND NOT section MATCHES "^\\.text\\.asan\\.module_[cd]tor$"
+         AND NOT size MATCHES "^0+$")
         set(code TRUE)
       elseif(section STREQUAL "__sancov_cntrs")
         set(counters TRUE)
