@@ -60,7 +60,7 @@ void Abort(net::UniqueFd& peer) {
 TEST_F(LoadTest, ThousandLinesInBurstsFromTwentyClientsWithIdleAndSlowPeers) {
   Listen(2s);
   constexpr int kClients = 20, kPerClient = 50, kBurst = 10;
-  std::vector<net::UniqueFd> idle = IdlePeers(port, 10);  // every worker held at first
+  std::vector<net::UniqueFd> idle = IdlePeers(port, 10);  // held open from the start
   std::atomic<int> failedSends = 0;
   std::vector<std::thread> clients;
   std::set<std::string> expected;
@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [](std::uint16_t port) {
                                  for (int i = 0; i < 300; ++i) net::testing::ConnectLoopback(port);
                                }},
-                      BadInput{"IdlePeersHoldingEveryWorker",
+                      BadInput{"IdlePeersHoldingConnections",
                                [](std::uint16_t port) {
                                  // Left open while the valid line goes out; they time out at the
                                  // bound.

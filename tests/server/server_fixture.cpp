@@ -22,7 +22,7 @@ void ServerTest::SetUp() {
 
 void ServerTest::TearDown() {
   program.reset();
-  // What the workers posted for the program just destroyed runs now, and finds no window.
+  // What the listener posted for the program just destroyed runs now, and finds no window.
   ui::Application->ProcessMessages();
   folder_.reset();
 }
