@@ -5,6 +5,7 @@
 #include "formats/crypt_mem_ini_file.h"
 #include "formats/test_file_model.h"
 #include "rtl/errors.h"
+#include "rtl/private_places.h"
 #include "rtl/process.h"
 #include "source/archive_test_source.h"
 #include "windows/Unit12.h"
@@ -27,6 +28,8 @@ PackedProgram::PackedProgram(ui::TApplication& application, PackedProcess proces
   Opened opened = Opened::Ready;
   if (!rtl::DropErrors([&] { opened = OpenTest(); }))
     CannotStart();
+  else if (opened == Opened::NoMediaFolder)
+    NoMediaFolder();
   else if (opened != Opened::Ready)
     endAtOnce_(0);  // without a test there is nothing to say; another copy shows this one
   else
@@ -34,9 +37,13 @@ PackedProgram::PackedProgram(ui::TApplication& application, PackedProcess proces
 }
 
 PackedProgram::Opened PackedProgram::OpenTest() {
-  MediaFolder = std::make_unique<MediaTempFolder>();
   Archive.Open(programFile_);
   if (Archive.Count() == 0) return Opened::NoArchive;
+  try {
+    MediaFolder = std::make_unique<MediaTempFolder>();
+  } catch (const rtl::EFOpenError&) {
+    return Opened::NoMediaFolder;
+  }
 
   Shell.TestSource = std::make_unique<ArchiveTestSource>(Archive, *MediaFolder);
   formats::TCryptMemIniFile test;
@@ -80,6 +87,19 @@ void PackedProgram::ApplyTest(const formats::TCryptMemIniFile& test) {
 void PackedProgram::CannotStart() {
   ui::Application->Dialogs().MessageBox(
       Shell.Form2.get(), "Произошла ошибка. Тест не может быть открыт. Приложение будет закрыто"_a,
+      shell::ShellTitle(), ui::BoxKind::Warning);
+  endAtOnce_(1);
+}
+
+// The test is sound, but no place of the user's takes the folder its media are played from:
+// the taker is told what is wrong, not that the test is.
+void PackedProgram::NoMediaFolder() {
+  ui::Application->Dialogs().MessageBox(
+      Shell.Form2.get(),
+      "Не удалось создать временную папку для медиафайлов теста: в папке временных файлов \""_a +
+          rtl::FromUtf8(rtl::TempRoot()) +
+          "\" (переменная TMPDIR) её создать нельзя, а других личных папок пользователя нет. "
+          "Приложение будет закрыто"_a,
       shell::ShellTitle(), ui::BoxKind::Warning);
   endAtOnce_(1);
 }

@@ -54,11 +54,13 @@ class PackedProgram {
   void Timer2Timer();
 
  private:
-  enum class Opened { Ready, NoArchive, SecondCopy };
-  // The archive, the test and the single running copy; throws where a step fails.
+  enum class Opened { Ready, NoArchive, NoMediaFolder, SecondCopy };
+  // The archive, the media folder, the test and the single running copy; throws where a step
+  // fails.
   Opened OpenTest();
   void ApplyTest(const formats::TCryptMemIniFile& test);
   void CannotStart();
+  void NoMediaFolder();
 
   rtl::AnsiString programFile_;
   std::function<void(int code)> endAtOnce_;

@@ -1,5 +1,6 @@
-// The packed shell's private folder (mode 0700, under $TMPDIR or /tmp) for the copies of the
-// audio and video items that the media player needs as files. It is made when the object is,
+// The packed shell's private folder (mode 0700, under $TMPDIR or /tmp, else in the user's
+// private places, as rtl::PrivateTempFolder) for the copies of the media items that the
+// player and the picture decoder need as files. It is made when the object is,
 // and removed with its contents however the program ends: with the object, at an end at once
 // (rtl::HaltNow), or on SIGTERM, SIGINT or SIGHUP. A folder that a killed program left is
 // swept when the next one starts.
@@ -14,7 +15,7 @@ namespace packed {
 
 class MediaTempFolder {
  public:
-  MediaTempFolder();  // EFOpenError when the folder cannot be made
+  MediaTempFolder();  // EFOpenError when no place takes the folder
   ~MediaTempFolder();
   MediaTempFolder(const MediaTempFolder&) = delete;
   MediaTempFolder& operator=(const MediaTempFolder&) = delete;

@@ -14,12 +14,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <unordered_set>
 
+#include "rtl/private_places.h"
 #include "rtl/streams.h"
 
 namespace rtl {
@@ -161,11 +163,6 @@ bool ListRaw(const std::string& folder, std::vector<RawEntry>& out) {
     out.push_back({std::move(name), kind});
   }
   return true;
-}
-
-std::string TempRoot() {
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp && *tmp == '/' ? tmp : "/tmp";
 }
 
 // Folders "<prefix>-<pid>-..." of this user whose process is gone.
@@ -320,13 +317,18 @@ bool MoveFileNoReplace(const DiskPath& from, const DiskPath& to) {
 }
 
 PrivateTempFolder::PrivateTempFolder(std::string_view prefix) {
-  std::string root = TempRoot();
-  std::string name(prefix);
-  SweepStaleTempFolders(root, name);
-  std::string path = root + "/" + name + "-" + std::to_string(::getpid()) + "-XXXXXX";
-  if (!::mkdtemp(path.data())) ThrowOpenError("создать папку"_a, FromUtf8(path));
-  systemPath_ = path;
-  path_ = FromUtf8(path);
+  const std::string name(prefix);
+  for (std::string (*place)() : {TempRoot, RuntimePlace, CachePlace}) {
+    const std::string root = place();
+    if (root.empty()) continue;
+    SweepStaleTempFolders(root, name);
+    std::string path = root + "/" + name + "-" + std::to_string(::getpid()) + "-XXXXXX";
+    if (!::mkdtemp(path.data())) continue;
+    systemPath_ = path;
+    path_ = FromUtf8(path);
+    return;
+  }
+  ThrowOpenError("создать папку"_a, FromUtf8(TempRoot() + "/" + name));
 }
 
 AnsiString MakePrivateFolder(std::string_view prefix) {

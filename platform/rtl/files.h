@@ -68,11 +68,13 @@ bool MoveFileNoReplace(const AnsiString& from, const AnsiString& to);
 bool MoveFileNoReplace(const DiskPath& from, const DiskPath& to);
 
 // A folder of this process only (mode 0700) under $TMPDIR or /tmp, removed with its contents
-// by Remove() or the destructor. Creating one first sweeps the folders of the same prefix
-// that processes of this user left behind when they died.
+// by Remove() or the destructor. When the temporary folder cannot take it, it is made in the
+// user's private places: $XDG_RUNTIME_DIR, else "quivora" in the user's cache folder.
+// Creating one first sweeps the folders of the same prefix that processes of this user left
+// behind there when they died.
 class PrivateTempFolder {
  public:
-  explicit PrivateTempFolder(std::string_view prefix);  // EFOpenError when it cannot be made
+  explicit PrivateTempFolder(std::string_view prefix);  // EFOpenError when no place takes it
   PrivateTempFolder(const PrivateTempFolder&) = delete;
   PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
   ~PrivateTempFolder() { Remove(); }

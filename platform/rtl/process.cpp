@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "rtl/errors.h"
+#include "rtl/private_places.h"
 
 extern char** environ;
 
@@ -33,47 +34,10 @@ std::uint64_t Fnv1a(std::string_view s) {
   return h;
 }
 
-bool IsPrivateFolder(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-         (st.st_mode & 077) == 0;
-}
-
-// A folder of this user's under parent, made if missing; empty unless it is private.
-std::string PrivateFolderIn(const std::string& parent, const std::string& name) {
-  if (parent.empty() || parent[0] != '/') return {};
-  std::string folder = parent + "/" + name;
-  ::mkdir(folder.c_str(), 0700);
-  return IsPrivateFolder(folder) ? folder : std::string();
-}
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-// The private places of this user where a lock may live, each empty when it is not private:
-// the runtime folder, a folder under the temporary folder (both local to the machine, unlike a
-// home folder on the network), a folder under the user's cache folder.
-std::string RuntimeFolder() {
-  const std::string runtime = Environment("XDG_RUNTIME_DIR");
-  return !runtime.empty() && runtime[0] == '/' && IsPrivateFolder(runtime) ? runtime : "";
-}
-
-std::string TempLockFolder() {
-  const std::string tmp = Environment("TMPDIR");
-  return PrivateFolderIn(tmp.empty() ? "/tmp" : tmp, "quivora-" + std::to_string(::getuid()));
-}
-
-std::string CacheLockFolder() {
-  std::string cache = Environment("XDG_CACHE_HOME");
-  if (cache.empty() || cache[0] != '/') {
-    const std::string home = Environment("HOME");
-    if (home.empty()) return {};
-    cache = home + "/.cache";
-  }
-  ::mkdir(cache.c_str(), 0700);
-  return PrivateFolderIn(cache, "quivora");
+// The folder under the system's /tmp, whatever $TMPDIR says, so that copies started with
+// different temporary folders still meet at one lock.
+std::string TmpLockFolder() {
+  return PrivateFolderIn("/tmp", "quivora-" + std::to_string(::getuid()));
 }
 
 enum class Claim { Taken, Held, NotHere };
@@ -167,7 +131,9 @@ void WatchSignalsOnce() {
 }  // namespace
 
 bool ClaimSingleInstance(std::string_view name) {
-  for (std::string (*place)() : {RuntimeFolder, TempLockFolder, CacheLockFolder}) {
+  // The runtime folder and /tmp first: both are local to the machine, unlike a home folder on
+  // the network.
+  for (std::string (*place)() : {RuntimePlace, TmpLockFolder, CachePlace}) {
     const std::string folder = place();
     if (folder.empty()) continue;
     switch (ClaimIn(folder, name)) {

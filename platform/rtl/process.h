@@ -12,9 +12,9 @@ namespace rtl {
 // Claims the name for this process until it ends (a lock on a per-user file named by a hash
 // of the name; the kernel releases it even after a crash). False when another process, or an
 // earlier claim of this one, holds it. The lock lives in the first private folder of the
-// user's that takes it: $XDG_RUNTIME_DIR, "quivora-<uid>" under $TMPDIR (or /tmp), "quivora"
-// under the user's cache folder. When none does, the claim succeeds, so that the program
-// still runs, and says so on standard error.
+// user's that takes it: $XDG_RUNTIME_DIR, "/tmp/quivora-<uid>" (whatever $TMPDIR says),
+// "quivora" under the user's cache folder. When none does, the claim succeeds, so that the
+// program still runs, and says so on standard error.
 bool ClaimSingleInstance(std::string_view name);
 
 // Steps that must run however the process ends at once: by HaltNow or by SIGTERM, SIGINT or

@@ -1,5 +1,8 @@
 #include "packed_fixture.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -21,6 +24,19 @@ namespace packed::testing {
 
 namespace fs = std::filesystem;
 
+// What the tests may set for the program and find as they were at the end.
+constexpr const char* kSavedVariables[] = {"TMPDIR", "XDG_CACHE_HOME"};
+
+std::string Png(int width, int height) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return bytes.toStdString();
+}
+
 void PackedTest::SetUp() {
   ui::testing::TestApplication();
   dialogs = &ui::testing::InstallScriptedDialogs();
@@ -31,8 +47,8 @@ void PackedTest::SetUp() {
     fs::create_directory(folder + "/" + sub);
     ::chmod((folder + "/" + sub).c_str(), 0700);
   }
-  const char* tmp = std::getenv("TMPDIR");
-  savedTmp_ = tmp ? tmp : "";
+  for (const char* name : kSavedVariables)
+    if (const char* value = std::getenv(name)) saved_[name] = value;
   ::setenv("TMPDIR", (folder + "/tmp").c_str(), 1);
   ::setenv("XDG_RUNTIME_DIR", (folder + "/run").c_str(), 1);
 }
@@ -40,10 +56,10 @@ void PackedTest::SetUp() {
 void PackedTest::TearDown() {
   program.reset();
   ::unsetenv("XDG_RUNTIME_DIR");
-  if (savedTmp_.empty())
-    ::unsetenv("TMPDIR");
-  else
-    ::setenv("TMPDIR", savedTmp_.c_str(), 1);
+  for (const char* name : kSavedVariables) {
+    const auto value = saved_.find(name);
+    value == saved_.end() ? ::unsetenv(name) : ::setenv(name, value->second.c_str(), 1);
+  }
   temp_.reset();
 }
 

@@ -19,6 +19,9 @@
 
 namespace packed::testing {
 
+// The bytes of a PNG picture of that size, of one colour.
+std::string Png(int width, int height);
+
 // Keys of [Questions], UTF-8 as in the source.
 using Keys = std::initializer_list<std::pair<std::string_view, std::string_view>>;
 
@@ -64,7 +67,7 @@ class PackedTest : public ::testing::Test {
   std::string PackFiles(const std::string& source, const std::string& testPath);
 
   std::unique_ptr<rtl::PrivateTempFolder> temp_;
-  std::string savedTmp_;
+  std::map<std::string, std::string> saved_;  // the variables as they were before the test
   int packs_ = 0;
 };
 

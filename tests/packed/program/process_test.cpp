@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "packed_fixture.h"
 #include "rtl/process.h"
@@ -19,11 +23,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
-pid_t Spawn(const std::string& program) {
+// The program started with this process's environment, where set gives a variable a value of
+// its own or, with none, takes it away.
+pid_t Spawn(const std::string& program,
+            const std::map<std::string, std::optional<std::string>>& set = {}) {
+  std::vector<std::string> variables;
+  for (char** v = environ; *v; ++v)
+    if (!set.count(std::string(*v).substr(0, std::string(*v).find('=')))) variables.push_back(*v);
+  for (const auto& [name, value] : set)
+    if (value) variables.push_back(name + "=" + *value);
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
   std::string copy = program;
   char* argv[] = {copy.data(), nullptr};
   pid_t pid = 0;
-  return ::posix_spawn(&pid, copy.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+  return ::posix_spawn(&pid, copy.c_str(), nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
 }
 
 // The status of the process once it has ended, or none when it is still running after 30 s.
@@ -52,6 +67,26 @@ TEST_F(PackedTest, ASecondCopyOfTheSameTestEndsAtOnceAndLeavesNothing) {
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   EXPECT_EQ(MediaFoldersLeft(), 0);
+}
+
+// Two copies of a test with "Lauch", each with a temporary folder of its own and no runtime
+// folder: the second ends at once, and the first runs on.
+TEST_F(PackedTest, ASecondCopyWithAnotherTemporaryFolderEndsAtOnce) {
+  const std::string lauch = "География " + std::to_string(::getpid());
+  const std::string packed = Pack({{"Lauch", lauch}});
+  std::filesystem::create_directory(folder + "/tmp2");
+  const pid_t first = Spawn(packed, {{"XDG_RUNTIME_DIR", std::nullopt}});
+  ASSERT_GT(first, 0);
+  for (auto waited = 0ms; waited < 30s && MediaFoldersLeft() == 0; waited += 20ms)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_EQ(MediaFoldersLeft(), 1);
+
+  const std::optional<int> second =
+      WaitFor(Spawn(packed, {{"XDG_RUNTIME_DIR", std::nullopt}, {"TMPDIR", folder + "/tmp2"}}));
+  EXPECT_TRUE(second && WIFEXITED(*second) && WEXITSTATUS(*second) == 0);
+  EXPECT_EQ(::waitpid(first, nullptr, WNOHANG), 0) << "the first copy ended";
+  ::kill(first, SIGTERM);
+  EXPECT_TRUE(WaitFor(first));
 }
 
 TEST_F(PackedTest, ASignalRemovesTheMediaFolderOfARunningTest) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,6 +143,37 @@ TEST_F(PackedTest, ATestNamedTwoDotsSavesItsRunAsAnyOther) {
     saved.push_back(entry.path().filename().string());
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_TRUE(saved[0].starts_with("Иванов Иван_.._") && saved[0].ends_with(".txt")) << saved[0];
+}
+
+// A temporary folder that takes no folder gives way to the user's runtime folder: a test of a
+// picture shows it; with no place at all the taker is told what is wrong, not that the test is.
+TEST_F(PackedTest, TheMediaFolderFallsBackToThePrivatePlaces) {
+  const std::string packed =
+      PackIni("[Questions]\n[В1]\nVopros=?\nNumberOtvet=2\n1=да\n2=нет\nMedia=a.png\n",
+              {{"a.png", Png(30, 20)}});
+  ::setenv("TMPDIR", (folder + "/none").c_str(), 1);
+  StartRun(packed);
+  EXPECT_TRUE(dialogs->Boxes().empty());
+  ASSERT_TRUE(program->MediaFolder);
+  EXPECT_EQ(std::filesystem::path(rtl::SystemPath(program->MediaFolder->Path())).parent_path(),
+            folder + "/run");
+  EXPECT_TRUE(program->Shell.Form3->PictureShown);
+  EXPECT_EQ(program->Shell.Form3->image->Picture().Width(), 30);
+  program.reset();
+
+  ::unsetenv("XDG_RUNTIME_DIR");
+  std::ofstream(folder + "/file") << "not a folder";
+  ::setenv("XDG_CACHE_HOME", (folder + "/file").c_str(), 1);
+  Start(packed);
+  EXPECT_EQ(endCode, 1);
+  ASSERT_EQ(dialogs->Boxes().size(), 1u);
+  EXPECT_EQ(
+      rtl::ToUtf8(dialogs->Boxes()[0].text),
+      "Не удалось создать временную папку для медиафайлов теста: в папке временных файлов \"" +
+          folder +
+          "/none\" (переменная TMPDIR) её создать нельзя, а других личных папок "
+          "пользователя нет. Приложение будет закрыто");
+  EXPECT_EQ(dialogs->Boxes()[0].kind, ui::BoxKind::Warning);
 }
 
 TEST_F(PackedTest, TheNameTakesDigitsAndTheQuestionMarkShowsTheAboutBox) {

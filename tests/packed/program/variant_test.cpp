@@ -1,7 +1,5 @@
 // What the packed shell does otherwise than the test shell: the same test, answered the same
 // way, run by both programs, and the packed shell's own windows and ends.
-#include <QBuffer>
-#include <QImage>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -31,16 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 using Media = std::map<std::string, std::string>;
-
-std::string Png(int width, int height) {
-  QImage picture(width, height, QImage::Format_RGB32);
-  picture.fill(Qt::darkCyan);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  return bytes.toStdString();
-}
 
 enum class Shell { Test, Packed };
 

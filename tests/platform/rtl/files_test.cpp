@@ -16,7 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rtl/streams.h"
@@ -483,6 +486,47 @@ TEST_F(FilesTest, PrivateTempFolderIsOwnAndSweepsWhatDeadProcessesLeft) {
     EXPECT_EQ(temp.Path(), "");
   }
   unsetenv("TMPDIR");
+}
+
+// Where the temporary folder takes no folder (missing, or a file), the folder goes to the
+// user's runtime folder, else to the cache folder; with none of them it cannot be made.
+TEST_F(FilesTest, PrivateTempFolderFallsBackToThePrivatePlaces) {
+  const char* const names[] = {"TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"};
+  std::map<std::string, std::optional<std::string>> saved;
+  for (const char* name : names)
+    if (const char* value = std::getenv(name)) saved[name] = value;
+  fs::create_directories(dir_ / "run");
+  fs::permissions(dir_ / "run", fs::perms::owner_all);
+  Put("file", "not a folder");
+  struct Case {
+    const char* what;
+    std::string tmp, runtime, cache;  // "" leaves the variable unset
+    std::optional<fs::path> parent;   // none: EFOpenError
+  } cases[] = {
+      {"a missing temporary folder", (dir_ / "none").string(), (dir_ / "run").string(),
+       (dir_ / "cache").string(), dir_ / "run"},
+      {"a file as the temporary folder, no runtime folder", (dir_ / "file").string(), "",
+       (dir_ / "cache").string(), dir_ / "cache" / "quivora"},
+      {"no place at all", (dir_ / "none").string(), "", (dir_ / "file").string(), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, value] :
+         {std::pair{names[0], c.tmp}, std::pair{names[1], c.runtime}, std::pair{names[2], c.cache}})
+      value.empty() ? ::unsetenv(name) : ::setenv(name, value.c_str(), 1);
+    if (!c.parent) {
+      EXPECT_THROW(rtl::PrivateTempFolder("qvtest"), rtl::EFOpenError);
+      continue;
+    }
+    rtl::PrivateTempFolder temp("qvtest");
+    const fs::path path = rtl::SystemPath(temp.Path());
+    EXPECT_EQ(path.parent_path(), *c.parent);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+  for (const char* name : names)
+    saved.count(name) ? ::setenv(name, saved[name]->c_str(), 1) : ::unsetenv(name);
 }
 
 TEST(AppDir, IsTheFolderOfTheProgramFile) {

@@ -1,6 +1,8 @@
 #include "rtl/process.h"
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,24 +94,73 @@ TEST_F(ProcessTest, ClaimWithoutRuntimeFolderUsesAPrivateFolderUnderTmp) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-// The places of the lock, each given as not private: the runtime folder open to everyone, the
-// temporary folder's "quivora-<uid>" open to everyone (as when another user made it first),
-// and the cache folder's "quivora" a file.
+// Two copies started with temporary folders of their own, and no runtime folder, meet at one
+// lock all the same.
+TEST_F(ProcessTest, TheClaimIsOneWhateverTheTemporaryFolderIs) {
+  unsetenv("XDG_RUNTIME_DIR");
+  for (const char* tmp : {"tmp-a", "tmp-b"}) fs::create_directories(dir_ / tmp);
+  setenv("TMPDIR", (dir_ / "tmp-a").c_str(), 1);
+  ASSERT_TRUE(rtl::ClaimSingleInstance(name_));
+  int status = InChild([&] {
+    setenv("TMPDIR", (dir_ / "tmp-b").c_str(), 1);
+    ::_exit(rtl::ClaimSingleInstance(name_) ? 1 : 0);
+  });
+  unsetenv("TMPDIR");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a second copy got the claim";
+}
+
+// The places of the lock, each given as not private: the runtime folder open to everyone,
+// "/tmp/quivora-<uid>" open to everyone (as when another user made it first), and the cache
+// folder's "quivora" a file. The lock folder under /tmp is made open only in a child process
+// that has a mount namespace of its own, where a folder open to everyone is mounted over it.
 class LockPlaceTest : public ProcessTest {
  protected:
   void SetUp() override {
     ProcessTest::SetUp();
     fs::permissions(dir_, fs::perms::all);
-    fs::create_directories(dir_ / "tmp" / ("quivora-" + std::to_string(::getuid())));
-    fs::permissions(dir_ / "tmp" / ("quivora-" + std::to_string(::getuid())), fs::perms::all);
     fs::create_directories(dir_ / "cache");
-    setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
     setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
   }
   void TearDown() override {
-    unsetenv("TMPDIR");
     unsetenv("XDG_CACHE_HOME");
     ProcessTest::TearDown();
+  }
+  // Runs body in a child process that sees "/tmp/quivora-<uid>" open to everyone; what body
+  // finds wrong fails the test. Skipped where no mount namespace can be had.
+  template <class F>
+  void WithOpenTmpLockFolder(F body) {
+    constexpr int kNoNamespace = 97;
+    const std::string folder = "/tmp/quivora-" + std::to_string(::getuid());
+    ::mkdir(folder.c_str(), 0700);
+    const int status = InChild([&] {
+      if (!OwnMountNamespace() || ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "mode=0777") != 0)
+        ::_exit(kNoNamespace);
+      body();
+      std::fflush(stdout);
+      ::_exit(testing::Test::HasFailure() ? 1 : 0);
+    });
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoNamespace)
+      GTEST_SKIP() << "no mount namespace of its own here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  // A mount namespace of this process's own, in a user namespace where that needs one; its
+  // mounts reach no other process.
+  static bool OwnMountNamespace() {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+      auto write = [](const char* file, const std::string& text) {
+        std::ofstream out(file);
+        out << text;
+        return static_cast<bool>(out.flush());
+      };
+      if (!write("/proc/self/setgroups", "deny") ||
+          !write("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+          !write("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+        return false;
+    }
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   }
   // Claims name_ in a child process whose standard error goes to the file "said": 1 when the
   // child got the claim, 0 when not.
@@ -125,21 +176,25 @@ class LockPlaceTest : public ProcessTest {
 };
 
 TEST_F(LockPlaceTest, ATemporaryFolderThatIsNotPrivateGivesWayToTheCacheFolder) {
-  ASSERT_TRUE(rtl::ClaimSingleInstance(name_));
-  EXPECT_EQ(ClaimInChild(), 0) << "a second copy got the claim";
-  struct stat st;
-  ASSERT_EQ(::lstat((dir_ / "cache" / "quivora").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-  EXPECT_EQ(Read("said"), "");
+  WithOpenTmpLockFolder([&] {
+    ASSERT_TRUE(rtl::ClaimSingleInstance(name_));
+    EXPECT_EQ(ClaimInChild(), 0) << "a second copy got the claim";
+    struct stat st;
+    ASSERT_EQ(::lstat((dir_ / "cache" / "quivora").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(Read("said"), "");
+  });
 }
 
 TEST_F(LockPlaceTest, WithoutAnyPrivatePlaceBothCopiesRunAndSaySo) {
   std::ofstream(dir_ / "cache" / "quivora") << "not a folder";
-  ASSERT_TRUE(rtl::ClaimSingleInstance(name_));
-  EXPECT_EQ(ClaimInChild(), 1);
-  EXPECT_EQ(Read("said"),
-            "No private folder for the single-copy lock: running without the check for another "
-            "copy.\n");
+  WithOpenTmpLockFolder([&] {
+    ASSERT_TRUE(rtl::ClaimSingleInstance(name_));
+    EXPECT_EQ(ClaimInChild(), 1);
+    EXPECT_EQ(Read("said"),
+              "No private folder for the single-copy lock: running without the check for another "
+              "copy.\n");
+  });
 }
 
 TEST_F(ProcessTest, HaltNowRunsEveryHookLastAddedFirst) {
