@@ -123,9 +123,9 @@ int TCanvas::TextWidth(const rtl::AnsiString& text) const {
   return QFontMetrics(painter_.font()).horizontalAdvance(ToQString(text));
 }
 
-int TCanvas::TextHeight(const rtl::AnsiString& text) const {
+int TCanvas::TextHeight(const rtl::AnsiString&) const {
   ApplyFont();
-  return QFontMetrics(painter_.font()).boundingRect(ToQString(text)).height();
+  return QFontMetrics(painter_.font()).height();
 }
 
 }  // namespace ui

@@ -103,6 +103,7 @@ class TCanvas {
   void FillRect(const TRect& rect);
   void TextOut(int x, int y, const rtl::AnsiString& text);
   int TextWidth(const rtl::AnsiString& text) const;
+  // The font's line height, the same for every text, empty or not.
   int TextHeight(const rtl::AnsiString& text) const;
 
  private:

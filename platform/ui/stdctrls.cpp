@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <QTimer>
 #include <QValidator>
 
 #include <algorithm>
@@ -382,7 +383,9 @@ class TCustomListBox::Delegate : public QStyledItemDelegate {
     canvas.Font.Style = box_.Font->Style();
     const QRect& r = option.rect;
     TRect rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    box_.painting_ = true;
     Fire(box_.OnDrawItem, index.row(), canvas, rect, state);
+    box_.painting_ = false;
     painter->restore();
   }
 
@@ -438,7 +441,19 @@ void TCustomListBox::SetStyle(TListBoxStyle style) {
 }
 
 void TCustomListBox::SetItemHeight(int height) {
+  if (height == itemHeight_) return;
   itemHeight_ = height;
+  // A layout inside the paint would move the rows under the painter and paint again at once.
+  if (painting_) {
+    if (layoutPending_) return;
+    layoutPending_ = true;
+    QTimer::singleShot(0, Context(), [this] {
+      layoutPending_ = false;
+      list_->doItemsLayout();
+      list_->viewport()->update();
+    });
+    return;
+  }
   list_->doItemsLayout();
   list_->viewport()->update();
 }

@@ -188,7 +188,8 @@ class TCustomListBox : public TControl {
   // -1: none. Setting it runs no event.
   Property<&TCustomListBox::GetItemIndex, &TCustomListBox::SetItemIndex> ItemIndex{this};
   Property<&TCustomListBox::GetStyle, &TCustomListBox::SetStyle> Style{this};
-  // The line height of owner-drawn lines.
+  // The line height of owner-drawn lines. Set from OnDrawItem, the list is laid out anew
+  // after the paint, never inside it.
   Property<&TCustomListBox::GetItemHeight, &TCustomListBox::SetItemHeight> ItemHeight{this};
 
   void Clear() { Items->Clear(); }
@@ -213,6 +214,8 @@ class TCustomListBox : public TControl {
   int itemHeight_ = 16;
   int changing_ = 0;
   bool mouseDown_ = false;
+  bool painting_ = false;
+  bool layoutPending_ = false;
 };
 
 class TListBox : public TCustomListBox {

@@ -432,8 +432,7 @@ void TForm4::ReportDrawItem(int index, ui::TCanvas& canvas, const ui::TRect& rec
                             : ui::clBlack;
     canvas.FillRect(rect);
     canvas.TextOut(rect.Left, rect.Top, line);
-    const int height = canvas.TextHeight(line);
-    if (height != Report->ItemHeight()) Report->ItemHeight = height;
+    Report->ItemHeight = canvas.TextHeight(line);
   });
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -106,6 +107,50 @@ TEST_F(ListsTest, OwnerDrawnLinesHaveTheirHeightAndColours) {
   EXPECT_EQ(QColor(shot.pixel(second.right() - 2, second.center().y())), QColor(255, 0, 0));
   QRect first = widget->visualItemRect(widget->item(0));
   EXPECT_EQ(QColor(shot.pixel(first.right() - 2, first.center().y())), QColor(0, 255, 0));
+}
+
+// The height a handler sets from the line it draws is the font's line height for every line,
+// empty or not; the list takes it after the paint, and then paints no more.
+TEST_F(ListsTest, AnItemHeightSetWhilePaintingKeepsEveryLineOnItsOwnRow) {
+  auto* report = form_.Add<ui::TListBox>();
+  report->SetBounds(0, 0, 200, 300);
+  report->Style = ui::lbOwnerDrawFixed;
+  report->ItemHeight = 5;
+  report->Items->Text = "Результаты\n\nФ.И.О = Иванов\n\nВопрос № 1 = неверно ( 0% ) [0]\n";
+  int draws = 0;
+  std::vector<int> heights;  // of the rows, as they were drawn
+  report->OnDrawItem = [&](int index, ui::TCanvas& canvas, const ui::TRect& rect,
+                           ui::TOwnerDrawState) {
+    ++draws;
+    heights.push_back(rect.Height());
+    canvas.FillRect(rect);
+    canvas.TextOut(rect.Left, rect.Top, report->Items->Strings[index]);
+    report->ItemHeight = canvas.TextHeight(report->Items->Strings[index]);
+  };
+  form_.Show();
+  auto* widget = static_cast<QListWidget*>(report->Widget());
+  const int lineHeight = QFontMetrics(widget->font()).height();
+  const QImage first = widget->viewport()->grab().toImage();
+  QTest::qWait(50);
+  // The first paint draws all five rows at the height it began with, the next paint at the new.
+  ASSERT_GE(heights.size(), 10u);
+  EXPECT_EQ(std::vector(heights.begin(), heights.begin() + 5), std::vector(5, 5));
+  EXPECT_EQ(std::vector(heights.end() - 5, heights.end()), std::vector(5, lineHeight));
+
+  EXPECT_EQ(report->ItemHeight(), lineHeight);
+  for (int i = 0; i < report->Items->Count; ++i) {
+    SCOPED_TRACE(i);
+    const QRect row = widget->visualItemRect(widget->item(i));
+    EXPECT_EQ(row.top(), i * lineHeight);
+    EXPECT_EQ(row.height(), lineHeight);
+  }
+  // Once laid out, a paint asks for nothing new and none follows by itself.
+  const QImage settled = widget->viewport()->grab().toImage();
+  draws = 0;
+  QTest::qWait(50);
+  EXPECT_EQ(draws, 0);
+  EXPECT_EQ(widget->viewport()->grab().toImage(), settled);
+  EXPECT_NE(settled, first);  // the rows of height 5 were laid out anew
 }
 
 TEST_F(ListsTest, CheckedSetByCodeRunsNoEventButTheUsersTickDoes) {

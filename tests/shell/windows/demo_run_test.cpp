@@ -1,4 +1,6 @@
 // Every bundled demo test answered through to its end, one answer on every panel it shows.
+#include <QFontMetrics>
+#include <QListWidget>
 #include <QTest>
 
 #include <clocale>
@@ -238,6 +240,53 @@ TEST_F(DemoRunTest, TheGeographyDemoEndsWithItsGoldenProtocolSavedAsAProtocolFil
   ui::Application->ProcessMessages();
   EXPECT_TRUE(ui::testing::SaveScreenshot(form4(), QUIVORA_BINARY_DIR "/protocol_form4.png"));
   std::setlocale(LC_ALL, "C");
+}
+
+// The protocol page of a test that colours wrong lines, as the pupil opens it after the end.
+TEST_F(DemoRunTest, TheGeographyProtocolPageShowsEveryLineOnItsRowAndTheWrongOnesRed) {
+  RunAnsweredTheSameWay("География/Страны и столицы");
+  ASSERT_TRUE(form4().Visible());
+  ui::TListBox& report = *form4().Report;
+  int draws = 0;
+  ui::TDrawItemEvent draw = report.OnDrawItem;
+  report.OnDrawItem = [&](int index, ui::TCanvas& canvas, const ui::TRect& rect,
+                          ui::TOwnerDrawState state) {
+    ++draws;
+    draw(index, canvas, rect, state);
+  };
+  form4().pages->ActivePage = form4().TabSheet2;
+  QTest::qWait(50);
+
+  auto* list = static_cast<QListWidget*>(report.Widget());
+  const int lineHeight = QFontMetrics(list->font()).height();
+  EXPECT_EQ(report.ItemHeight(), lineHeight);
+  const QImage shot = list->viewport()->grab().toImage();
+  int shown = 0;
+  for (int i = 0; i < report.Items->Count(); ++i) {
+    SCOPED_TRACE(rtl::ToUtf8(report.Items->Get(i)));
+    const QRect row = list->visualItemRect(list->item(i));
+    EXPECT_EQ(row.top(), i * lineHeight);
+    EXPECT_EQ(row.height(), lineHeight);
+    if (row.bottom() >= shot.height()) continue;
+    ++shown;
+    int red = 0, ink = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor c(shot.pixel(x, y));
+        if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++red;
+        if (c.lightness() < 200) ++ink;
+      }
+    const bool wrong = rtl::Contains(report.Items->Get(i), "неверно"_a);
+    EXPECT_EQ(red > 0, wrong);
+    EXPECT_EQ(ink > 0, !report.Items->Get(i).empty());
+  }
+  EXPECT_GE(shown, 20);
+  // Painted again, the page is the same and asks for no further paint.
+  draws = 0;
+  QTest::qWait(50);
+  EXPECT_EQ(draws, 0);
+  EXPECT_EQ(list->viewport()->grab().toImage(), shot);
+  EXPECT_TRUE(ui::testing::SaveScreenshot(form4(), QUIVORA_BINARY_DIR "/protocol_lines_form4.png"));
 }
 
 }  // namespace
