@@ -19,9 +19,11 @@ std::optional<MailFile> WriteMailReportFile(const ReportLists& lists, const Ansi
                                             const AnsiString& taker) {
   const bool plain = format.empty() || format == key::kFormatTxt;
   if (!plain && format != key::kFormatQvl) return std::nullopt;
-  const rtl::TStrings& lines = typeTest == key::kMultiScaleTest ? lists.scaleReport
-                               : typeTest == key::kPsyTest      ? lists.psyReport
-                                                                : lists.report;
+  const AnsiString text =
+      typeTest == key::kPsyTest
+          ? lists.psyText
+          : protocol::ReportText(typeTest == key::kMultiScaleTest ? lists.scaleReport
+                                                                  : lists.report);
   const AnsiString extension(plain ? protocol::kReportTextExtension
                                    : protocol::kProtocolFileExtension);
   MailFile file;
@@ -32,11 +34,11 @@ std::optional<MailFile> WriteMailReportFile(const ReportLists& lists, const Ansi
     folder = rtl::MakePrivateFolder("quivora-mail");
     const AnsiString path = folder + "/" + file.name;
     if (plain)
-      protocol::WriteReportText(path, protocol::ReportText(lines));
+      protocol::WriteReportText(path, text);
     else if (typeTest == key::kMarketingTest)
       protocol::WriteMarketingProtocolFile(path, lists.report, lists.hidden);
     else
-      protocol::WriteProtocolFile(path, protocol::ReportText(lines));
+      protocol::WriteProtocolFile(path, text);
     file.path = path;
   });
   if (!written && !folder.empty()) rtl::RemoveEmptyFolder(folder);

@@ -11,11 +11,12 @@
 
 namespace run {
 
-// The lines of the protocol window that a report file is written from.
+// What the protocol window writes a report file from: its lists, and the PSY range text as
+// the memo holds it, which ends in no line end of its own.
 struct ReportLists {
   const rtl::TStrings& report;       // Report
   const rtl::TStrings& hidden;       // Hide_Report
-  const rtl::TStrings& psyReport;    // psyreport
+  const rtl::AnsiString& psyText;    // the text of psyreport
   const rtl::TStrings& scaleReport;  // MTestReport
 };
 

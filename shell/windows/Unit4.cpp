@@ -230,7 +230,7 @@ void TForm4::ShowRunEnd(const RunEndView& view) {
 }
 
 void TForm4::ShowPsyResult(const AnsiString& text) {
-  psyreport->Lines->Text = psyreport->Lines->Text() + text;
+  psyreport->Text = psyreport->Text() + text;
   pages->Hide();
   psyreport->Show();
   MTestReport->Hide();
@@ -288,7 +288,7 @@ void TForm4::MailReport(const RunEndView& view) {
   exitbutton->Enabled = false;
   rtl::DropErrors([&] {
     const std::optional<run::MailFile> file = run::WriteMailReportFile(
-        {*Report->Items, Hide_Report, *psyreport->Lines, *MTestReport->Items}, run_.TypeTest,
+        {*Report->Items, Hide_Report, psyreport->Text(), *MTestReport->Items}, run_.TypeTest,
         run_.ReportFormat, view.testName, view.takerName);
     const run::MailSettings settings{run_.Smtp,         run_.MailPort, run_.MailName,
                                      run_.MailPassword, run_.MailTo,   run_.SenderAddress};
@@ -314,7 +314,7 @@ void TForm4::BuildStatement() {
 }
 
 AnsiString TForm4::ReportFileText() const {
-  if (testKind_ == key::kPsyTest) return psyreport->Lines->Text();
+  if (testKind_ == key::kPsyTest) return psyreport->Text();
   if (testKind_ == key::kMultiScaleTest) return MTestReport->Items->Text();
   return Report->Items->Text();
 }
@@ -393,10 +393,10 @@ void TForm4::savebuttonClick() {
         protocol::WriteProtocolFile(path, MTestReport->Items->Text());
         break;
       case Step::PsyText:
-        protocol::WriteReportText(path, psyreport->Lines->Text());
+        protocol::WriteReportText(path, psyreport->Text());
         break;
       case Step::PsyProtocol:
-        protocol::WriteProtocolFile(path, psyreport->Lines->Text());
+        protocol::WriteProtocolFile(path, psyreport->Text());
         break;
       case Step::ReportText:
         protocol::WriteReportText(path, Report->Items->Text());

@@ -26,7 +26,7 @@ rtl::TStringList ListOf(std::initializer_list<const char*> utf8) {
 struct Lists {
   rtl::TStringList report = ListOf({"Результаты", "Вопрос № 1 = верно ( 100% ) [1]"});
   rtl::TStringList hidden = ListOf({"скрыто"});
-  rtl::TStringList psy = ListOf({"Диапазон 1"});
+  AnsiString psy = rtl::FromUtf8("Диапазон 1. Устойчивость");
   rtl::TStringList scales = ListOf({"Шкала = 3"});
   run::ReportLists Get() const { return {report, hidden, psy, scales}; }
 };
@@ -41,26 +41,25 @@ void Remove(const std::optional<run::MailFile>& file) {
 
 TEST(WriteMailReportFile, WritesTheListOfTheKindInTheFormatIntoAPrivateFolder) {
   const Lists lists;
-  using protocol_bytes = AnsiString (*)(const rtl::TStringList&);
-  protocol_bytes text = [](const rtl::TStringList& l) { return formats::protocol::ReportText(l); };
-  protocol_bytes scrambled = [](const rtl::TStringList& l) {
-    return formats::protocol::ProtocolFileBytes(formats::protocol::ReportText(l));
-  };
+  namespace protocol = formats::protocol;
+  const AnsiString report = protocol::ReportText(lists.report);
+  const AnsiString scales = protocol::ReportText(lists.scales);
+  // The PSY range text is written as it stands, without a line end after it.
   struct Case {
     const char* kind;
     const char* format;
     const char* name;  // UTF-8: the "/" of the name cleaned
-    const rtl::TStringList* lines;
-    protocol_bytes bytes;
+    AnsiString bytes;
   } cases[] = {
-      {"", "", "Физика_Иванов_Пётр.txt", &lists.report, text},
-      {"", "TXT", "Физика_Иванов_Пётр.txt", &lists.report, text},
-      {"", "QVL", "Физика_Иванов_Пётр.qvl", &lists.report, scrambled},
-      {"PSY", "TXT", "Физика_Иванов_Пётр.txt", &lists.psy, text},
-      {"PSY", "QVL", "Физика_Иванов_Пётр.qvl", &lists.psy, scrambled},
-      {"M", "", "Физика_Иванов_Пётр.txt", &lists.scales, text},
-      {"M", "QVL", "Физика_Иванов_Пётр.qvl", &lists.scales, scrambled},
-      {"MARKETING", "TXT", "Физика_Иванов_Пётр.txt", &lists.report, text},
+      {"", "", "Физика_Иванов_Пётр.txt", report},
+      {"", "TXT", "Физика_Иванов_Пётр.txt", report},
+      {"", "QVL", "Физика_Иванов_Пётр.qvl", protocol::ProtocolFileBytes(report)},
+      {"PSY", "", "Физика_Иванов_Пётр.txt", lists.psy},
+      {"PSY", "TXT", "Физика_Иванов_Пётр.txt", lists.psy},
+      {"PSY", "QVL", "Физика_Иванов_Пётр.qvl", protocol::ProtocolFileBytes(lists.psy)},
+      {"M", "", "Физика_Иванов_Пётр.txt", scales},
+      {"M", "QVL", "Физика_Иванов_Пётр.qvl", protocol::ProtocolFileBytes(scales)},
+      {"MARKETING", "TXT", "Физика_Иванов_Пётр.txt", report},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + c.format);
@@ -69,7 +68,7 @@ TEST(WriteMailReportFile, WritesTheListOfTheKindInTheFormatIntoAPrivateFolder) {
     ASSERT_TRUE(file);
     EXPECT_EQ(file->name, rtl::FromUtf8(c.name));
     EXPECT_EQ(file->path, FolderOf(file->path) + "/" + file->name);
-    EXPECT_EQ(rtl::ReadWholeFile(file->path), c.bytes(*c.lines));
+    EXPECT_EQ(rtl::ReadWholeFile(file->path), c.bytes);
     struct stat st {};
     ASSERT_EQ(stat(rtl::SystemPath(FolderOf(file->path)).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);

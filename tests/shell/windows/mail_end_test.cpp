@@ -41,6 +41,16 @@ TEST_F(MailEndTest, TheNormalEndMailsTheReportOfTheTestsFormat) {
     EXPECT_EQ(box.text.find("Отчёт не отправлен"_a), std::string::npos) << rtl::ToUtf8(box.text);
 }
 
+TEST_F(MailEndTest, APsyTestMailsItsRangeTextWithoutALineEnd) {
+  SmtpServer server({"teacher", "s3cret-pass"}, false);
+  OpenAndStart(MailedTest(server.Port(), "TypeTest=PSY\n[Diapazon]\n0-10=Спокойный#характер.\n"));
+  AnswerAndEnd();
+  ASSERT_TRUE(form4().psyreport->Visible());
+  const auto received = server.Messages();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].attachment, rtl::FromUtf8("Спокойныйхарактер."));
+}
+
 TEST_F(MailEndTest, AMailThatDoesNotGoIsToldAndTheRunStillEnds) {
   OpenAndStart(MailedTest(net::testing::FreeLoopbackPort(), ""));
   AnswerAndEnd();

@@ -201,6 +201,48 @@ TEST_F(ProtocolWindowTest, TheEndTakesItsMomentOnceAcrossMidnight) {
   EXPECT_TRUE(fs::exists(ResultsFolder() + "/Иванов_t_15.12.2026.txt"));
 }
 
+// A PSY test whose two ticked weights (2 + 5) fall into the second range.
+std::string PsyTest(std::string_view keys) {
+  return "[Questions]\nTypeTest=PSY\n" + std::string(keys) +
+         "[Diapazon]\n0-3=Низкая тревожность.\n4-10=Средняя#тревожность.# Отдыхайте.\n"
+         "[В1]\nVopros=Как вы спите?\nNumberOtvet=3\n1=хорошо\n2=плохо\n3=по-разному\n"
+         "Ves=2#0#5\n";
+}
+
+TEST_F(ProtocolWindowTest, APsyReportFileHoldsTheRangeTextWithoutALineEnd) {
+  const std::string psyText = "Средняятревожность. Отдыхайте.";
+  const std::string windows1251 = rtl::FromUtf8(psyText);
+  struct Case {
+    const char* format;
+    const char* extension;
+    std::string bytes;
+  } cases[] = {
+      {"", ".txt", windows1251},
+      {"TXT", ".txt", windows1251},
+      {"QVL", ".qvl", formats::protocol::ProtocolFileBytes(windows1251)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    fs::create_directory(ResultsFolder());
+    OpenAndStart(
+        PsyTest("Format=" + std::string(c.format) + "\nAutoSavePath=" + ResultsFolder() + "\n"));
+    form3().Varianty->Checked[0] = true;
+    form3().Varianty->Checked[2] = true;
+    form3().Next->Click();
+    ASSERT_TRUE(form4().psyreport->Visible());
+    EXPECT_EQ(rtl::ToUtf8(form4().psyreport->Text()), psyText);
+
+    EXPECT_EQ(
+        rtl::ReadWholeFile(rtl::FromUtf8(ResultsFolder() + "/Иванов_t_15.12.2026" + c.extension)),
+        c.bytes);
+    dialogs->SaveNext(ui::SaveDialogResult{AnsiPath(std::string("отчет") + c.extension)});
+    form4().savebutton->Click();
+    EXPECT_EQ(ReadFile(std::string("отчет") + c.extension), c.bytes);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST(ProtocolColorFromString, ColourNamesOrHexDigitsOfRedGreenAndBlue) {
   struct Case {
     const char* text;
