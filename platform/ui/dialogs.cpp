@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -114,6 +115,11 @@ class QtDialogService : public DialogService {
     if (chosen.empty()) chosen = FromQString(folder);
     if (chosen != "/") chosen += '/';
     return chosen;
+  }
+
+  void CloseBoxesOf(const TForm& owner) override {
+    for (QDialog* dialog : owner.Widget()->findChildren<QDialog*>())
+      if (dialog->isVisible()) dialog->reject();
   }
 };
 

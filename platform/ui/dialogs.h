@@ -46,6 +46,9 @@ class DialogService {
                                                     const rtl::AnsiString& title) = 0;
   // Called inside the nested loop of every modal form once it is shown; tests act there.
   virtual void ModalFormShown(TForm& form) { (void)form; }
+  // Closes every box and dialog open over the form as if cancelled (a question answers No),
+  // when the form is taken away under them.
+  virtual void CloseBoxesOf(const TForm& owner) = 0;
 };
 
 // The captions of the message dialog.

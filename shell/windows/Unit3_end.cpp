@@ -11,6 +11,7 @@
 #include "run/live_result_sender.h"
 #include "run/run_end.h"
 #include "run/test_source.h"
+#include "ui/application.h"
 #include "windows/Unit10.h"
 #include "windows/Unit13.h"
 #include "windows/Unit14.h"
@@ -18,6 +19,7 @@
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
 #include "windows/Unit4.h"
+#include "windows/Unit6.h"
 
 namespace shell {
 
@@ -150,13 +152,14 @@ void TForm3::FinishRun(run::EndKind kind) {
        taker, view.group, run_.RightTotal, run_.WrongTotal, run_.PointsTotal, facts.grade,
        settings.grade.avtorName});
 
-  if (!normal) {
-    // The answer dialogs of the question that was shown close with the run.
-    for (ui::TForm* dialog :
-         std::initializer_list<ui::TForm*>{program_.Form14.get(), program_.Form13.get(),
-                                           program_.Form15.get(), program_.Form10.get()})
-      if (dialog->Visible()) dialog->Close();
-  }
+  // What is open over the testing window closes with the run (the exit confirmation and
+  // password, the answer dialogs of the question that was shown), so that the protocol window
+  // is the one the taker can use.
+  ui::Application->Dialogs().CloseBoxesOf(*this);
+  for (ui::TForm* dialog : std::initializer_list<ui::TForm*>{
+           program_.Form6.get(), program_.Form14.get(), program_.Form13.get(),
+           program_.Form15.get(), program_.Form10.get()})
+    if (dialog->Visible()) dialog->Close();
   Hide();
   protocol.ShowRunEnd(view);
   if (normal && run_.SendOn) protocol.MailReport(view);

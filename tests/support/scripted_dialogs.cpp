@@ -1,6 +1,7 @@
 #include "scripted_dialogs.h"
 
 #include <memory>
+#include <utility>
 
 #include "ui/application.h"
 #include "ui/forms.h"
@@ -21,25 +22,36 @@ std::optional<T> Pop(std::deque<std::optional<T>>& queue) {
 
 BoxAnswer ScriptedDialogs::MessageBox(const TForm* owner, const rtl::AnsiString& text,
                                       const rtl::AnsiString& caption, BoxKind kind) {
-  boxes_.push_back({owner, caption, text, kind, false});
-  RunBoxAction();
+  const bool answered = ShowBox({owner, caption, text, kind, false});
   if (kind != BoxKind::Question) return BoxAnswer::Ok;
-  if (answers_.empty()) return BoxAnswer::No;
+  if (!answered || answers_.empty()) return BoxAnswer::No;
   BoxAnswer answer = answers_.front();
   answers_.pop_front();
   return answer;
 }
 
 void ScriptedDialogs::MessageDlg(const rtl::AnsiString& text, BoxKind kind) {
-  boxes_.push_back({nullptr, MessageDlgCaption(kind), text, kind, true});
-  RunBoxAction();
+  ShowBox({nullptr, MessageDlgCaption(kind), text, kind, true});
 }
 
-void ScriptedDialogs::RunBoxAction() {
-  if (boxActions_.empty()) return;
+bool ScriptedDialogs::ShowBox(RecordedBox box) {
+  const std::size_t index = boxes_.size();
+  boxes_.push_back(std::move(box));
+  if (boxActions_.empty()) return true;
   auto action = std::move(boxActions_.front());
   boxActions_.pop_front();
+  open_.push_back(index);
   action();
+  std::erase(open_, index);
+  return !boxes_[index].closedUnanswered;
+}
+
+void ScriptedDialogs::CloseBoxesOf(const TForm& owner) {
+  std::erase_if(open_, [&](std::size_t index) {
+    if (boxes_[index].owner != &owner) return false;
+    boxes_[index].closedUnanswered = true;
+    return true;
+  });
 }
 
 std::optional<SaveDialogResult> ScriptedDialogs::SaveDialog(const SaveDialogRequest& request) {

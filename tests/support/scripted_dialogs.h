@@ -17,6 +17,7 @@ struct RecordedBox {
   rtl::AnsiString text;
   BoxKind kind = BoxKind::Information;
   bool messageDialog = false;
+  bool closedUnanswered = false;  // closed by the program (CloseBoxesOf) while it was open
 };
 
 class ScriptedDialogs : public DialogService {
@@ -35,6 +36,8 @@ class ScriptedDialogs : public DialogService {
   void PickNext(std::optional<rtl::AnsiString> folder) { folders_.push_back(std::move(folder)); }
 
   const std::vector<RecordedBox>& Boxes() const { return boxes_; }
+  // How many boxes are open now (inside their OnNextBox actions).
+  std::size_t OpenBoxes() const { return open_.size(); }
   const std::vector<TForm*>& ModalForms() const { return modalForms_; }
   const std::vector<SaveDialogRequest>& SaveRequests() const { return saveRequests_; }
 
@@ -45,11 +48,15 @@ class ScriptedDialogs : public DialogService {
   std::optional<rtl::AnsiString> PickFolder(const TForm* owner,
                                             const rtl::AnsiString& title) override;
   void ModalFormShown(TForm& form) override;
+  // A box open over the owner ends unanswered: a question gives No and takes no scripted answer.
+  void CloseBoxesOf(const TForm& owner) override;
 
  private:
-  void RunBoxAction();
+  // Records the box and runs its action while it is open; false when it was closed meanwhile.
+  bool ShowBox(RecordedBox box);
 
   std::vector<RecordedBox> boxes_;
+  std::vector<std::size_t> open_;  // indices into boxes_
   std::vector<TForm*> modalForms_;
   std::vector<SaveDialogRequest> saveRequests_;
   std::deque<BoxAnswer> answers_;

@@ -64,7 +64,7 @@ void ShellTest::Start() {
   process.AppDir = appDir;
   process.EndAtOnce = [this](int code) {
     endCode = code;
-    boxesAtEnd = dialogs->Boxes().size();
+    boxesAtEnd = dialogs ? dialogs->Boxes().size() : 0;
   };
   program = std::make_unique<ShellProgram>(*ui::Application, std::move(process));
 }

@@ -1,10 +1,17 @@
 // Leaving the shell during a run: the confirmation, the exit password dialog, and the refused
 // close box of the testing window.
+#include <QApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <string>
 
 #include "support/run_fixture.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
 #include "windows/Unit6.h"
 
 namespace shell::testing {
@@ -117,6 +124,103 @@ TEST_F(RunTest, ProtocolWindowIsLeftByItsExitButtonWithThePasswordAndNotByItsClo
     EXPECT_EQ(endCode.has_value(), std::string(typed) == "Секрет");
   }
 }
+
+// A run with an exit password whose time runs out while the taker is leaving it: the whole
+// test's, or the last question's, whose "Далее->" ends the run.
+struct RunningOut {
+  const char* name;
+  const char* timeKeys;          // of [Questions]
+  const char* lastQuestionKeys;  // of the last question
+  bool wholeTest;
+  friend void PrintTo(const RunningOut& r, std::ostream* out) { *out << r.name; }
+};
+
+class TimeOutWhileLeavingTest : public RunTest, public ::testing::WithParamInterface<RunningOut> {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    OpenAndStart("[Questions]\nParol=Секрет\n" + std::string(GetParam().timeKeys) +
+                 "[В1]\nVopros=Первый?\nNumberOtvet=2\n1=да\n2=нет\n" +
+                 GetParam().lastQuestionKeys);
+  }
+  void RunOutTheTime() {
+    ui::TTimer& countdown = GetParam().wholeTest ? *form3().Timer : *form3().Timerv;
+    for (int tick = 0; tick < 61 && !state().RunFinished; ++tick) countdown.Tick();
+    ASSERT_TRUE(state().RunFinished);
+    // Once the loop of the end's caller has given way, no modal window may be left: one that
+    // is would block the protocol window, and is closed here so that the test goes on.
+    QTimer::singleShot(0, [this] {
+      leftOpen_ = QApplication::activeModalWidget();
+      if (leftOpen_ == program->Form6->Widget())
+        program->Form6->Close();
+      else if (auto* box = qobject_cast<QDialog*>(leftOpen_))
+        box->reject();
+    });
+  }
+  // The protocol window after the end: shown alone, and a click on one of its lines, as the
+  // window system delivers it, reaches it.
+  void ExpectTheProtocolWindowInUse() {
+    QTest::qWait(0);
+    EXPECT_EQ(leftOpen_, nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(endCode.has_value());
+    EXPECT_FALSE(form3().Visible());
+    EXPECT_FALSE(program->Form6->Visible());
+    ASSERT_TRUE(form4().Visible());
+    form4().pages->ActivePage = form4().TabSheet2;
+    QTest::qWait(0);
+    auto* list = static_cast<QListWidget*>(form4().Report->Widget());
+    const QPoint line =
+        list->viewport()->mapTo(list->window(), list->visualItemRect(list->item(2)).center());
+    QTest::mouseClick(list->window()->windowHandle(), Qt::LeftButton, {}, line);
+    EXPECT_EQ(form4().Report->ItemIndex(), 2);
+  }
+
+ private:
+  QWidget* leftOpen_ = nullptr;
+};
+
+TEST_P(TimeOutWhileLeavingTest, TheEndClosesTheExitConfirmation) {
+  // The taker would answer Yes, but the box is gone by then.
+  dialogs->AnswerNext(ui::BoxAnswer::Yes);
+  std::size_t openAfterEnd = 1;
+  dialogs->OnNextBox([&] {
+    RunOutTheTime();
+    openAfterEnd = dialogs->OpenBoxes();
+  });
+  const std::size_t modals = dialogs->ModalForms().size();
+  form3().ExitButton->Click();
+  EXPECT_EQ(openAfterEnd, 0u);
+  EXPECT_TRUE(dialogs->Boxes().back().closedUnanswered);
+  EXPECT_EQ(dialogs->ModalForms().size(), modals);
+  ExpectTheProtocolWindowInUse();
+}
+
+TEST_P(TimeOutWhileLeavingTest, TheEndClosesTheExitPasswordWindow) {
+  dialogs->AnswerNext(ui::BoxAnswer::Yes);
+  dialogs->OnNextModal([&](ui::TForm&) { RunOutTheTime(); });
+  form3().ExitButton->Click();
+  EXPECT_EQ(dialogs->ModalForms().back(), program->Form6.get());
+  ExpectTheProtocolWindowInUse();
+}
+
+TEST_P(TimeOutWhileLeavingTest, TheEndClosesARealConfirmationBox) {
+  ui::Application->SetDialogs(ui::MakeQtDialogService());
+  dialogs = nullptr;
+  // Runs inside the box's own loop.
+  QTimer::singleShot(0, [this] {
+    ASSERT_NE(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), nullptr);
+    RunOutTheTime();
+  });
+  form3().ExitButton->Click();
+  ExpectTheProtocolWindowInUse();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Countdowns, TimeOutWhileLeavingTest,
+    ::testing::Values(RunningOut{"WholeTest", "GeneralTime=da\nTime=1\n", "", true},
+                      RunningOut{"LastQuestion", "GeneralTime=net\n", "Time=1\n", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace shell::testing
