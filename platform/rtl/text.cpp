@@ -1,6 +1,9 @@
 #include "text.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace rtl {
 namespace {
@@ -91,20 +94,65 @@ namespace {
 // A line end of a UTF-16 text: LF, or Unicode's line or paragraph separator (U+2028, U+2029).
 bool IsLineEnd(char16_t u) { return (u == u'\n') | ((u | 1) == 0x2029); }
 
+// The lanes of eight characters that are line ends.
+__m128i LineEndLanes(__m128i u) {
+  return _mm_or_si128(_mm_cmpeq_epi16(u, _mm_set1_epi16('\n')),
+                      _mm_cmpeq_epi16(_mm_or_si128(u, _mm_set1_epi16(1)), _mm_set1_epi16(0x2029)));
+}
+
+std::size_t CountLineEnds(std::u16string_view utf16) {
+  std::size_t count = 0, i = 0;
+  while (i + 8 <= utf16.size()) {
+    // Each lane counts up to 0xFFFF line ends before its count is taken.
+    __m128i lanes = _mm_setzero_si128();
+    for (int round = 0; round < 0xFFFF && i + 8 <= utf16.size(); ++round, i += 8) {
+      const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf16.data() + i));
+      lanes = _mm_sub_epi16(lanes, LineEndLanes(u));
+    }
+    alignas(16) std::uint16_t counts[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(counts), lanes);
+    for (std::uint16_t c : counts) count += c;
+  }
+  for (; i < utf16.size(); ++i) count += IsLineEnd(utf16[i]);
+  return count;
+}
+
+// Puts the bytes of the leading characters of eight that are ASCII (but LF, when line ends are
+// written as CR LF) or one of the 64 letters А..я, as most text of the programs is: those are
+// their bytes, the letters 0x350 below their code points. Eight bytes are stored; the count of
+// such characters is returned.
+template <bool crLf>
+int PutPlain(const char16_t* in, char* put) {
+  const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i zero = _mm_setzero_si128();
+  __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(u, _mm_set1_epi16(short(0xFF80))), zero);
+  if (crLf) ascii = _mm_andnot_si128(_mm_cmpeq_epi16(u, _mm_set1_epi16('\n')), ascii);
+  const __m128i letter = _mm_cmpeq_epi16(
+      _mm_and_si128(_mm_sub_epi16(u, _mm_set1_epi16(0x410)), _mm_set1_epi16(short(0xFFC0))), zero);
+  const __m128i bytes = _mm_sub_epi16(u, _mm_and_si128(letter, _mm_set1_epi16(0x350)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(put), _mm_packus_epi16(bytes, bytes));
+  const unsigned plain = unsigned(_mm_movemask_epi8(_mm_or_si128(ascii, letter)));
+  return plain == 0xFFFF ? 8 : __builtin_ctz(~plain) / 2;
+}
+
 // FromUtf16, with every line end written as CR LF when crLf, one also after a last line that
-// has none. Each character of the table's range takes one look-up; the rest go the slow way.
+// has none. Runs of plain characters go eight at a time, the others one by one through the
+// table.
 template <bool crLf>
 AnsiString ConvertUtf16(std::u16string_view utf16) {
   std::size_t size = utf16.size();
-  if (crLf && !utf16.empty()) {
-    std::size_t lineEnds = 0;
-    for (char16_t u : utf16) lineEnds += IsLineEnd(u);
-    size += lineEnds + (IsLineEnd(utf16.back()) ? 0 : 2);
-  }
+  if (crLf && !utf16.empty()) size += CountLineEnds(utf16) + (IsLineEnd(utf16.back()) ? 0 : 2);
   AnsiString out(size, '\0');
   char* put = out.data();
-  for (std::size_t i = 0; i < utf16.size(); ++i) {
-    const char16_t u = utf16[i];
+  for (std::size_t i = 0; i < utf16.size();) {
+    // Every character left gives at least a byte, so eight of them leave room for eight bytes.
+    if (i + 8 <= utf16.size()) {
+      const int plain = PutPlain<crLf>(utf16.data() + i, put);
+      put += plain;
+      i += std::size_t(plain);
+      if (plain > 0) continue;
+    }
+    const char16_t u = utf16[i++];
     if (u < cp1251::kByteTableEnd && !(crLf && IsLineEnd(u))) {
       *put++ = static_cast<char>(cp1251::kBytes[u]);
     } else if (crLf && IsLineEnd(u)) {
@@ -112,8 +160,7 @@ AnsiString ConvertUtf16(std::u16string_view utf16) {
       *put++ = '\n';
     } else {
       // A surrogate pair stands for a single character outside the code page.
-      if (u >= 0xD800 && u < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
-          utf16[i + 1] <= 0xDFFF)
+      if (u >= 0xD800 && u < 0xDC00 && i < utf16.size() && utf16[i] >= 0xDC00 && utf16[i] <= 0xDFFF)
         ++i;
       *put++ = '?';
     }
