@@ -1,13 +1,17 @@
 // The main window's load of a folder of 10,000 protocol files, written by the formats library
 // as the shells' automatic save writes them, into its list (listing, reading, unscrambling,
 // the row values, the sorted list), beside the reference: the same files listed, read whole
-// and unscrambled with plain system calls. Goal: the load takes at most twice the raw read.
+// and unscrambled with plain system calls; offscreen, and with the window shown on an X display
+// (Xvfb). Goal: the load takes at most twice the raw read.
 // Measure in a Release build.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+
 #include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include <fstream>
 #include <memory>
@@ -65,6 +69,8 @@ void ListLoad(benchmark::State& state) {
   // The program starts on a folder of its own, empty, so that only the loads below count.
   rtl::PrivateTempFolder home("viewer-load-bench-home");
   viewer::ViewerProgram program(*ui::Application, home.Path());
+  // Shown, as the user has it: on a display the load's breaks then run messages and repaint.
+  program.MainForm->Show();
   ui::Application->ProcessMessages();
   for (auto _ : state) {
     program.MainForm->LoadResultsFolder(folder);
@@ -100,10 +106,23 @@ BENCHMARK(RawReadAndUnscramble)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// Measured offscreen, then once more by a copy of the program under Xvfb with Qt's X11
+// platform, where the load's breaks repaint a real window as on the users' displays.
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ui::TApplication application(argc, argv);
-  return bench::RunAndPrintRatios(
-      argc, argv,
-      {{"load of 10,000 protocols", "ListLoad", "RawReadAndUnscramble", "raw read", 2.0}});
+  constexpr const char* kOnX = "VIEWER_LOAD_BENCH_ON_X";
+  const bool onX = std::getenv(kOnX) != nullptr;
+  setenv("QT_QPA_PLATFORM", onX ? "xcb" : "offscreen", 1);
+  {
+    ui::TApplication application(argc, argv);
+    bench::RunAndPrintRatios(
+        argc, argv,
+        {{onX ? "load of 10,000 protocols, Xvfb xcb" : "load of 10,000 protocols, offscreen",
+          "ListLoad", "RawReadAndUnscramble", "raw read", 2.0}});
+  }
+  if (onX) return 0;
+  std::fflush(stdout);
+  std::string command = std::string(kOnX) + "=1 xvfb-run -a -s '-screen 0 1280x1024x24'";
+  for (int i = 0; i < argc; ++i) command += " '" + std::string(argv[i]) + "'";
+  if (std::system(command.c_str()) != 0) std::printf("  (no run under Xvfb: xvfb-run failed)\n");
+  return 0;
 }

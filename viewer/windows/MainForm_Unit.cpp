@@ -20,7 +20,7 @@ namespace {
 
 // How long a folder load reads before it lets the window handle what waits: often enough to
 // stay responsive, seldom enough to cost little.
-constexpr std::chrono::milliseconds kLoadBreath{15};
+constexpr std::chrono::milliseconds kLoadBreath{50};
 
 // Thrown out of a folder load that a newer load or the program's end has overtaken.
 struct LoadOvertaken {};
