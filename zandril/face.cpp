@@ -286,7 +286,9 @@ ZANDRIL_API int32_t sf_face_check(face_t* f, uint32_t code) {
       g->top = static_cast<int32_t>((metrics.descender + metrics.height) / 64) - slot->bitmap_top;
       g->advance_x = static_cast<int32_t>(slot->advance.x / 64);
       g->advance_y = static_cast<int32_t>(slot->advance.y / 64);
-      if (g->surface.pixels) CopyBitmap(bitmap, &g->surface);
+      // A glyph may come with a box but no bitmap (a bitmap font's glyph cut short): its
+      // coverage stays empty.
+      if (g->surface.pixels && bitmap.buffer) CopyBitmap(bitmap, &g->surface);
     }
   }
   if (failure) {

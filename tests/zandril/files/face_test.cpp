@@ -128,6 +128,21 @@ TEST(Face, FilesThatAreNoFontFail) {
   }
 }
 
+// "A" of this copy of the bitmap font has its BBX line cut short: FreeType gives the glyph a box
+// but no bitmap, which draws as nothing.
+TEST(Face, AGlyphWithoutItsBitmapDrawsNothing) {
+  const std::string font = support::SourcePath("tests/zandril/files/data/bbx-cut-short.bdf");
+  face_t* face = nullptr;
+  PrintedBy([&] { ASSERT_EQ(sf_face_create(&face, font.c_str(), 9), 1); });
+  ASSERT_NE(face, nullptr);
+  Canvas canvas(40, 20);
+  sf_face_string(face, &canvas.s, u"A", 0, 10, 5);
+  EXPECT_EQ(canvas.Drawn(), (rect_t{0, 0, 0, 0}));
+  ASSERT_NE(face->glyphs[u'A'], nullptr);
+  EXPECT_EQ(face->glyphs[u'A']->advance_x, 9);
+  sf_face_release(&face);
+}
+
 TEST(Face, GlyphMetricsFollowFreeType) {
   // Offsets and advances as FreeType renders these glyphs; top counts from the line box's top
   // (ascent 15 pixels for DejaVu Sans at 12 points, 10 for the bitmap font).
