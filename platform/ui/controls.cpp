@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QResizeEvent>
 #include <QWidget>
 
 #include "dispatcher.h"
@@ -108,6 +107,7 @@ TControl::TControl(TControl* parent, QWidget* widget)
   if (parent_) {
     widget_->setParent(parent_->ClientWidget());
     widget_->setVisible(true);  // shown with its parent
+    if (parent_->children_.empty()) parent_->anchoredFor_ = parent_->widget_->size();
     parent_->children_.push_back(this);
   }
   Watch(widget_);
@@ -140,6 +140,33 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 void TControl::ApplyBounds(int left, int top, int width, int height) {
   widget_->setGeometry(left, top, width, height);
+  FollowSize();
+}
+
+void TControl::FollowSize() {
+  const QSize size = widget_->size();
+  const int dx = size.width() - anchoredFor_.width();
+  const int dy = size.height() - anchoredFor_.height();
+  if (dx == 0 && dy == 0) return;
+  anchoredFor_ = size;
+  for (TControl* c : children_) {
+    if (c->align_ != alNone) continue;
+    QRect r = c->widget_->geometry();
+    if (c->anchors_ & akRight) {
+      if (c->anchors_ & akLeft)
+        r.setWidth(r.width() + dx);
+      else
+        r.translate(dx, 0);
+    }
+    if (c->anchors_ & akBottom) {
+      if (c->anchors_ & akTop)
+        r.setHeight(r.height() + dy);
+      else
+        r.translate(0, dy);
+    }
+    if (r != c->widget_->geometry()) c->ApplyBounds(r.x(), r.y(), r.width(), r.height());
+  }
+  Realign();
 }
 
 void TControl::SetAlign(TAlign align) {
@@ -239,34 +266,11 @@ bool TControl::Filter(QObject* target, QEvent* event) {
 
 bool TControl::HandleEvent(QObject* target, QEvent* event) {
   switch (event->type()) {
-    case QEvent::Resize: {
+    case QEvent::Resize:
       if (target != ClientWidget()) return false;
-      auto* resize = static_cast<QResizeEvent*>(event);
-      QSize old = resize->oldSize();
-      if (old.isValid()) {
-        int dx = resize->size().width() - old.width();
-        int dy = resize->size().height() - old.height();
-        for (TControl* c : children_) {
-          if (c->align_ != alNone) continue;
-          QRect r = c->widget_->geometry();
-          if (c->anchors_ & akRight) {
-            if (c->anchors_ & akLeft)
-              r.setWidth(r.width() + dx);
-            else
-              r.translate(dx, 0);
-          }
-          if (c->anchors_ & akBottom) {
-            if (c->anchors_ & akTop)
-              r.setHeight(r.height() + dy);
-            else
-              r.translate(0, dy);
-          }
-          if (r != c->widget_->geometry()) c->ApplyBounds(r.x(), r.y(), r.width(), r.height());
-        }
-      }
+      FollowSize();
       Realign();
       return false;
-    }
     case QEvent::KeyPress:
       return HandleKey(target, static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonPress: {

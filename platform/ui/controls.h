@@ -12,6 +12,8 @@
 // widget's signals (with Context()) to Fire for its own events.
 #pragma once
 
+#include <QSize>
+
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -200,6 +202,9 @@ class TControl : public TComponent {
   // handles keys, mouse presses, double clicks and the alignment of children.
   virtual bool HandleEvent(QObject* target, QEvent* event);
   virtual void ApplyBounds(int left, int top, int width, int height);
+  // Moves and sizes the anchored children by how much the control's size changed since they
+  // last followed it, then realigns; every ApplyBounds ends with it.
+  void FollowSize();
   // Routes the events of another object (a scroll area's viewport) to HandleEvent.
   void Watch(QObject* object);
   // The context of the control's signal connections (QObject::connect(sender, signal,
@@ -218,6 +223,9 @@ class TControl : public TComponent {
   std::vector<TControl*> children_;
   TAlign align_ = alNone;
   TAnchors anchors_ = akLeft | akTop;
+  // The size that the anchored children's bounds were last placed for: a hidden widget gets no
+  // resize events, so anchors follow our own sizing, not Qt's events.
+  QSize anchoredFor_;
   rtl::AnsiString hint_;
   bool showHint_ = false;
   TCursor cursor_ = crDefault;

@@ -88,6 +88,7 @@ void TForm::ApplyBounds(int left, int top, int width, int height) {
   } else {
     w->setFixedSize(width, height);
   }
+  FollowSize();
 }
 
 void TForm::Centre() {

@@ -143,6 +143,35 @@ TEST_F(MediaTest, SoundPlaysWithTheBarFollowingAndNextStopsIt) {
   EXPECT_EQ(Area(), kSound);
 }
 
+// The first question's media is set up before the window shows, the others while it shows.
+TEST_F(MediaTest, TheHtmlViewStaysInsideItsFrameWhateverTheQuestionBeforeShowed) {
+  CopyFixture("tone.wav", "Звук.wav");
+  WritePicture("Рисунок.png", 40, 30);
+  const std::vector<std::string_view> media = {"Звук.wav",    "", "Звук.wav", "Звук.wav", "",
+                                               "Рисунок.png", ""};
+  std::string ini = "[Questions]\nHTML=1\n";
+  for (std::size_t i = 0; i < media.size(); ++i) ini += Question(int(i) + 1, media[i]);
+  OpenAndStart(ini);
+  TForm3& run = form3();
+  ASSERT_TRUE(run.VoprosHTML->Visible());
+  for (std::size_t i = 0; i < media.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "question " << i + 1 << " " << media[i]);
+    if (!media[i].empty() && run.play->Visible()) {
+      run.play->Click();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return run.media->Position > 100; }, kPlayBoundMs));
+    }
+    // The question's frame fills the strip beside the media area, and the view keeps the
+    // same margin inside it on the left and on the right.
+    const int strip =
+        run.ImagePanel->Visible() ? run.ImagePanel->Left() : run.QuestionPanel->Width();
+    EXPECT_EQ(run.QuestionGroup->Left() + run.QuestionGroup->Width(), strip);
+    const QRect view = run.VoprosHTML->Widget()->geometry();
+    EXPECT_GT(view.left(), 0);
+    EXPECT_EQ(run.QuestionGroup->Width() - 1 - view.right(), view.left());
+    if (i + 1 < media.size()) AnswerAndGoOn();
+  }
+}
+
 TEST_F(MediaTest, BothEndsOfTheRunStopTheSound) {
   for (const bool timeOut : {false, true}) {
     SCOPED_TRACE(timeOut ? "time-out end" : "normal end");
