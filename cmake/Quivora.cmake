@@ -25,7 +25,9 @@ endif()
 # ours only on whole stacks, which the fast unwinder cuts short inside the system libraries. And
 # it runs alone: on a loaded machine, Qt's GStreamer backend now and then deadlocks as it opens a
 # file (the seek it sends while starting the pipeline meets the streaming thread adding its
-# pads), which a test sees as a time-out.
+# pads), which a test sees as a time-out. A gui media program runs a second time, as <name>_x11
+# labelled x11, on the xcb platform of a virtual X server, where video takes the paths that a
+# desktop with OpenGL gives it.
 function(quivora_test)
   cmake_parse_arguments(T "MEDIA" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -55,6 +57,13 @@ function(quivora_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
                                             ENVIRONMENT "${T_ENVIRONMENT}" RUN_SERIAL ${T_MEDIA})
+  if(T_MEDIA AND "gui" IN_LIST T_LABELS)
+    add_test(NAME ${T_NAME}_x11
+             COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${T_NAME}>)
+    list(TRANSFORM T_ENVIRONMENT REPLACE "^QT_QPA_PLATFORM=offscreen$" "QT_QPA_PLATFORM=xcb")
+    set_tests_properties(${T_NAME}_x11 PROPERTIES LABELS x11 TIMEOUT ${T_TIMEOUT}
+                                                  ENVIRONMENT "${T_ENVIRONMENT}" RUN_SERIAL ON)
+  endif()
 endfunction()
 
 # quivora_fuzz(NAME <name> SOURCES <files...> LIBS <libs...>)

@@ -2,8 +2,9 @@
 // without a sound card its automatic sink falls back to a fake one, which keeps real time.
 #include "ui/mediaplayer.h"
 
+#include <QImage>
 #include <QTest>
-#include <QVideoWidget>
+#include <QWidget>
 
 #include <sys/stat.h>
 
@@ -67,24 +68,41 @@ TEST_F(MediaPlayerTest, SeekLeavesThePlayerStoppedThereAndPlayGoesOnFromIt) {
   EXPECT_EQ(player_.Position, stoppedAt);
 }
 
+// The display given before the file is opened, or after it as the testing window does.
 TEST_F(MediaPlayerTest, VideoIsShownInItsDisplayAndCountsFromZero) {
-  TPanel* panel = form_.Add<TPanel>();
-  panel->SetBounds(0, 0, 200, 150);
-  player_.Display = panel;
-  player_.DisplayRect = TRect{0, 0, 200, 150};
-  player_.FileName = kData + "clip.mpg";  // 25 frames at 25 per second
-  player_.Open();
-  EXPECT_GT(player_.Length, 800);
-  EXPECT_LE(player_.Length, 1000);
-  EXPECT_EQ(player_.Position, 0);
+  for (const bool displayFirst : {true, false}) {
+    SCOPED_TRACE(displayFirst ? "display before opening" : "display after opening");
+    TPanel* panel = form_.Add<TPanel>();
+    panel->SetBounds(0, 0, 240, 180);
+    player_.FileName = kData + "clip.mpg";  // 25 frames at 25 per second
+    if (displayFirst) player_.Display = panel;
+    player_.DisplayRect = TRect{20, 10, 220, 160};
+    player_.Open();
+    if (!displayFirst) player_.Display = panel;
+    EXPECT_GT(player_.Length, 800);
+    EXPECT_LE(player_.Length, 1000);
+    EXPECT_EQ(player_.Position, 0);
 
-  auto* video = panel->Widget()->findChild<QVideoWidget*>();
-  ASSERT_NE(video, nullptr);
-  EXPECT_FALSE(video->isVisible());
-  ASSERT_TRUE(PlayToEnd());
-  EXPECT_TRUE(video->isVisible());
-  EXPECT_EQ(video->geometry(), QRect(0, 0, 200, 150));
-  EXPECT_EQ(player_.Position, player_.Length());
+    QWidget* host = panel->Widget();
+    const QPoint middle(120, 85);
+    EXPECT_EQ(host->childAt(middle), nullptr);  // hidden until played
+    ASSERT_TRUE(PlayToEnd());
+    EXPECT_EQ(player_.Position, player_.Length());
+    QWidget* video = host->childAt(middle);
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->geometry(), QRect(20, 10, 200, 150));
+    // The clip's last picture, a white ball on black, stays in the display rectangle.
+    const QImage shown = host->grab().toImage();
+    int lit = 0;
+    for (int y = 10; y < 160; ++y)
+      for (int x = 20; x < 220; ++x) lit += qGray(shown.pixel(x, y)) > 64;
+    EXPECT_GT(lit, 1000);
+
+    // Closing takes the video away.
+    player_.Close();
+    EXPECT_EQ(host->childAt(middle), nullptr);
+    player_.Display = nullptr;
+  }
 }
 
 TEST_F(MediaPlayerTest, WhatCannotBePlayedFailsAndLeavesNothingOpen) {

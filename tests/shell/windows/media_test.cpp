@@ -208,6 +208,17 @@ TEST_F(MediaTest, PlaybackToTheEndBringsBackPlayWithTheBarAtZero) {
   EXPECT_EQ(run.media->Position, 0);
 }
 
+TEST_F(MediaTest, VideoPlaysInItsPanelWithTheBarFollowingToItsEnd) {
+  CopyFixture("clip.mpg", "Фильм.mpg");
+  StartWith({"Фильм.mpg"});
+  TForm3& run = form3();
+  run.play->Click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return run.Track->Position > 400; }, kPlayBoundMs));
+  EXPECT_TRUE(ui::testing::SaveScreenshot(run, QUIVORA_BINARY_DIR "/media_video.png"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Playing(); }, kPlayBoundMs));
+  EXPECT_TRUE(run.play->Visible());
+}
+
 TEST_F(MediaTest, PauseKeepsThePlaceAndStopRewinds) {
   CopyFixture("tone.wav", "Звук.wav");
   StartWith({"Звук.wav"});
