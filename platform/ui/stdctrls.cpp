@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTimer>
@@ -567,6 +569,17 @@ TGroupBox::TGroupBox(TControl* parent)
 
 rtl::AnsiString TGroupBox::GetCaption() const { return FromQString(box_->title()); }
 void TGroupBox::SetCaption(const rtl::AnsiString& caption) { box_->setTitle(ToQString(caption)); }
+
+bool TGroupBox::CaptionFits() const {
+  QStyleOptionGroupBox option;
+  option.initFrom(box_);
+  option.text = box_->title();
+  option.textAlignment = box_->alignment();
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  const QRect title =
+      box_->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box_);
+  return title.right() < box_->width();
+}
 
 // ---- TPanel ----
 

@@ -272,6 +272,9 @@ class TGroupBox : public TControl {
   void SetCaption(const rtl::AnsiString& caption);
   Property<&TGroupBox::GetCaption, &TGroupBox::SetCaption> Caption{this};
 
+  // Whether the caption shows whole within the box's width.
+  bool CaptionFits() const;
+
  private:
   QGroupBox* box_;
 };

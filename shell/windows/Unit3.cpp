@@ -34,10 +34,14 @@ ui::TPanel* PlainPanel(ui::TControl* parent, ui::TAlign align, int height = 0) {
   return panel;
 }
 
+// Made at the window's smallest width. The fonts that stand in for Tahoma here are wider: a
+// caption that would run past its group takes a smaller size, so that it is read whole.
 ui::TGroupBox* AnswerGroup(ui::TControl* area, const rtl::AnsiString& caption) {
   auto* group = area->Add<ui::TGroupBox>();
   group->Caption = caption;
   group->Align = ui::alClient;
+  while (!group->CaptionFits() && group->Font->Size() > 6)
+    group->Font->Size = group->Font->Size() - 1;
   group->Hide();
   return group;
 }

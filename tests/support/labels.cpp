@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -47,6 +50,22 @@ std::string NarrowLabels() {
                    QString::number(label->width()) + ", room " + QString::number(room) + " < " +
                    QString::number(needed) + ")\n")
                       .toStdString();
+    }
+    for (QGroupBox* group : window->findChildren<QGroupBox*>()) {
+      if (group->isHidden() || group->title().isEmpty()) continue;
+      // Where the style draws the title.
+      QStyleOptionGroupBox option;
+      option.initFrom(group);
+      option.text = group->title();
+      option.textAlignment = group->alignment();
+      option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+      const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                         QStyle::SC_GroupBoxLabel, group);
+      if (title.right() >= group->width())
+        narrow +=
+            (window->windowTitle() + ": " + group->title() + " (group width " +
+             QString::number(group->width()) + " < " + QString::number(title.right() + 1) + ")\n")
+                .toStdString();
     }
   }
   return narrow;

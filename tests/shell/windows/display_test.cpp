@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "rtl/clock.h"
+#include "support/labels.h"
 #include "support/run_fixture.h"
 #include "support/screenshot.h"
 #include "windows/Unit1.h"
@@ -66,6 +67,7 @@ TEST_F(DisplayTest, EachAnswerTypeShowsItsPanelFilled) {
     if (type > 0) run.ShowNextQuestion();
     EXPECT_EQ(ShownPanel(), run.AnswerPanels()[type]);
     EXPECT_EQ(state().AnswerType, type);
+    EXPECT_EQ(ui::testing::NarrowLabels(), "");  // the panel's caption among them
     switch (type) {
       case 0:
         EXPECT_EQ(Utf8Lines(*run.Varianty->Items), (Lines{"альфа", "бета", "гамма"}));
