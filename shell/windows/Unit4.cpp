@@ -1,5 +1,7 @@
 #include "windows/Unit4.h"
 
+#include <algorithm>
+
 #include "formats/protocol_files.h"
 #include "formats/protocol_lines.h"
 #include "formats/statement.h"
@@ -65,6 +67,8 @@ void PutLineOf(rtl::TStrings& lines, int question, const rtl::AnsiString& text) 
     }
   lines.AddObject(text, question);
 }
+
+constexpr int kChartGap = 8;  // between the grade page's texts and its chart
 
 ui::TLabel* GradeLabel(ui::TPanel* panel, const AnsiString& caption, int top) {
   auto* label = panel->Add<ui::TLabel>();
@@ -227,6 +231,7 @@ void TForm4::ShowRunEnd(const RunEndView& view) {
   if (Report->Items->Count() > 0)
     Report->Items->Put(0, Report->Items->Get(0) + protocol::EndMomentSuffix(view.moment));
   Show();
+  MakeRoomBesideChart();
 }
 
 void TForm4::ShowPsyResult(const AnsiString& text) {
@@ -253,9 +258,17 @@ void TForm4::FillGradePage(const RunEndView& view) {
   Label2->Caption = "Оценка за тест = "_a + view.grade;
   FillPie(view.percent);
   Label3->Caption = "Баллы в процентах = "_a + rtl::IntToStr(view.percent) + " %";
-  // A heading wider than the room left of the chart widens the window.
-  if (view.kind == run::EndKind::Normal && ocenka->Left() <= Label1->Width()) {
-    Width = Width() + Label1->Width() - ocenka->Left();
+}
+
+// Every text of the page stays whole left of the chart, a long name or threshold line as well
+// as the heading, and at either end: the window widens by what the widest one lacks. Measured
+// once shown, when the page has its place in the window.
+void TForm4::MakeRoomBesideChart() {
+  int needed = 0;
+  for (const ui::TLabel* label : {Label1, Label2, fio, group, Label3, porog, res})
+    needed = std::max(needed, label->Left() + label->Width() + kChartGap);
+  if (ocenka->Left() < needed) {
+    Width = Width() + needed - ocenka->Left();
     Constraints->MinWidth = Width();
   }
 }

@@ -123,6 +123,7 @@ class TForm4 : public ui::TForm {
   void ShowPsyResult(const rtl::AnsiString& text);
   void ShowScaleReport(const rtl::TStringList& scales);
   void FillGradePage(const RunEndView& view);
+  void MakeRoomBesideChart();
   // A red slice of 100 for 0 percent, else a green slice of the percent and a red one of the
   // rest.
   void FillPie(int percent);

@@ -1,5 +1,6 @@
 // The end of a run through the real windows: the protocol window's labels, pie and lines, the
 // automatic save, the statement and the manual save, and the end's single moment.
+#include <QRect>
 #include <QTest>
 
 #include <clocale>
@@ -10,6 +11,7 @@
 #include "formats/protocol_files.h"
 #include "rtl/clock.h"
 #include "rtl/files.h"
+#include "support/labels.h"
 #include "support/run_fixture.h"
 #include "support/screenshot.h"
 #include "windows/Unit1.h"
@@ -100,6 +102,42 @@ TEST_F(ProtocolWindowTest, TheLastAnswerShowsTheGradePageAndTheLinesAndSavesThem
   form3().Back->Click();
   EXPECT_EQ(Utf8Lines(*form4().Report->Items), kGradedLines);
   EXPECT_EQ(form4().vsource.Count(), 11);
+}
+
+// A name as long as the longest of a class and a threshold in points: every text of the grade
+// page is read whole beside the chart, at either end of the run.
+TEST_F(ProtocolWindowTest, LongTextsOfTheGradePageStayWholeBesideTheChart) {
+  const std::string name = "Константинопольская-Водопьянова Александра-Виктория Олеговна";
+  for (const bool timeOut : {false, true}) {
+    SCOPED_TRACE(timeOut ? "time-out end" : "normal end");
+    std::string ini = GradedTest(timeOut ? "GeneralTime=da\nTime=1\n" : "");
+    const std::string percent = "Zachet=80\nZachetOptions=procent";
+    ini.replace(ini.find(percent), percent.size(), "ZachetBalls=4\nZachetOptions=balls");
+    OpenAndStart(ini, name);
+    if (timeOut) {
+      for (int tick = 0; tick < 61 && !state().RunFinished; ++tick) form3().Timer->Tick();
+    } else {
+      AnswerFirstOptions();
+    }
+    ASSERT_TRUE(form4().Visible());
+    ui::Application->ProcessMessages();
+    EXPECT_EQ(Caption(*form4().fio), "Ф.И.О = " + name);
+    EXPECT_EQ(Caption(*form4().porog), "ПОРОГ ДЛЯ ЗАЧЁТА = 4 (значение в баллах)");
+    const ui::TControl& chart = *form4().ocenka;
+    const QRect pie(chart.Left(), chart.Top(), chart.Width(), chart.Height());
+    EXPECT_LE(pie.right(), form4().Panel2->Width() - 1);
+    for (const ui::TLabel* label : {form4().Label1, form4().Label2, form4().fio, form4().group,
+                                    form4().Label3, form4().porog, form4().res}) {
+      const QRect text(label->Left(), label->Top(), label->Width(), label->Height());
+      EXPECT_FALSE(text.intersects(pie)) << Caption(*label);
+    }
+    EXPECT_EQ(ui::testing::NarrowLabels(), "");
+    EXPECT_TRUE(ui::testing::SaveScreenshot(form4(), QUIVORA_BINARY_DIR "/grade_page_long_name" +
+                                                         std::string(timeOut ? "_timeout" : "") +
+                                                         ".png"));
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(ProtocolWindowTest, TheStatementAndTheManualSaveWriteTheChosenFiles) {
