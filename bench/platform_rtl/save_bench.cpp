@@ -51,10 +51,10 @@ int main(int argc, char** argv) {
   std::string pattern = (fs::temp_directory_path() / "save-bench-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return 1;
   bench_dir = pattern;
-  const int result = bench::RunAndPrintRatios(
-      argc, argv,
-      {{"save into a folder of 10,000 files", "SaveIntoAFullFolder", "SaveIntoAnEmptyFolder",
-        "an empty folder", 1.5}});
+  const int result =
+      bench::RunAndPrintRatios(argc, argv,
+                               {{"save into a folder of 10,000 files", "SaveIntoAFullFolder",
+                                 "SaveIntoAnEmptyFolder", "an empty folder", 1.5}});
   fs::remove_all(bench_dir);
   return result;
 }

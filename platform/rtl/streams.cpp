@@ -129,8 +129,8 @@ TFileStream::TFileStream(const DiskPath& path, FileMode mode) : fileName_(FromUt
   }
   if (fd_ >= 0) openedSize_ = st.st_size;
   if (fd_ < 0)
-    throw EFOpenError(
-        FileErrorMessage(mode == FileMode::Create ? "создать файл"_a : "открыть файл"_a, fileName_));
+    throw EFOpenError(FileErrorMessage(
+        mode == FileMode::Create ? "создать файл"_a : "открыть файл"_a, fileName_));
 }
 
 TFileStream::~TFileStream() { ::close(fd_); }
