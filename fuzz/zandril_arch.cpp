@@ -1,5 +1,6 @@
-// Arbitrary bytes as a record archive file: loading, walking every level and fetching every
-// record must hold, and an archive that stores must load back as the same records.
+// Arbitrary bytes as a record archive file: loading must give the records a plain reader gets,
+// walking every level and fetching every record must hold, and an archive that stores must load
+// back as the same records.
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "zandril.h"
 
@@ -46,6 +48,56 @@ bool SameRecords(const arch_t* a, const arch_t* b) {
   return true;
 }
 
+struct Plain {
+  int32_t type;
+  std::string name;
+  uint32_t size, offset;
+};
+
+// The archive's entries as a plain reader takes them, one sz8_read and one fread at a time:
+// whether the whole file reads without a failure, and the records up to the end or the failure.
+bool ReadPlainly(const std::string& path, std::vector<Plain>* records) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) std::abort();
+  bool read = true;
+  for (;;) {
+    char key[64];
+    const int32_t length = sz8_read(f, key);
+    if (length == 0) break;
+    if (length < 3 || key[0] != '[' || key[length - 1] != ']') {
+      read = false;
+      break;
+    }
+    const char mark = key[length - 2];
+    Plain r{mark == ':' ? ARCH_OPENER : mark == '.' ? ARCH_CLOSER : ARCH_DATA, "", 0, 0};
+    r.name.assign(key + 1, static_cast<size_t>(length - (r.type == ARCH_DATA ? 2 : 3)));
+    if (r.type != ARCH_CLOSER) {
+      uint8_t size[4];
+      if (std::fread(size, 1, 4, f) != 4) {
+        read = false;
+        break;
+      }
+      r.size = size[0] | size[1] << 8 | size[2] << 16 | static_cast<uint32_t>(size[3]) << 24;
+      r.offset = static_cast<uint32_t>(std::ftell(f));
+      std::fseek(f, static_cast<long>(r.size), SEEK_CUR);
+    }
+    records->push_back(r);
+  }
+  std::fclose(f);
+  return read;
+}
+
+bool SameAsPlain(const arch_t* a, const std::vector<Plain>& plain) {
+  if (a->records->count != static_cast<int32_t>(plain.size())) return false;
+  for (int32_t i = 0; i < a->records->count; ++i) {
+    const arch_record_t& r = Records(a)[i];
+    const Plain& p = plain[static_cast<size_t>(i)];
+    if (r.type != p.type || r.name != p.name || r.size != p.size || r.offset != p.offset || r.data)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -61,6 +113,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) return 0;
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
+
+  // The loader reads the file in its own blocks, with quick ways for the usual entries; it must
+  // give what the plain reader gives, records read before a failure included.
+  std::vector<Plain> plain;
+  const bool read = ReadPlainly(in, &plain);
+  arch_t* loaded = nullptr;
+  if (!arch_create(&loaded)) std::abort();
+  if (arch_load(loaded, in.c_str()) != (read ? 1 : 0) || !SameAsPlain(loaded, plain)) std::abort();
+  arch_release(&loaded);
 
   arch_t* a = nullptr;
   if (arch_ff(&a, in.c_str())) {

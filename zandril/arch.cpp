@@ -190,87 +190,122 @@ constexpr std::array<int8_t, 256> kTypeOfMark = [] {
   return types;
 }();
 
+// Writes a record field by field: the compiler clears the whole record with a slow string
+// store otherwise.
+template <bool kVectors>
+inline void PutRecord(arch_record_t* out, int32_t type, const uint8_t* key, size_t name_length,
+                      uint32_t size, uint32_t offset) {
+  out->type = type;
+  CopyName<kVectors>(out->name, reinterpret_cast<const char*>(key), name_length);
+  out->size = size;
+  out->offset = offset;
+  out->data = nullptr;
+}
+
+// Appends the records of the usual entries from block + *at on, while each lies before
+// whole_end (kLook bytes of the block at it, and offsets within 32 bits) and the array has room:
+// the next record, with *at on the first entry left to the careful reader (a key longer than 15
+// characters, anything unusual, the end of the room). origin is the file position of the block's
+// first byte.
+template <bool kVectors>
+arch_record_t* PutUsualEntries(const uint8_t* block, size_t* at, size_t whole_end, uint32_t origin,
+                               arch_record_t* out, const arch_record_t* room_end) {
+  // A pointer, not an index, so that the size's address takes no addition: from one key to the
+  // next is a chain of loads, and nothing else in the loop is as slow.
+  const uint8_t* key = block + *at;
+  const uint8_t* const last = block + whole_end;
+  while (key < last && out != room_end) {
+    // The size after the key is read at a place that branches predict, so the next entry can be
+    // started before the bytes of this one arrive.
+    size_t span = 8;
+    if (key[7] != 0) {
+      if (key[15] != 0) break;
+      span = 16;
+    }
+    const size_t length = zandril::FirstZero<kVectors>(key);
+    if (length < 3 || key[0] != '[' || key[length - 1] != ']') break;
+    const int32_t type = kTypeOfMark[key[length - 2]];
+    uint32_t size = 0, offset = 0;
+    size_t head = span;
+    if (type != ARCH_CLOSER) {
+      size = LittleEndian(key + span);
+      head += 4;
+      offset = origin + static_cast<uint32_t>(key - block + head);
+    }
+    PutRecord<kVectors>(out, type, key, length - (type == ARCH_DATA ? 2 : 3), size, offset);
+    ++out;
+    const size_t entry = head + size;
+    if (entry >= static_cast<size_t>(last - key)) {
+      *at = static_cast<size_t>(key - block) + entry;
+      return out;
+    }
+    key += entry;
+  }
+  *at = static_cast<size_t>(key - block);
+  return out;
+}
+
 // Appends the file's entries to records up to the end of the archive: null, or the message of
-// the failure. The entries of a block are taken in a loop of their own, with the next record,
-// the end of the array's room and the position in locals: stores into the names could reach
-// the fields of the array and of the reader for all the compiler knows. What is rare (the end of
-// a block, growing the array, a failure) leaves the loop.
+// the failure. The next record and the end of the array's room are kept in locals: stores into
+// the names could reach the fields of the array and of the reader for all the compiler knows.
+// The usual entries go the quick way; this reads the rest, such as an entry near the end of the
+// file, with every check.
 template <bool kVectors>
 const char* ReadEntries(BlockReader& reader, vect_t* records, uint64_t file_size) {
   const auto first_record = [&] { return reinterpret_cast<arch_record_t*>(records->data); };
   arch_record_t* out = first_record() + records->count;
   arch_record_t* room_end = first_record() + records->capacity;
+  const auto finish = [&](const char* result) {
+    records->count = static_cast<int32_t>(out - first_record());
+    return result;
+  };
   for (;;) {
     size_t available = 0;
-    const uint8_t* const first = reader.Peek(kLook, &available);
-    const uint8_t* const end = first + available;
-    // Keys are parsed in the block while kLook bytes are left in it, or to its end in the last.
-    const uint8_t* const stop = reader.Ended() ? end : end - kLook;
+    const uint8_t* const block = reader.Peek(kLook, &available);
     const uint64_t start = reader.Position();
-    // Whether an offset within this block could pass 32 bits.
-    const bool near_limit = start + available + kLook > UINT32_MAX;
-    // The file position of a byte of the block, less its address (modulo 2^64).
-    const uint64_t origin = start - reinterpret_cast<uintptr_t>(first);
-    const uint8_t* bytes = first;
-    uint64_t entry = 0;  // the bytes from the last key to the next
+    // Keys are parsed while kLook bytes are left in the block, or to its end in the last.
+    const size_t parse_end = reader.Ended() ? available + 1 : available - kLook + 1;
+    const size_t whole_end =
+        available < kLook || start + available + kLook > UINT32_MAX ? 0 : available - kLook + 1;
+    size_t at = 0;
     for (;;) {
-      if (bytes > stop) [[unlikely]] {
-        entry = 0;
-        break;
-      }
-      // The key and the size after it come from one look at the block.
+      out = PutUsualEntries<kVectors>(block, &at, whole_end, static_cast<uint32_t>(start), out,
+                                      room_end);
+      if (at >= parse_end) break;
+      const uint8_t* const key = block + at;
+      const size_t left = available - at;
       size_t span = 0;
-      const auto left = static_cast<size_t>(end - bytes);
-      const int32_t length = zandril::ParseSz8<kVectors>(bytes, left, nullptr, &span);
-      if (length == 0) [[unlikely]] {
-        records->count = static_cast<int32_t>(out - first_record());
-        return nullptr;
-      }
-      const char* key = reinterpret_cast<const char*>(bytes);
-      if (length < 3 || key[0] != '[' || key[length - 1] != ']') [[unlikely]] {
-        records->count = static_cast<int32_t>(out - first_record());
-        return "";
-      }
-      const int32_t type = kTypeOfMark[static_cast<uint8_t>(key[length - 2])];
+      const int32_t length = zandril::ParseSz8<kVectors>(key, left, nullptr, &span);
+      if (length < 3 || key[0] != '[' || key[length - 1] != ']')
+        return finish(length == 0 ? nullptr : "");
+      const int32_t type = kTypeOfMark[key[length - 2]];
       uint32_t size = 0, offset = 0;
-      entry = span;
+      size_t head = span;
       if (type != ARCH_CLOSER) {
-        const uint64_t position = origin + reinterpret_cast<uintptr_t>(bytes);
-        const char* failure = left < span + 4 ? "fread"
-                              // Offsets are 32 bits wide; content further in cannot be addressed.
-                              : near_limit && position + span + 4 > UINT32_MAX ? "file too large"
-                                                                               : nullptr;
-        if (failure) [[unlikely]] {
-          records->count = static_cast<int32_t>(out - first_record());
-          return failure;
-        }
-        size = LittleEndian(bytes + span);
-        offset = static_cast<uint32_t>(position + span + 4);
-        entry += 4 + uint64_t{size};
+        if (left < span + 4) return finish("fread");
+        // Offsets are 32 bits wide; content further in cannot be addressed.
+        if (start + at + span + 4 > UINT32_MAX) return finish("file too large");
+        size = LittleEndian(key + span);
+        head += 4;
+        offset = static_cast<uint32_t>(start + at + head);
       }
       // Records are written in place past the count.
-      if (out == room_end) [[unlikely]] {
+      if (out == room_end) {
         const int32_t count = static_cast<int32_t>(out - first_record());
         records->count = count;
-        const uint64_t position = origin + reinterpret_cast<uintptr_t>(bytes);
         if (count == INT32_MAX ||
-            !vect_size(records, static_cast<int32_t>(Room(count, position, file_size))))
+            !vect_size(records, static_cast<int32_t>(Room(count, start + at, file_size))))
           return "";
         records->count = count;
         out = first_record() + count;
         room_end = first_record() + records->capacity;
       }
-      // Field by field: the compiler clears the whole record with a slow string store otherwise.
-      out->type = type;
-      CopyName<kVectors>(out->name, key, static_cast<size_t>(length - (type == ARCH_DATA ? 2 : 3)));
-      out->size = size;
-      out->offset = offset;
-      out->data = nullptr;
+      PutRecord<kVectors>(out, type, key, static_cast<size_t>(length - (type == ARCH_DATA ? 2 : 3)),
+                          size, offset);
       ++out;
-      if (entry > left) break;
-      bytes += entry;
+      at += head + size;
     }
-    reader.Skip(static_cast<uint64_t>(bytes - first) + entry);
+    reader.Skip(at);
   }
 }
 

@@ -208,6 +208,63 @@ TEST_F(Arch, LoadOfManyRecordsGivesEveryFieldOfEach) {
   }
 }
 
+// Unusual entries in the middle of a long file, where the loader reads most entries the quick
+// way, give what they give alone: the records before them, their own, and the rest when the
+// archive goes on.
+TEST_F(Arch, UnusualEntriesAmongManyReadAsTheyDoAlone) {
+  const std::string error_lines = "arch.cpp:N:\t\tarch_load: \narch.cpp:N:\tarch_load.\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int result;
+    std::string records;  // of the case's own bytes
+    bool goes_on;         // whether the entries after the case's bytes are read
+  } cases[] = {
+      {"key of 7 characters", Data("abcde", "x"), 1, "0 abcde 1\n", true},
+      {"key of 8 characters", Data("abcdef", ""), 1, "0 abcdef 0\n", true},
+      {"key of 15 characters", Data(std::string(13, 'n'), "xy"), 1,
+       "0 " + std::string(13, 'n') + " 2\n", true},
+      {"key of 16 characters", Data(std::string(14, 'n'), "xy"), 1,
+       "0 " + std::string(14, 'n') + " 2\n", true},
+      {"name of 17 characters", Opener(std::string(17, 'g')) + Closer(std::string(17, 'g')), 1,
+       "1 " + std::string(17, 'g') + " 0\n-1 " + std::string(17, 'g') + " 0\n", true},
+      {"longest key", Data(std::string(53, 'n'), "z"), 1, "0 " + std::string(53, 'n') + " 1\n",
+       true},
+      {"group with content", Opener("g", "hi") + Data("x", "12") + Closer("g"), 1,
+       "1 g 2\n0 x 2\n-1 g 0\n", true},
+      {"key ending inside an open block", "[ab]\0xyz12345\0\0\0"s + Size(1) + "q", 1, "0 ab 1\n",
+       true},
+      {"bytes after the terminator", "[ab]\0xy\0"s + Size(1) + "z", 1, "0 ab 1\n", true},
+      {"content larger than the rest", Data("a", "") + Sz8("[b]") + Size(1000000), 1,
+       "0 a 0\n0 b 1000000\n", false},
+      {"zero key", std::string(8, '\0'), 1, "", false},
+      {"key of 56 characters", Data(std::string(54, 'n'), "z"), 1, "", false},
+      {"key that never ends", std::string(200, 'k'), 1, "", false},
+      {"empty data key", Sz8("[]") + Size(0), 0, "", false},
+      {"key of two characters", Sz8("[a") + Size(0), 0, "", false},
+      {"key without brackets", Sz8("abc") + Size(0), 0, "", false},
+      {"key not closed", Sz8("[abcdefghij") + Size(0), 0, "", false},
+  };
+  std::string before, after, before_records, after_records;
+  for (int i = 0; i < 300; ++i) {
+    before += Data("p" + std::to_string(i), "xy");
+    before_records += "0 p" + std::to_string(i) + " 2\n";
+    after += Data("s" + std::to_string(i), "");
+    after_records += "0 s" + std::to_string(i) + " 0\n";
+  }
+  for (const Case& c : cases) {
+    arch_t* a = nullptr;
+    ASSERT_EQ(arch_create(&a), 1);
+    const std::string path = Write("in.arch", before + c.bytes + after);
+    int result = -1;
+    std::string lines = PrintedBy([&] { result = arch_load(a, path.c_str()); });
+    EXPECT_EQ(result, c.result) << c.what;
+    EXPECT_EQ(Records(a), before_records + c.records + (c.goes_on ? after_records : "")) << c.what;
+    EXPECT_EQ(lines, c.result ? "" : error_lines) << c.what;
+    arch_release(&a);
+  }
+}
+
 TEST_F(Arch, NameFieldHoldsOnlyTheNameWhateverFollowsItsEnd) {
   // Bytes after the key's terminator within its blocks do not reach the record.
   const std::string path =
