@@ -265,6 +265,31 @@ TEST_F(Arch, UnusualEntriesAmongManyReadAsTheyDoAlone) {
   }
 }
 
+// Offsets are 32 bits wide: in a sparse file whose small entries run past 4 GiB, every entry
+// whose content starts within reach is read, and the first one past it is a failure.
+TEST_F(Arch, EntriesPastThirtyTwoBitOffsetsAreRefused) {
+  constexpr uint64_t kRun = (uint64_t{1} << 32) - 1000;  // where the small entries start
+  const std::string first = Data("a", "").substr(0, 8) + Size(static_cast<uint32_t>(kRun - 12));
+  std::string run;
+  std::string expected = "0 a " + std::to_string(kRun - 12) + "\n";
+  for (int i = 0; i < 100; ++i) {
+    const uint64_t offset = kRun + run.size() + 12;
+    if (offset <= UINT32_MAX) expected += "0 e 0\n";
+    run += Data("e", "");
+  }
+  const std::string path = Write("sparse.arch", first);
+  {
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(kRun));
+    f << run;
+  }
+  int result = -1;
+  const std::string lines = PrintedBy([&] { result = arch_load(a_, path.c_str()); });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Records(a_), expected);
+  EXPECT_EQ(lines, "arch.cpp:N:\t\tarch_load: file too large\narch.cpp:N:\tarch_load.\n");
+}
+
 TEST_F(Arch, NameFieldHoldsOnlyTheNameWhateverFollowsItsEnd) {
   // Bytes after the key's terminator within its blocks do not reach the record.
   const std::string path =
