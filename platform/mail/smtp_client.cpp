@@ -25,11 +25,16 @@ struct CurlDeleter {
 template <class T>
 using CurlPtr = std::unique_ptr<T, CurlDeleter>;
 
+const AnsiString& OutOfMemory() {
+  static const AnsiString text = "не хватает памяти"_a;
+  return text;
+}
+
 class StringList {
  public:
   void Append(const std::string& line) {
     curl_slist* grown = curl_slist_append(head_.get(), line.c_str());
-    if (!grown) throw EMailError("out of memory");
+    if (!grown) throw EMailError(OutOfMemory());
     head_.release();
     head_.reset(grown);
   }
@@ -40,27 +45,87 @@ class StringList {
   CurlPtr<curl_slist> head_;
 };
 
+// The reason the taker reads, in Russian, for what the library reports; the server's reply
+// code follows when the library names one ("RCPT failed: 550").
+AnsiString ReasonOf(CURLcode code, std::string_view detail) {
+  AnsiString reason;
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      reason = "имя почтового сервера не найдено"_a;
+      break;
+    case CURLE_COULDNT_CONNECT:
+      reason = "почтовый сервер недоступен"_a;
+      break;
+    case CURLE_OPERATION_TIMEDOUT:
+      reason = "почтовый сервер не ответил вовремя"_a;
+      break;
+    case CURLE_LOGIN_DENIED:
+      reason = "почтовый сервер отклонил имя пользователя или пароль"_a;
+      break;
+    case CURLE_AUTH_ERROR:
+      reason = "почтовый сервер не принимает вход по паролю"_a;
+      break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+      reason = "сертификат почтового сервера не заверен доверенным центром системы"_a;
+      break;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_USE_SSL_FAILED:
+      reason = "не удалось установить защищённое соединение с почтовым сервером"_a;
+      break;
+    case CURLE_OUT_OF_MEMORY:
+      reason = OutOfMemory();
+      break;
+    case CURLE_WEIRD_SERVER_REPLY:
+      reason = "почтовый сервер ответил не по протоколу SMTP"_a;
+      break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+      if (detail.starts_with("RCPT"))
+        reason = "почтовый сервер не принял адрес получателя"_a;
+      else if (detail.starts_with("MAIL"))
+        reason = "почтовый сервер не принял адрес отправителя"_a;
+      else if (detail.starts_with("DATA") || detail.starts_with("Failed sending"))
+        reason = "почтовый сервер не принял письмо"_a;
+      else
+        reason = "соединение с почтовым сервером прервано"_a;
+      break;
+    default:
+      reason = "ошибка почтовой связи (код "_a + std::to_string(static_cast<int>(code)) + ")";
+      return reason;
+  }
+  const auto colon = detail.rfind(": ");
+  if (colon != std::string_view::npos) {
+    const std::string_view reply = detail.substr(colon + 2);
+    if (reply.size() == 3 &&
+        std::all_of(reply.begin(), reply.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      reason += " (ответ сервера "_a + AnsiString(reply) + ")";
+  }
+  return reason;
+}
+
 void StartCurl() {
   static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (started != CURLE_OK) throw EMailError(curl_easy_strerror(started));
+  if (started != CURLE_OK) throw EMailError(ReasonOf(started, {}));
 }
 
 void Check(CURLcode code) {
-  if (code != CURLE_OK) throw EMailError(curl_easy_strerror(code));
+  if (code != CURLE_OK) throw EMailError(ReasonOf(code, {}));
 }
 
-void Check(CURLUcode code, const char* what) {
-  if (code != CURLUE_OK) throw EMailError(AnsiString(what) + ": " + curl_url_strerror(code));
+void Check(CURLUcode code, const AnsiString& what) {
+  if (code != CURLUE_OK) throw EMailError(what);
 }
 
 // Envelope addresses go into SMTP commands as they are: printable ASCII without the signs
 // that would end or nest an address, so a test file cannot add commands of its own.
 void CheckAddress(const AnsiString& address) {
-  if (address.empty()) throw EMailError("empty mail address");
+  if (address.empty()) throw EMailError("не указан адрес электронной почты"_a);
   for (unsigned char c : address)
     if (c <= 0x20 || c >= 0x7F ||
         std::string_view("<>()[],;:\"\\").find(c) != std::string_view::npos)
-      throw EMailError("invalid mail address: " + address);
+      throw EMailError("неверный адрес электронной почты: "_a + address);
 }
 
 bool IsPlainAscii(std::string_view text) {
@@ -176,9 +241,9 @@ void Set(CURL* easy, CURLoption option, T value) {
 
 CurlPtr<curl_mime> BuildBody(CURL* easy, const TMailMessage& message) {
   CurlPtr<curl_mime> mime(curl_mime_init(easy));
-  if (!mime) throw EMailError("out of memory");
+  if (!mime) throw EMailError(OutOfMemory());
   curl_mimepart* text = curl_mime_addpart(mime.get());
-  if (!text) throw EMailError("out of memory");
+  if (!text) throw EMailError(OutOfMemory());
   const std::string body = rtl::ToUtf8(message.Body);
   Check(curl_mime_data(text, body.data(), body.size()));
   Check(curl_mime_type(text, "text/plain; charset=UTF-8"));
@@ -187,7 +252,7 @@ CurlPtr<curl_mime> BuildBody(CURL* easy, const TMailMessage& message) {
   if (message.Attachment) {
     const TAttachment& attachment = *message.Attachment;
     curl_mimepart* file = curl_mime_addpart(mime.get());
-    if (!file) throw EMailError("out of memory");
+    if (!file) throw EMailError(OutOfMemory());
     Check(curl_mime_data(file, attachment.Bytes.data(), attachment.Bytes.size()));
     const std::string type = "application/octet-stream; " + NameParameter(attachment.FileName);
     Check(curl_mime_type(file, type.c_str()));
@@ -202,33 +267,62 @@ CurlPtr<curl_mime> BuildBody(CURL* easy, const TMailMessage& message) {
 
 }  // namespace
 
-std::vector<AnsiString> ParseRecipients(std::string_view commaList) {
+AnsiString InvalidPortReason(std::string_view port) {
+  return "неверный порт почтового сервера: "_a + AnsiString(port);
+}
+
+std::vector<AnsiString> ParseRecipients(std::string_view list) {
   std::vector<AnsiString> recipients;
-  for (const AnsiString& piece : rtl::Split(commaList, ',')) {
-    AnsiString address = rtl::Trim(piece);
-    if (!address.empty()) recipients.push_back(address);
+  auto take = [&](std::string_view piece) {
+    AnsiString entry = rtl::Trim(AnsiString(piece));
+    // "Name <address>": the address alone goes on; anything else stays whole, so that the
+    // address check refuses what is malformed.
+    const auto open = entry.find('<');
+    if (open != AnsiString::npos && entry.back() == '>' &&
+        entry.find('<', open + 1) == AnsiString::npos)
+      entry = entry.substr(open + 1, entry.size() - open - 2);
+    if (!entry.empty()) recipients.push_back(entry);
+  };
+  // Separators inside a quoted name or an angle-bracketed address do not split.
+  bool quoted = false;
+  bool bracketed = false;
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const char c = list[i];
+    if (c == '"' && !bracketed)
+      quoted = !quoted;
+    else if (c == '<' && !quoted)
+      bracketed = true;
+    else if (c == '>' && !quoted)
+      bracketed = false;
+    else if ((c == ',' || c == ';') && !quoted && !bracketed) {
+      take(list.substr(begin, i - begin));
+      begin = i + 1;
+    }
   }
+  take(list.substr(begin));
   return recipients;
 }
 
 void TSmtpClient::Send(const TMailMessage& message) const {
   StartCurl();
-  if (Port < 1 || Port > 65535) throw EMailError("invalid port " + std::to_string(Port));
+  if (Port < 1 || Port > 65535) throw EMailError(InvalidPortReason(std::to_string(Port)));
   CheckAddress(message.FromAddress);
-  if (message.Recipients.empty()) throw EMailError("no recipients");
+  if (message.Recipients.empty()) throw EMailError("не указан ни один получатель"_a);
   for (const AnsiString& recipient : message.Recipients) CheckAddress(recipient);
 
   CurlPtr<CURL> easy(curl_easy_init());
-  if (!easy) throw EMailError("out of memory");
+  if (!easy) throw EMailError(OutOfMemory());
   CURL* e = easy.get();
 
   // The host goes through the URL parser as a host alone, so it cannot bring a path, a user
   // or another scheme.
   CurlPtr<CURLU> url(curl_url());
-  if (!url) throw EMailError("out of memory");
-  Check(curl_url_set(url.get(), CURLUPART_SCHEME, "smtp", 0), "scheme");
-  Check(curl_url_set(url.get(), CURLUPART_HOST, rtl::ToUtf8(Host).c_str(), 0), "invalid host");
-  Check(curl_url_set(url.get(), CURLUPART_PORT, std::to_string(Port).c_str(), 0), "port");
+  if (!url) throw EMailError(OutOfMemory());
+  const AnsiString badHost = "неверное имя почтового сервера: "_a + Host;
+  Check(curl_url_set(url.get(), CURLUPART_SCHEME, "smtp", 0), badHost);
+  Check(curl_url_set(url.get(), CURLUPART_HOST, rtl::ToUtf8(Host).c_str(), 0), badHost);
+  Check(curl_url_set(url.get(), CURLUPART_PORT, std::to_string(Port).c_str(), 0), badHost);
   Set(e, CURLOPT_CURLU, url.get());
   Set(e, CURLOPT_PROTOCOLS_STR, "smtp");
   Set(e, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
@@ -270,11 +364,7 @@ void TSmtpClient::Send(const TMailMessage& message) const {
   char reason[CURL_ERROR_SIZE] = {};
   Set(e, CURLOPT_ERRORBUFFER, reason);
   const CURLcode result = curl_easy_perform(e);
-  if (result != CURLE_OK) {
-    AnsiString text = curl_easy_strerror(result);
-    if (reason[0] != '\0') text += AnsiString(": ") + reason;
-    throw EMailError(text);
-  }
+  if (result != CURLE_OK) throw EMailError(ReasonOf(result, reason));
 }
 
 }  // namespace mail

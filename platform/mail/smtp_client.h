@@ -13,8 +13,8 @@
 
 namespace mail {
 
-// A send that did not go through. The message names the step and the server's or the
-// library's reason; it never holds the password.
+// A send that did not go through. The message is the reason in Russian, for the taker; it never
+// holds the password.
 class EMailError : public rtl::Exception {
   using Exception::Exception;
 };
@@ -34,8 +34,12 @@ struct TMailMessage {
   std::optional<TAttachment> Attachment;
 };
 
-// The addresses of a comma-separated list, each trimmed, empty ones dropped.
-std::vector<rtl::AnsiString> ParseRecipients(std::string_view commaList);
+// The addresses of a list separated by "," or ";", each trimmed, empty ones dropped; an entry
+// "Name <address>" gives its address.
+std::vector<rtl::AnsiString> ParseRecipients(std::string_view list);
+
+// The reason given for a port that is no number from 1 to 65535.
+rtl::AnsiString InvalidPortReason(std::string_view port);
 
 class TSmtpClient {
  public:

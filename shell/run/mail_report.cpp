@@ -50,7 +50,8 @@ std::optional<AnsiString> SendReportByMail(const MailSettings& settings,
   try {
     mail::TSmtpClient client;
     client.Host = settings.smtp;
-    client.Port = rtl::StrToInt(settings.port);
+    if (!rtl::TryStrToInt(settings.port, client.Port))
+      throw mail::EMailError(mail::InvalidPortReason(settings.port));
     client.Username = settings.account;
     client.Password = settings.password;
 

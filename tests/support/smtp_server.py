@@ -2,7 +2,7 @@
 """A real SMTP server on loopback for the mail tests.
 
 Listens on 127.0.0.1 on a port the system chooses and prints "port N" once it accepts.
-Takes AUTH LOGIN (and PLAIN) for one account; with --starttls it offers STARTTLS with a
+Takes AUTH LOGIN (and PLAIN) for one account and refuses recipients at unknown.school.ru; with --starttls it offers STARTTLS with a
 throw-away self-signed certificate made here by openssl and refuses AUTH before it.
 Every message received is written, before the server answers its data, as the folder
 OUT/N/ (N counting from 1) with "summary" (UTF-8 lines, decoded as a mail reader would) and
@@ -36,6 +36,13 @@ class Recorder:
     def __init__(self, out):
         self.out = out
         self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        # A mailbox the server does not know, for the tests of a refused recipient.
+        if address.endswith("@unknown.school.ru"):
+            return "550 5.1.1 No such user"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/loopback.h"
 #include "support/smtp_server.h"
@@ -72,23 +73,77 @@ TEST(SmtpClientTest, ServerReceivesSenderRecipientsSubjectBodyAndAttachment) {
   }
 }
 
-TEST(SmtpClientTest, RefusedSendsFailWithoutDeliveringOrNamingThePassword) {
+TEST(SmtpClientTest, RecipientListsInTheUsualForms) {
+  struct Case {
+    const char* list;
+    std::vector<rtl::AnsiString> recipients;
+  } cases[] = {
+      {" head@school.ru, ,exam@school.ru ,", {"head@school.ru", "exam@school.ru"}},
+      {"head@school.ru; exam@school.ru;", {"head@school.ru", "exam@school.ru"}},
+      {"Учитель <t@school.ru>", {"t@school.ru"}},
+      {"Учитель <t@school.ru>; Завуч <z@school.ru>, exam@school.ru",
+       {"t@school.ru", "z@school.ru", "exam@school.ru"}},
+      {"\"Иванова, И. П.\" <i@school.ru>", {"i@school.ru"}},
+      {"<t@school.ru>", {"t@school.ru"}},
+      // Malformed entries stay whole, for the address check to refuse.
+      {"Учитель <t@school.ru", {"Учитель <t@school.ru"}},
+      {"a <b> <c@school.ru>", {"a <b> <c@school.ru>"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    std::vector<rtl::AnsiString> expected;
+    for (const rtl::AnsiString& r : c.recipients) expected.push_back(rtl::FromUtf8(r));
+    EXPECT_EQ(mail::ParseRecipients(rtl::FromUtf8(c.list)), expected);
+  }
+}
+
+TEST(SmtpClientTest, NamedRecipientsGetTheMail) {
+  SmtpServer server(kAccount, false);
+  mail::TMailMessage message = Report(false);
+  message.Recipients = mail::ParseRecipients("Учитель <head@school.ru>; exam@school.ru"_a);
+  ASSERT_NO_THROW(ClientOf(server.Port()).Send(message));
+  const auto received = server.Messages();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_NE(received[0].summary.find("rcpt-to: head@school.ru\nrcpt-to: exam@school.ru\n"),
+            std::string::npos)
+      << received[0].summary;
+}
+
+// Every refusal reaches the taker as a Russian reason, never with the password in it.
+TEST(SmtpClientTest, RefusedSendsFailWithARussianReasonWithoutDeliveringOrNamingThePassword) {
   SmtpServer server(kAccount, false);
   SmtpServer tlsServer(kAccount, true);
   struct Case {
     const char* what;
     std::function<void(mail::TSmtpClient&, mail::TMailMessage&)> change;
+    const char* reason;
   } cases[] = {
-      {"wrong password", [](auto& c, auto&) { c.Password = "wrong-pass"; }},
-      {"wrong account", [](auto& c, auto&) { c.Username = "pupil"; }},
-      {"untrusted certificate", [&](auto& c, auto&) { c.Port = tlsServer.Port(); }},
-      {"host with a path", [](auto& c, auto&) { c.Host = "127.0.0.1/x"; }},
-      {"host with a user", [](auto& c, auto&) { c.Host = "evil@127.0.0.1"; }},
-      {"port 0", [](auto& c, auto&) { c.Port = 0; }},
-      {"no recipients", [](auto&, auto& m) { m.Recipients.clear(); }},
+      {"wrong password", [](auto& c, auto&) { c.Password = "wrong-pass"; },
+       "почтовый сервер отклонил имя пользователя или пароль"},
+      {"wrong account", [](auto& c, auto&) { c.Username = "pupil"; },
+       "почтовый сервер отклонил имя пользователя или пароль"},
+      {"untrusted certificate", [&](auto& c, auto&) { c.Port = tlsServer.Port(); },
+       "сертификат почтового сервера не заверен доверенным центром системы"},
+      {"unknown recipient", [](auto&, auto& m) { m.Recipients[1] = "nobody@unknown.school.ru"; },
+       "почтовый сервер не принял адрес получателя (ответ сервера 550)"},
+      {"host with a path", [](auto& c, auto&) { c.Host = "127.0.0.1/x"; },
+       "неверное имя почтового сервера: 127.0.0.1/x"},
+      {"host with a user", [](auto& c, auto&) { c.Host = "evil@127.0.0.1"; },
+       "неверное имя почтового сервера: evil@127.0.0.1"},
+      {"port 0", [](auto& c, auto&) { c.Port = 0; }, "неверный порт почтового сервера: 0"},
+      {"no recipients", [](auto&, auto& m) { m.Recipients.clear(); },
+       "не указан ни один получатель"},
       {"command in a recipient",
-       [](auto&, auto& m) { m.Recipients[0] = "head@school.ru>\r\nRSET\r\nRCPT TO:<x@y.ru"; }},
-      {"command in the sender", [](auto&, auto& m) { m.FromAddress = "a@b.ru> SIZE=1"; }},
+       [](auto&, auto& m) { m.Recipients[0] = "head@school.ru>\r\nRSET\r\nRCPT TO:<x@y.ru"; },
+       "неверный адрес электронной почты: head@school.ru>\r\nRSET\r\nRCPT TO:<x@y.ru"},
+      {"command after a name",
+       [](auto&, auto& m) {
+         m.Recipients = mail::ParseRecipients("Учитель <head@school.ru>\r\nRSET>"_a);
+       },
+       "неверный адрес электронной почты: head@school.ru>\r\nRSET"},
+      {"command in the sender", [](auto&, auto& m) { m.FromAddress = "a@b.ru> SIZE=1"; },
+       "неверный адрес электронной почты: a@b.ru> SIZE=1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,6 +154,7 @@ TEST(SmtpClientTest, RefusedSendsFailWithoutDeliveringOrNamingThePassword) {
       client.Send(message);
       ADD_FAILURE() << "sent";
     } catch (const mail::EMailError& e) {
+      EXPECT_EQ(rtl::ToUtf8(e.Message()), c.reason);
       EXPECT_EQ(e.Message().find(client.Password), std::string::npos) << e.Message();
       EXPECT_EQ(e.Message().find(kAccount.password), std::string::npos) << e.Message();
     }
@@ -119,15 +175,21 @@ TEST(SmtpClientTest, UnreachableServerEndsWithinItsBound) {
   struct Case {
     const char* what;
     std::uint16_t port;
-  } cases[] = {{"refused", net::testing::FreeLoopbackPort()},
-               {"connect not taken", fullPort},
-               {"no greeting", silentPort}};
+    const char* reason;
+  } cases[] = {{"refused", net::testing::FreeLoopbackPort(), "почтовый сервер недоступен"},
+               {"connect not taken", fullPort, "почтовый сервер недоступен"},
+               {"no greeting", silentPort, "почтовый сервер не ответил вовремя"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     mail::TSmtpClient client = ClientOf(c.port);
     client.ReplyTimeout = std::chrono::seconds(1);
     const auto start = Clock::now();
-    EXPECT_THROW(client.Send(Report(true)), mail::EMailError);
+    try {
+      client.Send(Report(true));
+      ADD_FAILURE() << "sent";
+    } catch (const mail::EMailError& e) {
+      EXPECT_EQ(rtl::ToUtf8(e.Message()), c.reason);
+    }
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
   }
 }

@@ -134,12 +134,17 @@ TEST_F(SendReportByMail, WithoutAFileTheBodyGoesAlone) {
 TEST_F(SendReportByMail, AFailedSendKeepsTheFileAndSaysWhy) {
   const auto file = run::WriteMailReportFile(lists_.Get(), "", "", "Физика"_a, "Иванов"_a);
   ASSERT_TRUE(file);
-  for (const AnsiString& port :
-       {AnsiString("x"), AnsiString(std::to_string(net::testing::FreeLoopbackPort()))}) {
+  struct Case {
+    AnsiString port;
+    AnsiString reason;
+  } cases[] = {{"x", "неверный порт почтового сервера: x"_a},
+               {std::to_string(net::testing::FreeLoopbackPort()), "почтовый сервер недоступен"_a}};
+  for (const auto& [port, expected] : cases) {
     run::MailSettings settings = SettingsFor(0);
     settings.port = port;
     const auto reason = run::SendReportByMail(settings, file);
     ASSERT_TRUE(reason);
+    EXPECT_EQ(*reason, expected);
     EXPECT_EQ(reason->find("s3cret-pass"), std::string::npos);
     EXPECT_TRUE(rtl::FileExists(file->path));
     const AnsiString told = run::MailFailedText(*reason, file);
