@@ -43,22 +43,31 @@ void AbandonFace(face_t** handle) {
   *handle = nullptr;
 }
 
-// Prints the strikes of a bitmap-only font and returns the requested size if one of them has
-// it, else the first.
-int32_t ChooseFixedSize(FT_Face face, int32_t size) {
+// Prints the strikes of a bitmap-only font and returns the one listed at the requested size,
+// else the first.
+FT_Int ChooseStrike(FT_Face face, int32_t size) {
   std::printf("face_create(): available sizes(%i): ", face->num_fixed_sizes);
   std::fflush(stdout);
-  bool listed = false;
+  FT_Int chosen = -1;
   for (FT_Int i = 0; i < face->num_fixed_sizes; ++i) {
     const long points = face->available_sizes[i].size / 64;
     std::printf(i ? ", %li" : "%li", points);
     std::fflush(stdout);
-    listed = listed || points == size;
+    if (chosen < 0 && points == size) chosen = i;
   }
   std::printf(".\n");
   std::fflush(stdout);
-  if (listed || face->num_fixed_sizes < 1) return size;
-  return static_cast<int32_t>(face->available_sizes[0].size / 64);
+  return chosen < 0 ? 0 : chosen;
+}
+
+// A strike is drawn for the resolution its font was made for, which need not be the screen's:
+// it is taken as it is, while outlines are scaled to the size at the screen's resolution.
+FT_Error SetSize(FT_Face face, int32_t size) {
+  if (FT_HAS_FIXED_SIZES(face) && !FT_IS_SCALABLE(face))
+    return FT_Select_Size(face, ChooseStrike(face, size));
+  const Resolution dpi = ScreenResolution();
+  const FT_F26Dot6 char_size = static_cast<FT_F26Dot6>(size) * 64;
+  return FT_Set_Char_Size(face, char_size, char_size, dpi.x, dpi.y);
 }
 
 void CloseMappedFont(FT_Stream stream) {
@@ -219,10 +228,7 @@ ZANDRIL_API int32_t sf_face_create(face_t** handle, const char* path, int32_t si
     Z_EXIT();
     return 0;
   }
-  if (FT_HAS_FIXED_SIZES(face) && !FT_IS_SCALABLE(face)) size = ChooseFixedSize(face, size);
-  const Resolution dpi = ScreenResolution();
-  const FT_F26Dot6 char_size = static_cast<FT_F26Dot6>(size) * 64;
-  if (FT_Set_Char_Size(face, char_size, char_size, dpi.x, dpi.y) != 0) {
+  if (SetSize(face, size) != 0) {
     Z_FAIL("FT_Set_Char_Size");
     FT_Done_Face(face);
     AbandonFace(handle);

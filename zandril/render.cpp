@@ -10,23 +10,29 @@ namespace {
 // Points off the surface are drawn here, so that every point takes the same path.
 uint32_t safe_px_addr = 0;
 
-// Below this a float step of 1 no longer moves a coordinate reliably, so a walk starting there
-// could not reach the surface. A walk stops at the surface's far edge, so its far end may lie
-// anywhere.
-constexpr float kLineLimit = 8388608.0f;  // 2^23
-
 struct Pen {
   surface_t* surface;
   uint32_t b, g, r;
 
-  void Plot(float fx, float fy, float coverage) const {
-    const double x = fx, y = fy;
+  void Plot(double x, double y, double coverage) const {
     uint8_t* p = x >= 0 && y >= 0 && x < surface->width && y < surface->height
                      ? zandril::PixelAt(surface, static_cast<int64_t>(x), static_cast<int64_t>(y))
                      : reinterpret_cast<uint8_t*>(&safe_px_addr);
     zandril::BlendStep(p, b, g, r, static_cast<uint32_t>(coverage * 255));
   }
 };
+
+// The walk from a to b in whole steps along its main axis: step i lies at a + i on that axis and
+// at across + i * slope on the other, each step computed afresh rather than accumulated. Steps
+// before the surface's near edge or past its far edge name no pixel, so the walk starts at the
+// first step inside and stops at the edge: the same points as the whole walk, in at most
+// size + 1 steps however far off the ends lie.
+template <typename Plot>
+void Walk(double a, double b, double across, double slope, int32_t size, Plot plot) {
+  const double skipped = a < 0 ? std::ceil(-a) : 0;
+  for (double i = skipped, at = a + skipped; at <= b && at < size; i += 1, at += 1)
+    plot(at, across + i * slope);
+}
 
 }  // namespace
 
@@ -38,34 +44,29 @@ ZANDRIL_API int32_t sf_line(surface_t* surface, float x1, float y1, float x2, fl
   for (const float v : {x1, y1, x2, y2})
     if (!std::isfinite(v)) return 0;
   const Pen pen = {surface, color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF};
-  if (x1 > x2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
+  double xa = x1, ya = y1, xb = x2, yb = y2;
+  if (xa > xb) {
+    std::swap(xa, xb);
+    std::swap(ya, yb);
   }
-  const float dx = x2 - x1, dy = y2 - y1;
-  if (!std::isfinite(dx) || !std::isfinite(dy)) return 0;  // ends too far apart for a float
+  const double dx = xb - xa, dy = yb - ya;
   if (dx != 0 && std::trunc(dy / dx) == 0) {
-    if (x1 < -kLineLimit) return 0;
-    const float m = dy / dx;
-    // Points past the right edge draw nothing, so the walk stops there.
-    for (float x = x1, y = y1; x <= x2 && x < static_cast<float>(surface->width); x += 1, y += m) {
-      const float iy = std::floor(y), f = y - iy;
+    Walk(xa, xb, ya, dy / dx, surface->width, [&](double x, double y) {
+      const double iy = std::floor(y), f = y - iy;
       pen.Plot(x, iy, 1 - f);
       pen.Plot(x, std::floor(y + 1), f);
-    }
+    });
     return 1;
   }
-  if (y1 > y2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
+  if (ya > yb) {
+    std::swap(xa, xb);
+    std::swap(ya, yb);
   }
-  if (y1 < -kLineLimit) return 0;
-  const float k = dy != 0 ? dx / dy : 0;
-  for (float x = x1, y = y1; y <= y2 && y < static_cast<float>(surface->height); y += 1, x += k) {
-    const float ix = std::floor(x), f = x - ix;
+  Walk(ya, yb, xa, dy != 0 ? dx / dy : 0, surface->height, [&](double y, double x) {
+    const double ix = std::floor(x), f = x - ix;
     pen.Plot(ix, y, 1 - f);
     pen.Plot(std::floor(x + 1), y, f);
-  }
+  });
   return 1;
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -130,7 +131,8 @@ void Repaint(ctl_window_t* w) {
 }
 
 // Moves the window to x, y with an outer size that gives the client size w x h: first with the
-// client size as outer size, then with the frame's share added.
+// client size as outer size, then with the frame's share added. A frame as large as the window
+// leaves no client area to read its share from; it is then read from a screen-sized window.
 void Fit(ctl_window_t* window, int32_t w, int32_t h, bool centre, int32_t x, int32_t y) {
   const int64_t screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
   auto at = [&](int64_t size, int64_t screen, int32_t given) {
@@ -142,7 +144,16 @@ void Fit(ctl_window_t* window, int32_t w, int32_t h, bool centre, int32_t x, int
   MoveWindow(window->hwnd, at(w, screen_w, x), at(h, screen_h, y), w, h, FALSE);
   RECT client{};
   GetClientRect(window->hwnd, &client);
-  const int64_t outer_w = 2 * int64_t{w} - client.right, outer_h = 2 * int64_t{h} - client.bottom;
+  int64_t probe_w = w, probe_h = h;
+  const bool no_width = client.right <= 0 && w > 0, no_height = client.bottom <= 0 && h > 0;
+  if (no_width || no_height) {
+    if (no_width) probe_w = std::max(probe_w, screen_w);
+    if (no_height) probe_h = std::max(probe_h, screen_h);
+    MoveWindow(window->hwnd, at(probe_w, screen_w, x), at(probe_h, screen_h, y), narrow(probe_w),
+               narrow(probe_h), FALSE);
+    GetClientRect(window->hwnd, &client);
+  }
+  const int64_t outer_w = w + probe_w - client.right, outer_h = h + probe_h - client.bottom;
   MoveWindow(window->hwnd, at(outer_w, screen_w, x), at(outer_h, screen_h, y), narrow(outer_w),
              narrow(outer_h), TRUE);
 }

@@ -345,12 +345,16 @@ LONG SetWindowLongW(HWND hwnd, int index, LONG value) {
       const LONG old = w->ex_style;
       w->ex_style = value;
       if ((old ^ value) & WS_EX_LAYERED) {
-        // A layered window has no frame: its rectangle stays and becomes all client area.
-        const LONG cw = w->client_width(), ch = w->client_height();
+        // A layered window has no frame: its whole rectangle is client area. The client area
+        // keeps its size and the window its top-left corner, where the layered content goes.
+        const RECT& r = w->outer;
+        const LONG inner_w = r.right - r.left - w->frame.left - w->frame.right;
+        const LONG inner_h = r.bottom - r.top - w->frame.top - w->frame.bottom;
         w->frame = FrameFor(w->style, w->ex_style);
+        w->outer.right = r.left + w->frame.left + std::max<LONG>(0, inner_w) + w->frame.right;
+        w->outer.bottom = r.top + w->frame.top + std::max<LONG>(0, inner_h) + w->frame.bottom;
         TheDesktop().backend->Frame(*w);
         TheDesktop().backend->Place(*w);
-        if (w->client_width() != cw || w->client_height() != ch) SendSize(hwnd);
       }
       return old;
     }

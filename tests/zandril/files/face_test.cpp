@@ -117,6 +117,41 @@ TEST(Face, BitmapFontListsItsSizesAndFallsBackToTheFirst) {
   }
 }
 
+// Fonts of the system's 75 dpi collection: their strikes are made for 75 dpi, not for the
+// screen's resolution, and are used as they are.
+TEST(Face, BitmapFontOfAnotherResolutionIsSizedByItsStrike) {
+  const std::string folder = "/usr/share/fonts/X11/75dpi/";
+  struct Case {
+    const char* file;
+    int32_t asked;
+    const char* printed;
+    int32_t pixels, height;
+  } cases[] = {
+      {"helvR12.pcf.gz", 11, "face_create(): available sizes(1): 11.\n", 12, 14},
+      {"helvR12.pcf.gz", 12, "face_create(): available sizes(1): 11.\n", 12, 14},
+      {"courR10.pcf.gz", 9, "face_create(): available sizes(1): 9.\n", 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.asked));
+    face_t* face = nullptr;
+    const std::string path = folder + c.file;
+    EXPECT_EQ(PrintedBy([&] { EXPECT_EQ(sf_face_create(&face, path.c_str(), c.asked), 1); }),
+              c.printed);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->face->size->metrics.y_ppem, c.pixels);
+    EXPECT_EQ(sf_face_height(face), c.height);
+    // "H" is drawn from the strike: opaque pixels below the top of the line box.
+    Canvas canvas(40, 20);
+    const char16_t text[] = u"H";
+    sf_face_string(face, &canvas.s, text, 0, 2, 2);
+    const rect_t drawn = canvas.Drawn();
+    EXPECT_GT(drawn.x2 - drawn.x1, 2);
+    EXPECT_GT(drawn.y2 - drawn.y1, c.pixels / 2);
+    EXPECT_LE(drawn.y2 - drawn.y1, c.pixels);
+    sf_face_release(&face);
+  }
+}
+
 TEST(Face, FilesThatAreNoFontFail) {
   const std::string not_a_font = support::SourcePath("tests/zandril/files/data/rgba.png");
   for (const std::string& path : {std::string("/nonexistent/font.ttf"), not_a_font}) {

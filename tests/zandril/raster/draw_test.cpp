@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
+#include <iomanip>
 #include <map>
+#include <ostream>
 #include <utility>
 
 #include "raster.h"
+#include "reference.h"
 #include "support/error_lines.h"
 
 namespace {
@@ -65,34 +69,95 @@ TEST(Line, GoldenPixels) {
   }
 }
 
-TEST(Line, RefusalsAndFarEndsStayBounded) {
+TEST(Line, RefusesOtherDepthsAndEndsWithoutAValue) {
   Surface grey(4, 2, 1);
   EXPECT_EQ(sf_line(&grey.s, 0, 0, 3, 0, kColour), 0);
-  struct Case {
-    float x1, y1, x2, y2;
-    int32_t result;
-    uint32_t row0[4];  // row 0 afterwards
-  } cases[] = {
-      {std::nanf(""), 0, 3, 0, 0, {kDst, kDst, kDst, kDst}},
-      {0, 0, INFINITY, 0, 0, {kDst, kDst, kDst, kDst}},
-      // A walk that starts this far out could not end; one that ends far out stops at the edge.
-      {-1e9f, 0, 3, 0, 0, {kDst, kDst, kDst, kDst}},
-      {1, -1e9f, 1, 3, 0, {kDst, kDst, kDst, kDst}},
-      {0, 0, 1e9f, 1, 1, {kFull, kFull, kFull, kFull}},
-      {1e9f, 1, 0, 0, 1, {kFull, kFull, kFull, kFull}},
-      {1, 0, 1, 1e9f, 1, {kDst, kFull, kNone, kDst}},
-      {-5e6f, 0, 5e6f, 0, 1, {kFull, kFull, kFull, kFull}},
-      {1, -5e6f, 1, 5e6f, 1, {kDst, kFull, kNone, kDst}},
-  };
-  for (const Case& c : cases) {
+  const float ends[][4] = {{std::nanf(""), 0, 3, 0}, {0, 0, INFINITY, 0}, {1, -INFINITY, 1, 3}};
+  for (const auto& e : ends) {
     Surface s(4, 2, 4);
     s.FillWords(kDst);
-    EXPECT_EQ(sf_line(&s.s, c.x1, c.y1, c.x2, c.y2, kColour), c.result)
-        << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
-    for (int x = 0; x < 4; ++x)
-      EXPECT_EQ(s.Word(x, 0), c.row0[x])
-          << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2 << " at " << x;
+    EXPECT_EQ(sf_line(&s.s, e[0], e[1], e[2], e[3], kColour), 0);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(s.Word(x, 0), kDst);
   }
+}
+
+struct Line {
+  float x1, y1, x2, y2;
+};
+
+std::ostream& operator<<(std::ostream& out, const Line& l) {
+  return out << std::setprecision(10) << l.x1 << "," << l.y1 << " - " << l.x2 << "," << l.y2;
+}
+
+// The walk as written, every step from the first end point until it passes the other, step i at
+// a + i on the main axis and at its start + i * slope across; points off the surface dropped.
+void WalkLine(Surface& s, const Line& l, uint32_t colour) {
+  auto plot = [&](double x, double y, double coverage) {
+    if (x < 0 || y < 0 || x >= s.s.width || y >= s.s.height) return;
+    reference::BlendStep(s.At(static_cast<int32_t>(x), static_cast<int32_t>(y)), colour & 0xFF,
+                         (colour >> 8) & 0xFF, (colour >> 16) & 0xFF,
+                         static_cast<uint32_t>(coverage * 255));
+  };
+  double xa = l.x1, ya = l.y1, xb = l.x2, yb = l.y2;
+  if (xa > xb) std::swap(xa, xb), std::swap(ya, yb);
+  const double dx = xb - xa, dy = yb - ya;
+  if (dx != 0 && std::trunc(dy / dx) == 0) {
+    for (double i = 0; xa + i <= xb; ++i) {
+      const double x = std::floor(xa + i), y = ya + i * (dy / dx), f = y - std::floor(y);
+      if (x < 0 || x >= s.s.width) continue;  // neither pixel of this step is on the surface
+      plot(x, std::floor(y), 1 - f);
+      plot(x, std::floor(y + 1), f);
+    }
+    return;
+  }
+  if (ya > yb) std::swap(xa, xb), std::swap(ya, yb);
+  for (double i = 0; ya + i <= yb; ++i) {
+    const double y = std::floor(ya + i), x = xa + i * (dy != 0 ? dx / dy : 0),
+                 f = x - std::floor(x);
+    if (y < 0 || y >= s.s.height) continue;
+    plot(std::floor(x), y, 1 - f);
+    plot(std::floor(x + 1), y, f);
+  }
+}
+
+// The line drawn on a small surface gives the pixels of the walk of `walked`, which names the
+// same points on the surface.
+void ExpectWalkedPixels(const Line& drawn, const Line& walked) {
+  Surface line(6, 5, 4), expected(6, 5, 4);
+  line.FillWords(kDst);
+  expected.FillWords(kDst);
+  ASSERT_EQ(sf_line(&line.s, drawn.x1, drawn.y1, drawn.x2, drawn.y2, kColour), 1) << drawn;
+  WalkLine(expected, walked, kColour);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x)
+      EXPECT_EQ(line.Word(x, y), expected.Word(x, y)) << drawn << " at " << x << "," << y;
+}
+
+TEST(Line, EndsFarOffTheSurfaceDrawTheVisiblePartOfTheWalk) {
+  const Line far[] = {
+      {-9e6f, 1.5f, 4, 2.25f},
+      {4, 2.25f, -9e6f, 1.5f},             // end points exchanged
+      {-16777224.0f, -4194303.0f, 5, 3},   // a slope near 1/4 from past 2^24
+      {2.5f, -3e7f, 3.25f, 4},             // steep, from far above
+      {1.25f, 0, 2, 2e7f},                 // ending far below
+      {-1e7f, -4e7f, 3, 2},                // steep, both coordinates far off
+      {-1.5e7f, -1.5e7f, 1.5e7f, 1.5e7f},  // a diagonal through the surface
+      {-1e7f, -1e7f, 1e7f, -0.99999e7f},   // passing above
+      {-1e7f, 10, 1e7f, 10.5f},            // passing below
+      {-0.75f, -1e7f, 7, 1e7f},            // across the top edge at a slant
+  };
+  for (const Line& l : far) ExpectWalkedPixels(l, l);
+  // Too far for the walk to be run step by step: each is drawn as the near line that passes
+  // through the same points of the surface.
+  const std::pair<Line, Line> farther[] = {
+      {{-1073741824.0f, 1, 3, 1}, {-2, 1, 3, 1}},
+      {{-1073741824.0f, -1073741824.0f, 2, 2}, {-2, -2, 2, 2}},
+      {{-1073741824.0f, -268435456.0f, 1073741824.0f, 268435456.0f}, {-4, -1, 8, 2}},
+      {{-FLT_MAX, 2.5f, FLT_MAX, 2.5f}, {-3, 2.5f, 9, 2.5f}},
+      {{1.5f, -FLT_MAX, 1.5f, FLT_MAX}, {1.5f, -3, 1.5f, 9}},
+      {{FLT_MAX, 0, -FLT_MAX, 0}, {0, 0, 6, 0}},
+  };
+  for (const auto& [drawn, walked] : farther) ExpectWalkedPixels(drawn, walked);
 }
 
 TEST(Ring, DiscGoldenAfterSmoothingWithSkipMap) {

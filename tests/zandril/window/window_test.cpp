@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/error_lines.h"
@@ -178,6 +179,33 @@ TEST_F(WindowTest, AnEnormousSizeIsHeldToTheScreen) {
   EXPECT_LE(s->height, 768 + 32);
   EXPECT_EQ(ctl_window_width(big), s->width);
   ctl_window_release(&big);
+}
+
+TEST_F(WindowTest, WindowsSmallerThanTheirFrameAndTheLayeredSwitchKeepTheClientSize) {
+  const std::pair<int32_t, int32_t> sizes[] = {{200, 30}, {1, 1}, {30, 200}, {1, 300}, {320, 240}};
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    ctl_window_t* small = nullptr;
+    surface_t* s = ctl_window(&small, u"small", width, height);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->width, width);
+    EXPECT_EQ(s->height, height);
+    ASSERT_NE(s->pixels, nullptr);
+    uint8_t* const pixels = s->pixels;
+    for (int32_t on : {1, 0}) {
+      ctl_window_layered(small, on);
+      EXPECT_EQ(ctl_window_width(small), width);
+      EXPECT_EQ(ctl_window_height(small), height);
+      EXPECT_EQ(s->pixels, pixels);  // the same back buffer, never rebuilt
+      EXPECT_EQ(PrintedBy([&] { ctl_window_update(small); }), "");
+      EXPECT_EQ(s->width, width);
+      EXPECT_EQ(s->height, height);
+    }
+    ctl_window_movc(small, height, width, 5, 7);
+    EXPECT_EQ(s->width, height);
+    EXPECT_EQ(s->height, width);
+    ctl_window_release(&small);
+  }
 }
 
 TEST_F(WindowTest, HeaderOffRemovesTheCaptionOnce) {

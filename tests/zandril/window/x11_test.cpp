@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/error_lines.h"
@@ -180,6 +181,34 @@ TEST_F(X11Test, ALayeredWindowKeepsItsAlpha) {
   ASSERT_NE(xid, 0u);
   const std::vector<uint32_t> expected(pixels, pixels + 100 * 80);
   EXPECT_TRUE(Eventually([&] { return Pixels(xid, 0, 0, 100, 80, 0xFFFFFFFF) == expected; }));
+}
+
+TEST_F(X11Test, WindowsSmallerThanTheirFrameAndTheLayeredSwitchKeepTheClientSize) {
+  for (const auto& [width, height] : {std::pair{200, 30}, std::pair{1, 1}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    surface_t* s = Open(u"small", width, height);
+    ASSERT_EQ(s->width, width);
+    ASSERT_EQ(s->height, height);
+    ctl_window_show(window);
+    // The X window over the client area, at that size, before and after the switch.
+    auto shown = [&] {
+      const ::Window xid = Find("small");
+      ::Window back;
+      int x, y;
+      unsigned w = 0, h = 0, border, depth;
+      return xid && XGetGeometry(display, xid, &back, &x, &y, &w, &h, &border, &depth) &&
+             w == static_cast<unsigned>(width) && h == static_cast<unsigned>(height);
+    };
+    EXPECT_TRUE(Eventually(shown));
+    ctl_window_layered(window, 1);
+    EXPECT_EQ(PrintedBy([&] { ctl_window_update(window); }), "");
+    EXPECT_TRUE(Eventually(shown));
+    EXPECT_EQ(ctl_window_width(window), width);
+    EXPECT_EQ(ctl_window_height(window), height);
+    EXPECT_EQ(s->width, width);
+    EXPECT_EQ(s->height, height);
+    ctl_window_release(&window);
+  }
 }
 
 TEST_F(X11Test, EscapeAndTheCloseBoxEndTheLoop) {

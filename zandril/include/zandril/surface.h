@@ -7,7 +7,7 @@
 
 #include "zandril/api.h"
 
-typedef struct vect_t vect_t;
+struct vect_t; /* the growable array of zandril/vector.h */
 
 typedef struct rect_t {
   int32_t x1;
@@ -20,13 +20,13 @@ typedef struct rect_t {
 typedef struct surface_t {
   int32_t width;
   int32_t height;
-  int32_t bpp;        /* 4: colour with alpha, 3: red, green, blue coverage, 1: grey or mask */
-  uint8_t* pixels;    /* width * height * bpp bytes, rows top down, no padding */
-  uint8_t* strip;     /* skip map, one byte per pixel, or null */
-  uint32_t color;     /* pen 0xAARRGGBB */
-  rect_t* clip;       /* top of clip_stack, or null */
-  vect_t* clip_stack; /* rect_t elements */
-  float anchor_x;     /* fraction of the next blit's width to move it left; used up by it */
+  int32_t bpp;     /* 4: colour with alpha, 3: red, green, blue coverage, 1: grey or mask */
+  uint8_t* pixels; /* width * height * bpp bytes, rows top down, no padding */
+  uint8_t* strip;  /* skip map, one byte per pixel, or null */
+  uint32_t color;  /* pen 0xAARRGGBB */
+  rect_t* clip;    /* top of clip_stack, or null */
+  struct vect_t* clip_stack; /* rect_t elements */
+  float anchor_x;            /* fraction of the next blit's width to move it left; used up by it */
   float anchor_y;
 } surface_t;
 

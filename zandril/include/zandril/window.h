@@ -14,7 +14,7 @@
 /* Native window and device-context handles, opaque to callers. */
 struct HWND__;
 struct HDC__;
-typedef struct arch_t arch_t;
+struct arch_t; /* the record archive of zandril/arch.h */
 
 /* A back buffer the system can draw from; the surface comes first, so the pixmap's address is
    its surface's. */
@@ -24,7 +24,7 @@ typedef struct ctl_pixmap_t {
 } ctl_pixmap_t;
 
 typedef struct ctl_layout_t {
-  arch_t* archive;
+  struct arch_t* archive;
 } ctl_layout_t;
 
 /* Event codes of the callbacks. */
