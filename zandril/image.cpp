@@ -115,36 +115,39 @@ __attribute__((target("avx2"))) void WidenRowShuffled(const uint8_t* from, uint8
                                                       size_t width, uint32_t alpha) {
   const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const __m128i alphas = _mm_set1_epi32(static_cast<int>(alpha << 24));
+  const auto four = [&](size_t x) __attribute__((target("avx2"))) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
+    return _mm_or_si128(_mm_shuffle_epi8(v, spread), alphas);
+  };
   size_t x = 0;
   if constexpr (kStream) {
-    // Streaming stores take 16-byte aligned targets; pixels are 4-byte aligned.
+    // Streaming stores take aligned targets: pixels one by one up to 16 bytes, four at once up
+    // to 32 (pixels are 4-byte aligned).
     x = std::min(width, (16 - reinterpret_cast<uintptr_t>(to) % 16) % 16 / 4);
     WidenRowPlain(from, to, x, alpha);
-  }
-  if constexpr (kStream) {
-    // Whole 32-byte targets: eight pixels a store.
-    const __m256i spread8 = _mm256_broadcastsi128_si256(spread);
-    const __m256i alphas8 = _mm256_broadcastsi128_si256(alphas);
     if (x + 4 <= width && reinterpret_cast<uintptr_t>(to + 4 * x) % 32 != 0) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
-      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * x),
-                       _mm_or_si128(_mm_shuffle_epi8(v, spread), alphas));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * x), four(x));
       x += 4;
     }
-    for (; x + 8 <= width; x += 8) {
-      const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(from + 3 * x + 12),
-                                            reinterpret_cast<const __m128i*>(from + 3 * x));
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(to + 4 * x),
-                          _mm256_or_si256(_mm256_shuffle_epi8(v, spread8), alphas8));
-    }
   }
-  for (; x + 4 <= width; x += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
-    const __m128i pixels = _mm_or_si128(_mm_shuffle_epi8(v, spread), alphas);
+  // Eight pixels a step, from two loads of twelve bytes.
+  const __m256i spread8 = _mm256_broadcastsi128_si256(spread);
+  const __m256i alphas8 = _mm256_broadcastsi128_si256(alphas);
+  for (; x + 8 <= width; x += 8) {
+    const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(from + 3 * x + 12),
+                                          reinterpret_cast<const __m128i*>(from + 3 * x));
+    const __m256i pixels = _mm256_or_si256(_mm256_shuffle_epi8(v, spread8), alphas8);
     if constexpr (kStream)
-      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * x), pixels);
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(to + 4 * x), pixels);
     else
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x), pixels);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 4 * x), pixels);
+  }
+  if (x + 4 <= width) {
+    if constexpr (kStream)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * x), four(x));
+    else
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x), four(x));
+    x += 4;
   }
   WidenRowPlain(from + 3 * x, to + 4 * x, width - x, alpha);
 }
@@ -167,9 +170,9 @@ WidenRow ChooseWidenRow(size_t surface_bytes) {
 constexpr size_t kReadPast = 16;
 
 // 24-bit rows are read a batch at a time into a block that stays in the cache and are widened
-// into their places from there: the surface's memory is written once and never read back. A
-// small file comes whole with the headers' read.
-constexpr size_t kBatchBytes = size_t{64} << 10;
+// into their places from there: the surface's memory is written once and never read back. The
+// block is large since every read costs as much as copying many pages.
+constexpr size_t kBatchBytes = size_t{512} << 10;
 
 struct FreeBytes {
   void operator()(uint8_t* p) const { std::free(p); }
@@ -208,7 +211,11 @@ bool ReadRowsInPlace(int fd, uint64_t offset, surface_t* surface, size_t row_byt
 Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) {
   Bytes block(static_cast<uint8_t*>(std::malloc(kBatchBytes + kReadPast)));
   if (!block) return Failed("malloc");
-  const int64_t first = ReadAt(fd, block.get(), kBatchBytes, 0);
+  // A file that fits the block comes whole; of a larger one only the headers' page, since its
+  // rows are read batch by batch anyway.
+  constexpr size_t kHeadersRead = 4096;
+  const int64_t first =
+      ReadAt(fd, block.get(), file_size <= kBatchBytes ? kBatchBytes : kHeadersRead, 0);
   if (first < 2) return Failed("fread");
   const uint8_t* h = block.get();
   if (h[0] != 'B' || h[1] != 'M') return kRefused;
