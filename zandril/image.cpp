@@ -107,9 +107,9 @@ void WidenRowPlain(const uint8_t* from, uint8_t* to, size_t width, uint32_t alph
 }
 
 #if defined(__x86_64__)
-// The same with byte shuffles, four pixels a step; 16 bytes may be read at the last source
-// pixels. With kStream the stores pass the cache, which a large image would only overflow: the
-// target is then written without being read first.
+// The same with byte shuffles, eight or four pixels a step; 16 bytes may be read at the last
+// source pixels. With kStream the stores pass the cache, which a large image would only
+// overflow: the target is then written without being read first.
 template <bool kStream>
 __attribute__((target("avx2"))) void WidenRowShuffled(const uint8_t* from, uint8_t* to,
                                                       size_t width, uint32_t alpha) {
