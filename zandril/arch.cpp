@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "regular_file.h"
@@ -70,16 +73,20 @@ uint32_t LittleEndian(const uint8_t* b) {
          static_cast<uint32_t>(b[3]) << 24;
 }
 
-// The archive file read in large blocks, from which the loader takes keys and sizes; content
-// is passed over without being read when it reaches past the block. A file up to the largest
-// block is read in one call, since each call costs as much as copying many pages; for the same
-// reason the descriptor is read without a stream, whose set-up makes calls of its own. kLook
-// bytes can be read at any position within the block; those past the file are zero.
+// The archive file read in blocks, from which the loader takes keys and sizes; content that
+// reaches past the block is sought over without being read. A file up to the largest block is
+// read in one call, since each call costs as much as copying many pages; for the same reason
+// the descriptor is read without a stream, whose set-up makes calls of its own. In a larger
+// file a read after a seek takes a page, and each following one twice as much up to the largest
+// block: large content costs a seek and a page, while a run of small entries is still read in
+// large blocks. kLook bytes can be read at any position within the block; those past the file
+// are zero.
 class BlockReader {
  public:
   BlockReader(int file, uint64_t file_size)
       : file_(file),
         capacity_(std::clamp<uint64_t>((file_size / kPage + 1) * kPage, kPage, kLargest)),
+        next_read_(file_size < capacity_ ? capacity_ : kPage),
         block_(static_cast<uint8_t*>(std::malloc(capacity_ + kLook))) {}
   ~BlockReader() { std::free(block_); }
   BlockReader(const BlockReader&) = delete;
@@ -97,9 +104,11 @@ class BlockReader {
       while (end_ < n && !ended_) {
         // Whole pages; a read returns less only at the end of the file.
         const size_t room = capacity_ - end_;
-        const size_t want = room >= kPage ? room / kPage * kPage : room;
+        const size_t want =
+            room >= kPage ? std::min(room / kPage * kPage, std::max(next_read_, n)) : room;
         const ssize_t got = ::read(file_, block_ + end_, want);
         if (got < 0 && errno == EINTR) continue;
+        next_read_ = std::min(next_read_ * 2, capacity_);
         if (got > 0) end_ += static_cast<size_t>(got);
         ended_ = got <= 0 || static_cast<size_t>(got) < want;
       }
@@ -117,6 +126,7 @@ class BlockReader {
     // Unchecked: content past the end of the file is only noticed when it is fetched.
     start_ = Position() + n;
     at_ = end_ = 0;
+    next_read_ = kPage;
     ended_ = ::lseek(file_, static_cast<off_t>(start_), SEEK_SET) < 0;
     if (ended_) std::memset(block_, 0, kLook);
   }
@@ -129,6 +139,7 @@ class BlockReader {
   static constexpr size_t kPage = 4096, kLargest = size_t{1} << 20;
   int file_;
   size_t capacity_;
+  size_t next_read_;  // the bytes the next read asks for
   uint8_t* block_;
   size_t at_ = 0, end_ = 0;  // the unread bytes of the block
   uint64_t start_ = 0;       // the file position of the block's first byte
@@ -308,6 +319,100 @@ const char* ReadEntries(BlockReader& reader, vect_t* records, uint64_t file_size
     reader.Skip(at);
   }
 }
+
+// The links the system itself follows in one path before it gives up.
+constexpr int kMostLinks = 40;
+
+// The file that path names once its symbolic links are followed (a relative one from the folder
+// of the link), so that a store through a link replaces the file the link leads to and leaves
+// the link as it is. The end of the chain need not exist. False for a chain that never ends.
+bool FollowLinks(std::string& path) {
+  for (int hops = 0; hops <= kMostLinks; ++hops) {
+    char next[4096];
+    const ssize_t n = ::readlink(path.c_str(), next, sizeof next);
+    if (n < 0) return true;  // no link here (or nothing at all): the file itself
+    if (static_cast<size_t>(n) == sizeof next) return false;
+    const std::string to(next, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    path = to[0] == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
+  }
+  return false;
+}
+
+// The mode a replaced file keeps, or that a new one gets under the process's umask (read, not
+// set and restored, which would race with other threads).
+mode_t ModeForReplacement(const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+  mode_t mask = 022;
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+      if (std::strncmp(line, "Umask:", 6) == 0)
+        mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
+    std::fclose(status);
+  }
+  return 0666 & ~mask;
+}
+
+// Where a store writes: straight into a target that is no regular file (a device, a FIFO), and
+// otherwise into a temporary file beside it that replaces it once whole, so that a store cut
+// short, by a kill or a full disk, leaves the old file as it was. The temporary file is named
+// as the platform's own saves name theirs and locked while it is written, so that their sweep
+// of leftovers passes it over.
+class StoreTarget {
+ public:
+  // The stream, or null with errno.
+  FILE* Open(const char* path) {
+    file_ = path;
+    if (!FollowLinks(file_)) {
+      errno = ELOOP;
+      return nullptr;
+    }
+    struct stat st {};
+    if (::stat(file_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      return zandril::OpenRegularFile(path, "wb");
+    temp_ = file_ + ".saving-XXXXXX";
+    const int fd = ::mkostemp(temp_.data(), O_CLOEXEC);
+    if (fd < 0) {
+      temp_.clear();
+      return nullptr;
+    }
+    ::flock(fd, LOCK_EX);
+    FILE* stream = ::fchmod(fd, ModeForReplacement(file_)) == 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!stream) {
+      ::close(fd);
+      Discard();
+    }
+    return stream;
+  }
+
+  // Closes the stream, whole on disk, and puts the file in place; false when either fails.
+  bool Close(FILE* stream) {
+    if (temp_.empty()) return std::fclose(stream) == 0;
+    const bool written = std::fflush(stream) == 0 && ::fsync(fileno(stream)) == 0;
+    if (std::fclose(stream) != 0 || !written || ::rename(temp_.c_str(), file_.c_str()) != 0) {
+      Discard();
+      return false;
+    }
+    temp_.clear();
+    return true;
+  }
+
+  // Drops a stream whose writing failed; the old file stays.
+  void Abandon(FILE* stream) {
+    std::fclose(stream);
+    Discard();
+  }
+
+ private:
+  void Discard() {
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+
+  std::string file_, temp_;
+};
 
 bool CopyPath(arch_t* a, const char* path) {
   if (std::strlen(path) >= sizeof a->path) return false;
@@ -495,7 +600,8 @@ ZANDRIL_API int32_t arch_store(arch_t* a, const char* path) {
       return 0;
     }
   }
-  FILE* f = zandril::OpenRegularFile(target, "wb");
+  StoreTarget place;
+  FILE* f = place.Open(target);
   if (!f) {
     Z_FAIL("fopen");
     Z_EXIT();
@@ -507,7 +613,7 @@ ZANDRIL_API int32_t arch_store(arch_t* a, const char* path) {
     BuildKey(r, key);
     if (!sz8_write(f, key)) {
       Z_FAIL("");
-      std::fclose(f);
+      place.Abandon(f);
       Z_EXIT();
       return 0;
     }
@@ -518,12 +624,12 @@ ZANDRIL_API int32_t arch_store(arch_t* a, const char* path) {
     if (std::fwrite(size, 1, 4, f) != 4 ||
         (r->size != 0 && std::fwrite(r->data, 1, r->size, f) != r->size)) {
       Z_FAIL("fwrite");
-      std::fclose(f);
+      place.Abandon(f);
       Z_EXIT();
       return 0;
     }
   }
-  if (std::fclose(f) != 0) {
+  if (!place.Close(f)) {
     Z_FAIL("fclose");
     Z_EXIT();
     return 0;

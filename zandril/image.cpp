@@ -5,6 +5,7 @@
 
 #include <png.h>
 #include <sys/uio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,9 +14,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "regular_file.h"
 #include "report.h"
+#include "simd.h"
+#include "surface_create.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -71,80 +79,202 @@ void Expand2432(surface_t* surface, size_t row_bytes, uint8_t alpha) {
   }
 }
 
-long FileSize(FILE* file) {
-  const long here = std::ftell(file);
-  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
-  const long size = std::ftell(file);
-  if (std::fseek(file, here, SEEK_SET) != 0) return -1;
-  return size;
-}
-
 // The order the rows of a file land in: as stored (bottom row first), or top row first.
 enum class RowOrder { kAsStored, kTopFirst };
 
-// Reads rows of row_bytes from the file at offset, the first into the last place of the pixel
-// memory and so on up: the file's rows land top first without being moved afterwards.
-bool ReadRowsUpward(FILE* file, long offset, surface_t* surface, size_t row_bytes) {
+// Reads n bytes at offset, fewer only at the end of the file; -1 on an error.
+int64_t ReadAt(int fd, uint8_t* into, size_t n, uint64_t offset) {
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::pread(fd, into + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<int64_t>(done);
+}
+
+// One row of 3-byte pixels as 4-byte pixels of the given alpha; 4 bytes may be read at the last
+// source pixel.
+void WidenRowPlain(const uint8_t* from, uint8_t* to, size_t width, uint32_t alpha) {
+  for (size_t x = 0; x < width; ++x) {
+    uint32_t pixel;
+    std::memcpy(&pixel, from + 3 * x, 4);
+    pixel = (pixel & 0x00FFFFFFu) | alpha << 24;
+    std::memcpy(to + 4 * x, &pixel, 4);
+  }
+}
+
+#if defined(__x86_64__)
+// The same with byte shuffles, eight or four pixels a step; 16 bytes may be read at the last
+// source pixels. With kStream the stores pass the cache, which a large image would only
+// overflow: the target is then written without being read first.
+template <bool kStream>
+__attribute__((target("avx2"))) void WidenRowShuffled(const uint8_t* from, uint8_t* to,
+                                                      size_t width, uint32_t alpha) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i alphas = _mm_set1_epi32(static_cast<int>(alpha << 24));
+  const auto four = [&](size_t x) __attribute__((target("avx2"))) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
+    return _mm_or_si128(_mm_shuffle_epi8(v, spread), alphas);
+  };
+  size_t x = 0;
+  if constexpr (kStream) {
+    // Streaming stores take aligned targets: pixels one by one up to 16 bytes, four at once up
+    // to 32 (pixels are 4-byte aligned).
+    x = std::min(width, (16 - reinterpret_cast<uintptr_t>(to) % 16) % 16 / 4);
+    WidenRowPlain(from, to, x, alpha);
+    if (x + 4 <= width && reinterpret_cast<uintptr_t>(to + 4 * x) % 32 != 0) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * x), four(x));
+      x += 4;
+    }
+  }
+  // Eight pixels a step, from two loads of twelve bytes.
+  const __m256i spread8 = _mm256_broadcastsi128_si256(spread);
+  const __m256i alphas8 = _mm256_broadcastsi128_si256(alphas);
+  for (; x + 8 <= width; x += 8) {
+    const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(from + 3 * x + 12),
+                                          reinterpret_cast<const __m128i*>(from + 3 * x));
+    const __m256i pixels = _mm256_or_si256(_mm256_shuffle_epi8(v, spread8), alphas8);
+    if constexpr (kStream)
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(to + 4 * x), pixels);
+    else
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 4 * x), pixels);
+  }
+  if (x + 4 <= width) {
+    if constexpr (kStream)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * x), four(x));
+    else
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x), four(x));
+    x += 4;
+  }
+  WidenRowPlain(from + 3 * x, to + 4 * x, width - x, alpha);
+}
+#endif
+
+using WidenRow = void (*)(const uint8_t*, uint8_t*, size_t, uint32_t);
+
+// Surfaces from this size on are written past the cache.
+constexpr size_t kStreamedBytes = size_t{1} << 20;
+
+WidenRow ChooseWidenRow(size_t surface_bytes) {
+#if defined(__x86_64__)
+  if (zandril::SimdLevel() >= zandril::Simd::kAvx2)
+    return surface_bytes >= kStreamedBytes ? WidenRowShuffled<true> : WidenRowShuffled<false>;
+#endif
+  return WidenRowPlain;
+}
+
+// Bytes the row converters may read past a row.
+constexpr size_t kReadPast = 16;
+
+// 24-bit rows are read a batch at a time into a block that stays in the cache and are widened
+// into their places from there: the surface's memory is written once and never read back. The
+// block is large since every read costs as much as copying many pages.
+constexpr size_t kBatchBytes = size_t{512} << 10;
+
+struct FreeBytes {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
+using Bytes = std::unique_ptr<uint8_t, FreeBytes>;
+
+// Reads rows of row_bytes from the file at offset straight into their places in the pixel memory
+// (the first into the last place for kTopFirst).
+bool ReadRowsInPlace(int fd, uint64_t offset, surface_t* surface, size_t row_bytes,
+                     RowOrder order) {
   constexpr int kBatch = 1024;  // IOV_MAX on Linux
-  const int fd = fileno(file);
-  const size_t rows = static_cast<size_t>(surface->height);
+  const auto rows = static_cast<size_t>(surface->height);
+  const auto place = [&](size_t r) {
+    return surface->pixels + (order == RowOrder::kTopFirst ? rows - 1 - r : r) * row_bytes;
+  };
   size_t row = 0, done = 0;  // the row being read, and how much of it is in
-  off_t at = offset;
+  uint64_t at = offset;
   while (row < rows) {
     iovec parts[kBatch];
     int n = 0;
     for (size_t r = row; r < rows && n < kBatch; ++r, ++n) {
       const size_t skip = r == row ? done : 0;
-      parts[n] = {surface->pixels + (rows - 1 - r) * row_bytes + skip, row_bytes - skip};
+      parts[n] = {place(r) + skip, row_bytes - skip};
     }
-    const ssize_t got = preadv(fd, parts, n, at);
+    const ssize_t got = ::preadv(fd, parts, n, static_cast<off_t>(at));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
-    at += got;
-    for (size_t left = static_cast<size_t>(got); left > 0;) {
-      const size_t step = std::min(left, row_bytes - done);
-      left -= step;
-      done += step;
-      if (done == row_bytes) {
-        ++row;
-        done = 0;
-      }
-    }
+    at += static_cast<uint64_t>(got);
+    done += static_cast<size_t>(got);
+    row += done / row_bytes;
+    done %= row_bytes;
   }
   return true;
 }
 
-Outcome ReadBmp(surface_t* surface, FILE* file, RowOrder order) {
-  uint8_t h[kBmpHeadersSize];
-  if (std::fread(h, 1, 2, file) != 2) return Failed("fread");
+Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) {
+  Bytes block(static_cast<uint8_t*>(std::malloc(kBatchBytes + kReadPast)));
+  if (!block) return Failed("malloc");
+  // A file that fits the block comes whole; of a larger one only the headers' page, since its
+  // rows are read batch by batch anyway.
+  constexpr size_t kHeadersRead = 4096;
+  const int64_t first =
+      ReadAt(fd, block.get(), file_size <= kBatchBytes ? kBatchBytes : kHeadersRead, 0);
+  if (first < 2) return Failed("fread");
+  const uint8_t* h = block.get();
   if (h[0] != 'B' || h[1] != 'M') return kRefused;
-  if (std::fread(h + 2, 1, kBmpHeadersSize - 2, file) != kBmpHeadersSize - 2)
-    return Failed("fread");
+  if (first < kBmpHeadersSize) return Failed("fread");
   const uint16_t bits = GetU16(h + 28);
   if (GetU32(h + 14) != kInfoHeaderSize || (bits != 24 && bits != 32)) return kRefused;
 
-  const long file_size = FileSize(file);
-  const long offset = static_cast<long>(GetU32(h + 10));
-  if (file_size < 0 || std::fseek(file, offset, SEEK_SET) != 0) return Failed("fseek");
-
+  const uint64_t offset = GetU32(h + 10);
   const int64_t width = static_cast<int32_t>(GetU32(h + 18));
   const int64_t height = static_cast<int32_t>(GetU32(h + 22));
   if (width < 1 || height < 1 || width > INT32_MAX / 4 / height) return Failed("");
-  const int64_t row_bytes = bits == 32 ? width * 4 : PaddedRowBytes(width);
-  const int64_t pixel_bytes = row_bytes * height;
+  const auto row_bytes = static_cast<size_t>(bits == 32 ? width * 4 : PaddedRowBytes(width));
+  const uint64_t pixel_bytes = row_bytes * static_cast<uint64_t>(height);
   // A file too short for its sizes fails as its short read would, before the allocation.
-  if (pixel_bytes > file_size - offset) return Failed("fread");
-
-  if (!sf_create(surface, static_cast<int32_t>(width), static_cast<int32_t>(height), 4)) {
+  if (offset > file_size || pixel_bytes > file_size - offset) return Failed("fread");
+  // Every pixel is written below.
+  if (!zandril::CreateSurface(surface, static_cast<int32_t>(width), static_cast<int32_t>(height), 4,
+                              false)) {
     return Failed("");
   }
-  if (order == RowOrder::kTopFirst
-          ? !ReadRowsUpward(file, offset, surface, static_cast<size_t>(row_bytes))
-          : std::fread(surface->pixels, 1, static_cast<size_t>(pixel_bytes), file) !=
-                static_cast<size_t>(pixel_bytes)) {
-    return Failed("fread");
+  const size_t surface_row = static_cast<size_t>(width) * 4;
+  const auto rows = static_cast<size_t>(height);
+  const auto place = [&](size_t r) {
+    return surface->pixels + (order == RowOrder::kTopFirst ? rows - 1 - r : r) * surface_row;
+  };
+  const bool held = offset + pixel_bytes <= static_cast<uint64_t>(first);
+  if (bits == 32 && !held) {
+    if (!ReadRowsInPlace(fd, offset, surface, row_bytes, order)) return Failed("fread");
+    return kDone;
   }
-  if (bits == 24) sf_image_bmp_expand_2432(surface, 255);
+  const size_t batch_rows = held ? rows : std::max<size_t>(1, kBatchBytes / row_bytes);
+  if (!held && batch_rows * row_bytes > kBatchBytes) {
+    // A row longer than the block takes a block of its own.
+    block.reset(static_cast<uint8_t*>(std::malloc(row_bytes + kReadPast)));
+    if (!block) return Failed("malloc");
+  }
+  const WidenRow widen = ChooseWidenRow(surface_row * rows);
+  for (size_t row = 0; row < rows; row += batch_rows) {
+    const size_t n = std::min(batch_rows, rows - row), bytes = n * row_bytes;
+    uint8_t* from = block.get() + offset;
+    if (!held) {
+      if (ReadAt(fd, block.get(), bytes, offset + row * row_bytes) != static_cast<int64_t>(bytes)) {
+        return Failed("fread");
+      }
+      from = block.get();
+    }
+    // Bytes read past the last row are none of the file's.
+    std::memset(from + bytes, 0, kReadPast);
+    for (size_t r = row; r < row + n; ++r, from += row_bytes) {
+      if (bits == 32)
+        std::memcpy(place(r), from, surface_row);
+      else
+        widen(from, place(r), static_cast<size_t>(width), 255);
+    }
+  }
+#if defined(__x86_64__)
+  // Streamed stores are seen by later loads only after a fence.
+  _mm_sfence();
+#endif
   return kDone;
 }
 
@@ -152,14 +282,15 @@ Outcome ReadBmp(surface_t* surface, FILE* file, RowOrder order) {
 // are those of sf_image_bmp_read.
 int32_t ReadBmpFile(surface_t* surface, const char* path, RowOrder order) {
   constexpr const char* kReader = "sf_image_bmp_read";
-  FILE* file = zandril::OpenRegularFile(path, "rb");
-  if (!file) {
+  off_t file_size = 0;
+  const int fd = zandril::OpenRegularDescriptor(path, false, &file_size);
+  if (fd < 0) {
     zandril::ReportFailure(__FILE_NAME__, __LINE__, kReader, "fopen");
     zandril::ReportExit(__FILE_NAME__, __LINE__, kReader);
     return 0;
   }
-  const Outcome outcome = ReadBmp(surface, file, order);
-  std::fclose(file);
+  const Outcome outcome = ReadBmp(surface, fd, static_cast<uint64_t>(file_size), order);
+  ::close(fd);
   if (outcome.ok) return 1;
   sf_release(surface);
   if (outcome.message) zandril::ReportFailure(__FILE_NAME__, __LINE__, kReader, outcome.message);
@@ -187,8 +318,9 @@ Outcome WriteBmp(const surface_t* surface, uint32_t pixel_bytes, FILE* file) {
   PutU16(h + 26, 1);
   PutU16(h + 28, 32);
   PutU32(h + 34, pixel_bytes);
+  // An empty surface has no pixel memory to hand to fwrite.
   if (std::fwrite(h, 1, kBmpHeadersSize, file) != kBmpHeadersSize ||
-      std::fwrite(surface->pixels, 1, pixel_bytes, file) != pixel_bytes) {
+      (pixel_bytes != 0 && std::fwrite(surface->pixels, 1, pixel_bytes, file) != pixel_bytes)) {
     return Failed("fwrite");
   }
   return kDone;

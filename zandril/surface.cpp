@@ -6,6 +6,7 @@
 
 #include "pixel_address.h"
 #include "report.h"
+#include "surface_create.h"
 #include "zandril/vector.h"
 
 using zandril::HasPixels;
@@ -64,21 +65,23 @@ bool CanMirror(const surface_t* src, const surface_t* dst) {
 
 }  // namespace
 
-ZANDRIL_API int32_t sf_create(surface_t* surface, int32_t width, int32_t height, int32_t bpp) {
+int32_t zandril::CreateSurface(surface_t* surface, int32_t width, int32_t height, int32_t bpp,
+                               bool cleared) {
+  constexpr const char* kName = "sf_create";
   *surface = surface_t{};
   if (width != 0 && height != 0 && bpp != 0) {
     size_t bytes = 0;
     if (width < 0 || height < 0 || bpp < 0 ||
         __builtin_mul_overflow(static_cast<size_t>(width), static_cast<size_t>(height), &bytes) ||
         __builtin_mul_overflow(bytes, static_cast<size_t>(bpp), &bytes)) {
-      Z_FAIL("malloc");
-      Z_EXIT();
+      ReportFailure(__FILE_NAME__, __LINE__, kName, "malloc");
+      ReportExit(__FILE_NAME__, __LINE__, kName);
       return 0;
     }
-    surface->pixels = static_cast<uint8_t*>(std::calloc(bytes, 1));
+    surface->pixels = static_cast<uint8_t*>(cleared ? std::calloc(bytes, 1) : std::malloc(bytes));
     if (!surface->pixels) {
-      Z_FAIL("malloc");
-      Z_EXIT();
+      ReportFailure(__FILE_NAME__, __LINE__, kName, "malloc");
+      ReportExit(__FILE_NAME__, __LINE__, kName);
       return 0;
     }
   }
@@ -86,6 +89,10 @@ ZANDRIL_API int32_t sf_create(surface_t* surface, int32_t width, int32_t height,
   surface->height = height;
   surface->bpp = bpp;
   return 1;
+}
+
+ZANDRIL_API int32_t sf_create(surface_t* surface, int32_t width, int32_t height, int32_t bpp) {
+  return zandril::CreateSurface(surface, width, height, bpp, true);
 }
 
 ZANDRIL_API void sf_release(surface_t* surface) {

@@ -31,7 +31,7 @@ constexpr int kPoints = 12;
 const char16_t kSentence[] = u"Съешь же ещё этих мягких французских булок, да выпей же чаю.";
 
 fs::path bench_dir;
-std::string png_path, bmp_path;
+std::string png_path;
 surface_t picture{};  // kSide x kSide, 4 bytes per pixel
 
 // A picture with smooth areas and edges, compressing about as well as a photograph with text.
@@ -130,21 +130,46 @@ void PngStoreLibpng(benchmark::State& state) {
   }
 }
 
-void BmpLoadZandril(benchmark::State& state) {
+// A bottom-up BMP of the given size and depth, as other programs write them: 24-bit rows padded
+// to 4 bytes. The pixels vary from byte to byte.
+bool WriteBmpFile(const std::string& path, int width, int height, int bits) {
+  const size_t row = (static_cast<size_t>(width) * (bits / 8) + 3) / 4 * 4;
+  std::vector<uint8_t> bytes(54 + row * height);
+  uint8_t* h = bytes.data();
+  const auto put = [&](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) h[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  h[0] = 'B';
+  h[1] = 'M';
+  put(2, static_cast<uint32_t>(bytes.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(width), 4);
+  put(22, static_cast<uint32_t>(height), 4);
+  put(26, 1, 2);
+  put(28, static_cast<uint32_t>(bits), 2);
+  for (size_t i = 54; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+void BmpLoadZandril(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
     surface_t s{};
-    if (!sf_image_bmp_load(&s, bmp_path.c_str())) state.SkipWithError("bmp load failed");
+    if (!sf_image_bmp_load(&s, path.c_str())) state.SkipWithError("bmp load failed");
     benchmark::DoNotOptimize(s.pixels);
     sf_release(&s);
   }
 }
 
 // The same bytes read whole into a fresh buffer.
-void BmpLoadRaw(benchmark::State& state) {
-  const size_t size = fs::file_size(bmp_path);
+void BmpLoadRaw(benchmark::State& state, const std::string& path) {
+  const size_t size = fs::file_size(path);
   for (auto _ : state) {
     std::vector<uint8_t> bytes(size);
-    FILE* file = std::fopen(bmp_path.c_str(), "rb");
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (!file || std::fread(bytes.data(), 1, size, file) != size) state.SkipWithError("read");
     if (file) std::fclose(file);
     benchmark::DoNotOptimize(bytes.data());
@@ -351,7 +376,6 @@ struct Pair {
 const Pair kPairs[] = {
     {"png_load", PngLoadZandril, PngLoadLibpng, "libpng", 1.05},
     {"png_store", PngStoreZandril, PngStoreLibpng, "libpng", 1.05},
-    {"bmp_load", BmpLoadZandril, BmpLoadRaw, "raw", 1.5},
     {"bmp_store", BmpStoreZandril, BmpStoreRaw, "raw", 0},
     {"string_warm", StringZandril, StringRawBlit, "raw_blit", 1.2},
     {"string_warm", StringZandril, StringPixman, "freetype_pixman", 1.0},
@@ -365,23 +389,29 @@ int main(int argc, char** argv) {
   if (!mkdtemp(pattern.data())) return 1;
   bench_dir = pattern;
   png_path = (bench_dir / "picture.png").string();
-  bmp_path = (bench_dir / "picture.bmp").string();
   MakePicture();
-  if (!StorePngDirectly(picture, png_path.c_str()) ||
-      !sf_image_bmp_store(&picture, bmp_path.c_str())) {
-    return 1;
-  }
-  {
-    // The reader takes bottom-up files only: the stored height is made positive.
-    std::FILE* file = std::fopen(bmp_path.c_str(), "r+b");
-    const int32_t height = kSide;
-    if (!file || std::fseek(file, 22, SEEK_SET) != 0 || std::fwrite(&height, 4, 1, file) != 1) {
-      return 1;
-    }
-    std::fclose(file);
-  }
+  if (!StorePngDirectly(picture, png_path.c_str())) return 1;
 
   std::vector<bench::Ratio> ratios;
+  // BMP loads over sizes whose 24-bit rows are padded or not, from a few cache lines to a
+  // screen.
+  const struct {
+    int width, height;
+  } bmp_sizes[] = {{16, 16},   {64, 64},     {255, 255},   {256, 256},
+                   {512, 512}, {1024, 1024}, {1920, 1080}, {1919, 1079}};
+  for (const int bits : {24, 32}) {
+    for (const auto& size : bmp_sizes) {
+      const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+      const std::string what = "bmp_load_" + std::to_string(bits) + "/" + name;
+      const std::string path = (bench_dir / (name + "-" + std::to_string(bits) + ".bmp")).string();
+      if (!WriteBmpFile(path, size.width, size.height, bits)) return 1;
+      const std::string ours = what + "/zandril", theirs = what + "/raw";
+      benchmark::RegisterBenchmark(ours.c_str(), BmpLoadZandril, path)
+          ->Unit(benchmark::kMicrosecond);
+      benchmark::RegisterBenchmark(theirs.c_str(), BmpLoadRaw, path)->Unit(benchmark::kMicrosecond);
+      ratios.push_back({what, ours, theirs, "raw", 1.3});
+    }
+  }
   for (const Pair& pair : kPairs) {
     const std::string ours = std::string(pair.name) + "/zandril";
     const std::string theirs = std::string(pair.name) + "/" + pair.reference_name;

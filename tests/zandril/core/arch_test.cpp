@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/error_lines.h"
 
 namespace {
@@ -443,6 +448,75 @@ TEST_F(Arch, StoreReportsALostWrite) {
             "arch.cpp:N:\t\tarch_store: fclose\narch.cpp:N:\tarch_store.\n");
   EXPECT_STREQ(a_->path, "");
   EXPECT_EQ(Locked(), "content\0"s);
+}
+
+// A store killed at any moment, over the archive's own file in a folder with a blank and
+// Cyrillic letters, leaves that file as the old archive or the new one, byte for byte.
+TEST_F(Arch, StoreKilledAtAnyMomentLeavesTheOldArchiveOrTheNew) {
+  const fs::path folder = dir_ / "архив с пробелом";
+  fs::create_directories(folder);
+  const std::string path = (folder / "тест.arch").string();
+  const std::string big(1 << 20, 'b');
+  const std::string with_a =
+      Data("big", big) + Data("flag", "A") + Opener("g") + Data("r", "xyz") + Closer("g");
+  const std::string with_b =
+      Data("big", big) + Data("flag", "B") + Opener("g") + Data("r", "xyz") + Closer("g");
+  std::random_device seed_source;
+  const unsigned seed = seed_source();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> moment_us(0, 40000);
+  for (int round = 0; round < 60; ++round) {
+    std::ofstream(path, std::ios::binary) << with_a;
+    rtl::testing::ChildProcess child(STORE_OVER_ITSELF);
+    child.Say(path);
+    // The moment of the kill is what is random; nothing waits for it.
+    std::this_thread::sleep_for(std::chrono::microseconds(moment_us(random)));
+    child.Signal(SIGKILL);
+    child.Wait();
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_TRUE(bytes == with_a || bytes == with_b)
+        << "round " << round << ": " << bytes.size() << " bytes";
+  }
+}
+
+// A store through a link replaces the file the link leads to, keeping its mode; the link stays.
+TEST_F(Arch, StoreThroughALinkReplacesTheFileItLeadsTo) {
+  fs::create_directories(dir_ / "shared");
+  const std::string file = Write("shared/real.arch", Data("a", "one"));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("shared/real.arch", dir_ / "link.arch");
+  ASSERT_EQ(arch_load(a_, Path("link.arch").c_str()), 1);
+  ASSERT_EQ(arch_first(a_, "a"), 1);
+  ASSERT_EQ(arch_data(a_, "two", 3), 1);
+  ASSERT_EQ(arch_store(a_, nullptr), 1);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.arch"));
+  EXPECT_EQ(Read("shared/real.arch"), Data("a", "two"));
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // Nothing but the stored file is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "shared"), fs::directory_iterator()), 1);
+}
+
+// Loading an archive of large records reads their keys, not their content.
+TEST_F(Arch, LoadOfLargeRecordsReadsLittleMoreThanTheirKeys) {
+  std::string bytes;
+  const std::string content(300000, 'c');
+  for (int i = 0; i < 40; ++i) bytes += Data("r" + std::to_string(i), content);
+  const std::string path = Write("large.arch", bytes);
+  const auto read_so_far = [] {
+    std::ifstream io("/proc/self/io");
+    for (std::string line; std::getline(io, line);)
+      if (line.rfind("rchar: ", 0) == 0) return std::stoull(line.substr(7));
+    return 0ull;
+  };
+  const unsigned long long before = read_so_far();
+  ASSERT_EQ(arch_load(a_, path.c_str()), 1);
+  const unsigned long long read = read_so_far() - before;
+  EXPECT_EQ(a_->records->count, 40);
+  // A page after each seek, against 12 MB of content.
+  EXPECT_LT(read, 40u * 8192) << read;
 }
 
 TEST_F(Arch, Navigation) {

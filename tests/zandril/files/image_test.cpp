@@ -148,41 +148,74 @@ TEST_F(ImageFiles, BmpReadKeepsTheFilesRowOrder) {
             Bytes(kPictureBgra.begin(), kPictureBgra.begin() + 12));
 }
 
-// A load puts the file's rows top first, also for more rows than one read hands out at a time
-// and for padded 3-byte rows.
-TEST_F(ImageFiles, BmpLoadTurnsTheRowsOfTallFiles) {
+// A load puts the file's rows top first and a read keeps their order, for files small enough to
+// come in one read, for more rows than one read hands out at a time, for rows longer than a
+// read, for padded 3-byte rows and for pixels that start past the headers.
+TEST_F(ImageFiles, BmpLoadAndReadGiveEveryPixelOfEverySize) {
+  const struct {
+    int32_t w, h;
+    uint32_t gap;  // bytes between the headers and the pixels
+  } sizes[] = {{1, 1, 0},     {7, 3, 0},     {5, 2500, 0},   {255, 255, 0},
+               {256, 64, 70}, {22001, 2, 0}, {16385, 3, 13}, {1919, 9, 0}};
   for (const int bits : {32, 24}) {
-    SCOPED_TRACE(bits);
-    const int32_t w = 5, h = 2500;
-    const size_t row = bits == 32 ? w * 4 : (w * 3 + 3) / 4 * 4;
-    Bytes file(54 + row * h);
-    auto put = [&](size_t at, uint32_t v, int n) {
-      for (int i = 0; i < n; ++i) file[at + i] = uint8_t(v >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, uint32_t(file.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, w, 4);
-    put(22, h, 4);
-    put(26, 1, 2);
-    put(28, bits, 2);
-    for (size_t i = 54; i < file.size(); ++i) file[i] = uint8_t(i * 7 + i / 251);
-    WriteFile(Temp("tall.bmp"), file);
-    ASSERT_EQ(sf_image_bmp_load(&surface_, Temp("tall.bmp").c_str()), 1);
-    ASSERT_EQ(surface_.height, h);
-    for (int32_t y = 0; y < h; ++y) {
-      const uint8_t* stored = file.data() + 54 + (h - 1 - y) * row;
-      for (int32_t x = 0; x < w; ++x) {
-        const uint8_t* p = surface_.pixels + (size_t(y) * w + x) * 4;
-        const uint8_t* q = stored + x * (bits / 8);
-        ASSERT_EQ(Bytes(p, p + 4), Bytes({q[0], q[1], q[2], bits == 32 ? q[3] : uint8_t(255)}))
-            << x << " " << y;
+    for (const auto& size : sizes) {
+      const int32_t w = size.w, h = size.h;
+      SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(w) + " x " +
+                   std::to_string(h));
+      const size_t row = bits == 32 ? size_t(w) * 4 : (size_t(w) * 3 + 3) / 4 * 4;
+      const size_t start = 54 + size.gap;
+      Bytes file(start + row * h);
+      auto put = [&](size_t at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) file[at + i] = uint8_t(v >> (8 * i));
+      };
+      file[0] = 'B';
+      file[1] = 'M';
+      put(2, uint32_t(file.size()), 4);
+      put(10, uint32_t(start), 4);
+      put(14, 40, 4);
+      put(18, w, 4);
+      put(22, h, 4);
+      put(26, 1, 2);
+      put(28, bits, 2);
+      for (size_t i = 54; i < file.size(); ++i) file[i] = uint8_t(i * 7 + i / 251);
+      WriteFile(Temp("picture.bmp"), file);
+      Bytes expected;
+      for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* stored = file.data() + start + (h - 1 - y) * row;
+        for (int32_t x = 0; x < w; ++x) {
+          const uint8_t* q = stored + x * (bits / 8);
+          expected.insert(expected.end(), {q[0], q[1], q[2], bits == 32 ? q[3] : uint8_t(255)});
+        }
       }
+      ASSERT_EQ(sf_image_bmp_load(&surface_, Temp("picture.bmp").c_str()), 1);
+      ASSERT_EQ(surface_.width, w);
+      ASSERT_EQ(surface_.height, h);
+      ASSERT_TRUE(Pixels(surface_) == expected);
+      sf_release(&surface_);
+      ASSERT_EQ(sf_image_bmp_read(&surface_, Temp("picture.bmp").c_str()), 1);
+      surface_t top_first{};
+      ASSERT_EQ(sf_duplicate(&top_first, &surface_), 1);
+      sf_flip_vertical(&top_first, &top_first);
+      EXPECT_TRUE(Pixels(top_first) == expected);
+      sf_release(&top_first);
+      sf_release(&surface_);
     }
-    sf_release(&surface_);
   }
+}
+
+// An empty surface stores as the headers alone.
+TEST_F(ImageFiles, EmptySurfaceStoresAsHeadersAlone) {
+  surface_t empty{};
+  ASSERT_EQ(sf_create(&empty, 0, 0, 4), 1);
+  ASSERT_EQ(empty.pixels, nullptr);
+  ASSERT_EQ(sf_image_bmp_store(&empty, Temp("empty.bmp").c_str()), 1);
+  const Bytes file = ReadFile(Temp("empty.bmp"));
+  ASSERT_EQ(file.size(), 54u);
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + 6), Bytes({'B', 'M', 54, 0, 0, 0}));
+  EXPECT_EQ(Bytes(file.begin() + 10, file.begin() + 30),
+            Bytes({54, 0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 32, 0}));
+  EXPECT_EQ(Bytes(file.begin() + 30, file.end()), Bytes(24, 0));
+  sf_release(&empty);
 }
 
 TEST_F(ImageFiles, PngRoundTripForEachStoredDepth) {
