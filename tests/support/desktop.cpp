@@ -4,6 +4,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <chrono>
 #include <functional>
 #include <stdexcept>
@@ -98,11 +101,26 @@ void Desktop::Type(unsigned long keysym) {
   XSync(display_, False);
 }
 
-unsigned long Desktop::KeyboardWindow() const {
+bool Desktop::HoldsKeyboard(const QWidget* window) const {
   Window focus = None;
   int revert = 0;
   XGetInputFocus(display_, &focus, &revert);
-  return focus;
+  return window && window->isActiveWindow() && focus == window->winId();
+}
+
+bool Desktop::HasKeyboard(const QWidget* field) const {
+  return HoldsKeyboard(field->window()) && QApplication::focusWidget() == field;
+}
+
+WhenReady::WhenReady(std::function<bool()> condition, std::function<void()> action) {
+  timer_.setInterval(5);
+  QObject::connect(&timer_, &QTimer::timeout, [this, condition, action] {
+    if (!condition()) return;
+    timer_.stop();
+    done_ = true;
+    action();
+  });
+  timer_.start();
 }
 
 }  // namespace ui::testing

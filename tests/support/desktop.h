@@ -6,6 +6,11 @@
 
 #include <sys/types.h>
 
+#include <QTimer>
+
+#include <functional>
+
+class QWidget;
 typedef struct _XDisplay Display;
 
 namespace ui::testing {
@@ -23,14 +28,29 @@ class Desktop {
 
   // Presses and releases the key of an X key symbol (XK_x, XK_Return, ...).
   void Type(unsigned long keysym);
-  // The X window that the server sends typed keys to now.
-  unsigned long KeyboardWindow() const;
+  // The window holds the keyboard: the X server sends the keys to it, and Qt has taken it as
+  // its active window.
+  bool HoldsKeyboard(const QWidget* window) const;
+  // The window of field holds the keyboard, and the field has the focus in it.
+  bool HasKeyboard(const QWidget* field) const;
 
  private:
   void End();
 
   Display* display_ = nullptr;
   pid_t manager_ = 0;
+};
+
+// Runs action once, as soon as condition holds, checked from the event loop every few
+// milliseconds: inside the nested loop of a box or a modal window as well.
+class WhenReady {
+ public:
+  WhenReady(std::function<bool()> condition, std::function<void()> action);
+  bool Done() const { return done_; }
+
+ private:
+  QTimer timer_;
+  bool done_ = false;
 };
 
 }  // namespace ui::testing

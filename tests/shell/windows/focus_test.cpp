@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <X11/keysym.h>
@@ -26,27 +25,6 @@ namespace shell::testing {
 namespace {
 
 constexpr int kBound = 30000;  // ms
-
-// Runs action once, as soon as condition holds, checked from the event loop every few
-// milliseconds: inside the nested loop of a box or a modal window as well.
-class WhenReady {
- public:
-  WhenReady(std::function<bool()> condition, std::function<void()> action) {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this, condition, action] {
-      if (!condition()) return;
-      timer_.stop();
-      done_ = true;
-      action();
-    });
-    timer_.start();
-  }
-  bool Done() const { return done_; }
-
- private:
-  QTimer timer_;
-  bool done_ = false;
-};
 
 std::string TextOf(const ui::TControl& field) {
   return static_cast<const QLineEdit*>(field.Widget())->text().toStdString();
@@ -73,22 +51,11 @@ class FocusTest : public RunTest {
   }
 
   static void Type(unsigned long keysym) { desktop_->Type(keysym); }
-
-  // The window holds the keyboard: the X server sends the keys to it, and Qt has taken it as
-  // its active window.
-  static bool HoldsKeyboard(QWidget* window) {
-    return window && window->isActiveWindow() && desktop_->KeyboardWindow() == window->winId();
-  }
-
-  // The window of field holds the keyboard, and the field has the focus in it.
   static bool HasKeyboard(const ui::TControl& field) {
-    QWidget* widget = field.Widget();
-    return HoldsKeyboard(widget->window()) && QApplication::focusWidget() == widget;
+    return desktop_->HasKeyboard(field.Widget());
   }
-
-  // The message box open now holds the keyboard.
   static bool BoxHasKeyboard() {
-    return HoldsKeyboard(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+    return desktop_->HoldsKeyboard(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
   }
 
   // The letter typed now lands in field, which has the keyboard.
@@ -102,8 +69,8 @@ class FocusTest : public RunTest {
   }
 
   // Closes the next message box, once it has the keyboard, with key.
-  static std::unique_ptr<WhenReady> CloseNextBoxWith(unsigned long key) {
-    return std::make_unique<WhenReady>(BoxHasKeyboard, [key] { Type(key); });
+  static std::unique_ptr<ui::testing::WhenReady> CloseNextBoxWith(unsigned long key) {
+    return std::make_unique<ui::testing::WhenReady>(BoxHasKeyboard, [key] { Type(key); });
   }
 
   static std::unique_ptr<ui::testing::Desktop> desktop_;
@@ -156,11 +123,12 @@ TEST_F(FocusTest, AfterTheExitConfirmationAndTheExitPassword) {
   // Enter answers Yes; a wrong password typed into the password window and Enter close it.
   TForm6& password = *program->Form6;
   const auto confirm = CloseNextBoxWith(XK_Return);
-  WhenReady wrongPassword([&] { return password.Visible() && HasKeyboard(*password.pass); },
-                          [] {
-                            Type(XK_q);
-                            Type(XK_Return);
-                          });
+  ui::testing::WhenReady wrongPassword(
+      [&] { return password.Visible() && HasKeyboard(*password.pass); },
+      [] {
+        Type(XK_q);
+        Type(XK_Return);
+      });
   form3().ExitButton->Click();
   EXPECT_TRUE(confirm->Done());
   EXPECT_TRUE(wrongPassword.Done());
@@ -176,11 +144,12 @@ TEST_F(FocusTest, AfterTheInstructionWindow) {
   ExpectTypedInto(*form2().fio);
   TForm12& instruction = *program->Form12;
   // Its button "Закрыть" pressed with Enter.
-  WhenReady close([&] { return instruction.Visible() && instruction.Widget()->isActiveWindow(); },
-                  [&] {
-                    instruction.closebutton->SetFocus();
-                    Type(XK_Return);
-                  });
+  ui::testing::WhenReady close(
+      [&] { return instruction.Visible() && instruction.Widget()->isActiveWindow(); },
+      [&] {
+        instruction.closebutton->SetFocus();
+        Type(XK_Return);
+      });
   form2().Button3->Click();
   EXPECT_TRUE(close.Done());
   EXPECT_FALSE(instruction.Visible());
