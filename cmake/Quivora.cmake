@@ -19,7 +19,7 @@ endif()
 # One GoogleTest program with the test support library, registered as one CTest test (120 s
 # unless TIMEOUT says otherwise). Tests labelled gui run on Qt's offscreen platform, with the
 # leak suppressions for what the system's font library keeps until exit; tests labelled x11 run
-# under a virtual X server.
+# under a virtual X server, with the same suppressions.
 #
 # MEDIA: the program plays media. The leaks that GStreamer's plugins keep are told apart from
 # ours only on whole stacks, which the fast unwinder cuts short inside the system libraries. And
@@ -48,6 +48,8 @@ function(quivora_test)
   endif()
   if("gui" IN_LIST T_LABELS)
     list(PREPEND T_ENVIRONMENT QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=${lsan_options})
+  elseif("x11" IN_LIST T_LABELS)
+    list(PREPEND T_ENVIRONMENT LSAN_OPTIONS=${lsan_options})
   endif()
   if("x11" IN_LIST T_LABELS)
     # A display of its own for every X11 test program.

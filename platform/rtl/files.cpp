@@ -230,12 +230,35 @@ bool RemoveEmptyFolder(const AnsiString& folder) {
   return ::rmdir(SystemPath(folder).c_str()) == 0;
 }
 
+bool ForceDirectories(const AnsiString& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(SystemPath(folder), error);
+  return DirectoryExists(folder);
+}
+
 std::vector<FolderEntry> ListFolder(const AnsiString& folder) {
   std::vector<RawEntry> raw;
   if (!ListRaw(SystemPath(folder), raw)) ThrowOpenError("открыть папку"_a, folder);
+  struct Listed {
+    std::u16string key;
+    FolderEntry entry;
+  };
+  std::vector<Listed> listed;
+  listed.reserve(raw.size());
+  for (RawEntry& e : raw) {
+    AnsiString name = FromUtf8(e.name);
+    std::u16string key = UpperCaseUtf16(name);
+    listed.push_back({std::move(key), {std::move(name), e.kind, std::move(e.name)}});
+  }
+  // The order a Windows folder lists in: names upper-cased and compared character code by
+  // character code, so digits come before Latin letters and those before Cyrillic ones (Ё
+  // before А). Names equal but for case cannot meet there; here the bytes decide.
+  std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+    return a.key != b.key ? a.key < b.key : a.entry.diskName < b.entry.diskName;
+  });
   std::vector<FolderEntry> entries;
-  entries.reserve(raw.size());
-  for (RawEntry& e : raw) entries.push_back({FromUtf8(e.name), e.kind, std::move(e.name)});
+  entries.reserve(listed.size());
+  for (Listed& l : listed) entries.push_back(std::move(l.entry));
   return entries;
 }
 

@@ -44,8 +44,9 @@ struct FolderEntry {
   EntryKind kind;
   std::string diskName;  // the name as the file system holds it
 };
-// Every entry but "." and "..", hidden ones included, in the order the file system gives.
-// A link counts as what it points to. EFOpenError when the folder cannot be listed.
+// Every entry but "." and "..", hidden ones included, sorted by name as a Windows folder lists
+// them, so that every machine lists a folder alike. A link counts as what it points to.
+// EFOpenError when the folder cannot be listed.
 std::vector<FolderEntry> ListFolder(const AnsiString& folder);
 
 // folder + "/" + name (name alone for an empty folder), for a name taken from a file, a peer
@@ -62,6 +63,8 @@ AnsiString FindInFolder(std::string_view folder, std::string_view name);
 
 // Removes a folder that is empty; false when it cannot.
 bool RemoveEmptyFolder(const AnsiString& folder);
+// Makes a folder with every missing folder above it; true when the folder exists afterwards.
+bool ForceDirectories(const AnsiString& folder);
 
 // Renames from to to unless to exists; false when it exists or the rename fails.
 bool MoveFileNoReplace(const AnsiString& from, const AnsiString& to);

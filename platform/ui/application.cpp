@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "activation.h"
 #include "forms.h"
 #include "qtext.h"
 
@@ -20,6 +21,7 @@ TApplication::TApplication(int& argc, char** argv)
       dialogs_(MakeQtDialogService()) {
   // The windows decide when the program ends (closing the main form), never Qt.
   QApplication::setQuitOnLastWindowClosed(false);
+  FollowKeyboardFocus();
   if (translator_->load(QStringLiteral("qtbase_ru"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(translator_.get());

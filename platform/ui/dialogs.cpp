@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "activation.h"
 #include "filedialog.h"
 #include "forms.h"
 #include "qtext.h"
@@ -49,6 +50,7 @@ QWidget* WidgetOf(const TForm* owner) { return owner ? owner->Widget() : nullptr
 
 BoxAnswer ShowBox(QWidget* parent, const rtl::AnsiString& text, const rtl::AnsiString& caption,
                   BoxKind kind) {
+  const KeyboardReturn keyboard;
   QMessageBox box(IconOf(kind), ToQString(caption), ToQString(text),
                   kind == BoxKind::Question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                   parent);
@@ -83,6 +85,7 @@ class QtDialogService : public DialogService {
   }
 
   std::optional<SaveDialogResult> SaveDialog(const SaveDialogRequest& request) override {
+    const KeyboardReturn keyboard;
     QFileDialog dialog(WidgetOf(request.owner), ToQString(request.title));
     PrepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -103,6 +106,7 @@ class QtDialogService : public DialogService {
 
   std::optional<rtl::AnsiString> PickFolder(const TForm* owner,
                                             const rtl::AnsiString& title) override {
+    const KeyboardReturn keyboard;
     QFileDialog dialog(WidgetOf(owner), ToQString(title));
     PrepareFileDialog(dialog);
     dialog.setFileMode(QFileDialog::Directory);

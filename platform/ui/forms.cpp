@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "activation.h"
 #include "application.h"
 #include "qtext.h"
 
@@ -140,6 +141,7 @@ void TForm::Close() {
 int TForm::ShowModal() {
   auto terminated = [] { return Application && Application->Terminated(); };
   if (terminated()) return mrCancel;
+  const KeyboardReturn keyboard;
   QWidget* w = Widget();
   QEventLoop loop;
   QEventLoop* outer = modalLoop_;

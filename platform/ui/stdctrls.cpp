@@ -147,6 +147,10 @@ void TEdit::SetText(const rtl::AnsiString& text) {
 void TEdit::SetPasswordChar(char c) {
   passwordChar_ = c;
   edit_->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
+  // Qt's styles mask with a character of their own; the style sheet names ours.
+  edit_->setStyleSheet(c ? QStringLiteral("QLineEdit { lineedit-password-character: %1; }")
+                               .arg(int(ToQString(std::string_view(&c, 1)).front().unicode()))
+                         : QString());
 }
 
 void TEdit::SetMaxLength(int length) { maxLength_ = std::max(length, 0); }

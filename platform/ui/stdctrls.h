@@ -70,7 +70,7 @@ class TEdit : public TControl {
   void SetReadOnly(bool readOnly);
 
   Property<&TEdit::GetText, &TEdit::SetText> Text{this};
-  // Any character other than 0 hides the text (Qt draws its own mask character).
+  // Any character other than 0 hides the text: each character shows as this one.
   Property<&TEdit::GetPasswordChar, &TEdit::SetPasswordChar> PasswordChar{this};
   // What the user types stops at it; text set by code is kept whole. 0: no limit.
   Property<&TEdit::GetMaxLength, &TEdit::SetMaxLength> MaxLength{this};

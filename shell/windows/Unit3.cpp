@@ -256,10 +256,7 @@ void TForm3::ShowForRun(const rtl::AnsiString& testName) {
   Caption = "Quivora - ["_a + testName + "]";
   Varianty->ItemIndex = 0;
   Show();
-  if (formats::testfile::AnswerTypeOf(run_.AnswerType) == formats::testfile::AnswerType::Typed)
-    otvet->SetFocus();
-  else
-    Varianty->SetFocus();
+  FocusAnswer();
 }
 
 void TForm3::FormCreate() {

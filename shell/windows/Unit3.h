@@ -204,6 +204,10 @@ class TForm3 : public ui::TForm {
   void FillAnswerPanel(const formats::TCryptMemIniFile& test, const rtl::AnsiString& section,
                        bool restoreScales, const QuestionKeys& keys);
   void ShowOnlyPanel(ui::TControl* panel);
+  // The answer control of the shown panel that takes the keyboard; none for panels answered
+  // with the mouse.
+  ui::TControl* AnswerFocus() const;
+  void FocusAnswer();
   void BuildMediaArea();
   void HideMediaArea();
   void ShowPictureMedia(const rtl::AnsiString& file);

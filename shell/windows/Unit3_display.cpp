@@ -233,19 +233,16 @@ void TForm3::FillAnswerPanel(const TCryptMemIniFile& test, const AnsiString& sec
       list->Clear();
       addOptions([&](const AnsiString& option) { OprList->Items->Add(option); });
       ShuffleWords();
-      TextEnd->SetFocus();
       break;
     case AnswerType::Ordering:
       ShowOnlyPanel(posl);
       list->Clear();
       addOptions([&](const AnsiString& option) { list->Items->Add(option); });
       ShuffleOrderItems();
-      list->SetFocus();
       break;
     case AnswerType::Typed:
       ShowOnlyPanel(keyboard);
       otvet->Clear();
-      otvet->SetFocus();
       break;
     case AnswerType::Matching: {
       ShowOnlyPanel(soot);
@@ -265,9 +262,32 @@ void TForm3::FillAnswerPanel(const TCryptMemIniFile& test, const AnsiString& sec
       ShowOnlyPanel(vybor);
       otvet->Clear();
       addOptions([&](const AnsiString& option) { Varianty->Items->Add(option); });
-      Varianty->SetFocus();
       break;
   }
+  FocusAnswer();
+}
+
+ui::TControl* TForm3::AnswerFocus() const {
+  switch (formats::testfile::AnswerTypeOf(run_.AnswerType)) {
+    case AnswerType::Phrase:
+      return TextEnd;
+    case AnswerType::Ordering:
+      return list;
+    case AnswerType::Typed:
+      return otvet;
+    case AnswerType::Choice:
+      return Varianty;
+    case AnswerType::MultiScale:
+    case AnswerType::Area:
+    case AnswerType::Gallery:
+    case AnswerType::Matching:
+      break;
+  }
+  return nullptr;
+}
+
+void TForm3::FocusAnswer() {
+  if (ui::TControl* answer = AnswerFocus()) answer->SetFocus();
 }
 
 void TForm3::SendQuestionMessage(char tag) {

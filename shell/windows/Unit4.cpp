@@ -9,6 +9,7 @@
 #include "program/shell_program.h"
 #include "rtl/convert.h"
 #include "rtl/errors.h"
+#include "rtl/files.h"
 #include "run/mail_report.h"
 #include "ui/application.h"
 #include "ui/colornames.h"
@@ -344,13 +345,15 @@ void TForm4::AutoSaveReport(const rtl::TDateTime& moment) {
   const AnsiString fileName = protocol::AutoSaveFileName(
       folder, takerName_, testName_, moment,
       text ? protocol::kReportTextExtension : protocol::kProtocolFileExtension);
-  // A result that cannot be saved is told, never lost without a word; the window stays.
-  const bool saved = rtl::DropErrors([&] {
-    if (text)
-      protocol::WriteReportText(fileName, ReportFileText());
-    else
-      protocol::WriteProtocolFile(fileName, ReportFileText());
-  });
+  // A missing folder is made, as a first run beside a fresh program file needs; a result that
+  // cannot be saved is told, never lost without a word, and the window stays.
+  const bool saved =
+      rtl::ForceDirectories(fileName.substr(0, fileName.rfind('/'))) && rtl::DropErrors([&] {
+        if (text)
+          protocol::WriteReportText(fileName, ReportFileText());
+        else
+          protocol::WriteProtocolFile(fileName, ReportFileText());
+      });
   if (!saved)
     ui::Application->Dialogs().MessageBox(
         this, "Не удалось сохранить отчет в папку "_a + run_.AutoSaveFolder, ShellTitle(),

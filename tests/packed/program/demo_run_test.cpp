@@ -22,10 +22,11 @@ namespace {
 TEST_F(PackedTest, EveryPackedDemoTestRunsThroughAllItsQuestions) {
   for (const char* test : {"Страны и столицы", "Основы информатики"}) {
     SCOPED_TRACE(test);
-    // Beside the program, the folder that the demo tests save their runs into.
+    // The program file alone, as it is handed out: the run makes the folder beside it that the
+    // demo tests save into.
     const std::string packed = folder + "/" + test;
     std::filesystem::copy_file(std::string(QUIVORA_BINARY_DIR) + "/demo/packed/" + test, packed);
-    std::filesystem::create_directory(folder + "/Результаты");
+    ASSERT_FALSE(std::filesystem::exists(folder + "/Результаты"));
     Start(packed);
     shell::ShellProgram& shell = program->Shell;
     ASSERT_EQ(endCode, std::nullopt);

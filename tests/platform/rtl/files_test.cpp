@@ -159,6 +159,23 @@ TEST_F(FilesTest, LookupFollowsSubfoldersAndRefusesWhatLeavesTheFolder) {
   EXPECT_EQ(rtl::FindInFolder(media, std::string("sub/a\0b", 7)), "");
 }
 
+// However the file system keeps them, a folder lists as on Windows: by name without regard to
+// case, character code after character code.
+TEST_F(FilesTest, ListingIsSortedByNameAsWindowsListsAFolder) {
+  const std::vector<std::string> sorted = {
+      ".hidden", "10 класс", "2 класс", "Algebra",   "geometry", "Zoo",      "_черновик",
+      "ёж",      "Ёлка",     "алгебра", "Алгебра 2", "Бег",      "Биология", "яблоко"};
+  // Made in another order than the one listed; a folder sorts among the files.
+  for (auto name = sorted.rbegin(); name != sorted.rend(); ++name)
+    if (*name == "Биология")
+      fs::create_directory(dir_ / *name);
+    else
+      Put(*name, "");
+  std::vector<std::string> got;
+  for (const rtl::FolderEntry& e : rtl::ListFolder(Dir())) got.push_back(e.diskName);
+  EXPECT_EQ(got, sorted);
+}
+
 TEST_F(FilesTest, ListingIncludesHiddenEntriesWithTheirKinds) {
   Put(".hidden", "");
   Put("тест.qv", "");

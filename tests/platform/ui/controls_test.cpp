@@ -103,9 +103,15 @@ TEST_F(ControlsTest, EditKeepsItsLimitAndHidesAPassword) {
   EXPECT_EQ(edit->Text(), "12345");
   edit->Text = "abcd";
   EXPECT_EQ(line->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(line->displayText(), "abcd");
+  // Each character shows as the password character, whatever the style draws otherwise.
   edit->PasswordChar = '*';
-  EXPECT_EQ(line->echoMode(), QLineEdit::Password);
   EXPECT_EQ(edit->Text(), "abcd");
+  EXPECT_EQ(line->displayText(), "****");
+  edit->PasswordChar = '#';
+  EXPECT_EQ(line->displayText(), "####");
+  edit->PasswordChar = '\0';
+  EXPECT_EQ(line->displayText(), "abcd");
 }
 
 TEST_F(ControlsTest, EditChangeRunsForTypedAndSetText) {

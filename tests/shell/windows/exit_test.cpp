@@ -2,6 +2,8 @@
 // close box of the testing window.
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "windows/Unit6.h"
+#include "windows/Unit9.h"
 
 namespace shell::testing {
 namespace {
@@ -100,6 +103,38 @@ TEST_F(RunTest, BeforeTheRunTheExitAsksForNoPassword) {
   EXPECT_EQ(dialogs->Boxes().back().owner, &form2());
   EXPECT_EQ(dialogs->ModalForms().size(), modals);
   EXPECT_EQ(endCode, 0);
+}
+
+// The start password and the exit password show each typed character as "*".
+TEST_F(RunTest, PasswordFieldsShowEachTypedCharacterAsAStar) {
+  auto typeInto = [](ui::TEdit& field, const char* typedUtf8) {
+    auto* line = static_cast<QLineEdit*>(field.Widget());
+    // Key by key with its text, Cyrillic letters too.
+    for (const QChar c : QString::fromUtf8(typedUtf8)) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(line, &press);
+    }
+    return line->displayText().toStdString();
+  };
+  std::string startShown, exitShown;
+  dialogs->OnNextModal([&](ui::TForm&) {
+    startShown = typeInto(*program->Form9->pass, "вход 1");
+    QTest::keyClick(program->Form9->pass->Widget(), Qt::Key_Return);
+  });
+  Open(TwoQuestions("PassTest=вход 1\nParol=выход\n"));
+  ASSERT_TRUE(form2().Visible());
+  form2().fio->Text = "Иванов"_a;
+  form2().group->Text = "11А"_a;
+  form2().Button1->Click();
+  ASSERT_TRUE(form3().Visible());
+  dialogs->AnswerNext(ui::BoxAnswer::Yes);
+  dialogs->OnNextModal([&](ui::TForm& form) {
+    exitShown = typeInto(*program->Form6->pass, "выход!");
+    form.Close();
+  });
+  form3().ExitButton->Click();
+  EXPECT_EQ(startShown, "******");
+  EXPECT_EQ(exitShown, "******");
 }
 
 TEST_F(RunTest, TestingWindowRefusesItsCloseBox) {

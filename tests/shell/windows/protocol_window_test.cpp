@@ -181,7 +181,32 @@ TEST_F(ProtocolWindowTest, AHostileNameIsSavedInsideTheFolderAsAProtocolFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(ResultsFolder()), fs::directory_iterator()), 1);
 }
 
-TEST_F(ProtocolWindowTest, AFailedAutomaticSaveIsToldAndTheProtocolStays) {
+TEST_F(ProtocolWindowTest, AMissingFolderIsMadeWithItsParentsAndTakesTheReport) {
+  struct Case {
+    std::string folder;  // where the report lands, relative to the program folder
+    bool withPath;       // "AutoSavePath" names it with its whole path, or by its name alone
+  } cases[] = {
+      {"results/Новый год/9 класс", true},
+      // As the demo tests name it: beside the program.
+      {"Результаты", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    ASSERT_FALSE(fs::exists(DiskPath(c.folder)));
+    OpenAndStart(GradedTest("AutoSavePath=" + (c.withPath ? DiskPath(c.folder) : c.folder) + "\n"));
+    AnswerFirstOptions();
+    ASSERT_TRUE(form4().Visible());
+    EXPECT_TRUE(dialogs->Boxes().empty());
+    const std::string saved = DiskPath(c.folder) + "/Иванов_t_15.12.2026.txt";
+    ASSERT_TRUE(fs::is_regular_file(saved)) << saved;
+    EXPECT_EQ(rtl::ReadWholeFile(rtl::FromUtf8(saved)), form4().Report->Items->Text());
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(ProtocolWindowTest, AFolderThatCannotBeMadeIsToldAndTheProtocolStays) {
+  WriteFile("results", "a file where the folder would be");
   OpenAndStart(GradedTest("AutoSavePath=" + ResultsFolder() + "/missing\n"));
   AnswerFirstOptions();
   ASSERT_TRUE(form4().Visible());
@@ -191,6 +216,7 @@ TEST_F(ProtocolWindowTest, AFailedAutomaticSaveIsToldAndTheProtocolStays) {
   EXPECT_EQ(rtl::ToUtf8(dialogs->Boxes()[0].text),
             "Не удалось сохранить отчет в папку " + ResultsFolder() + "/missing");
   EXPECT_EQ(Utf8Lines(*form4().Report->Items), kGradedLines);
+  EXPECT_EQ(ReadFile("results"), "a file where the folder would be");
 }
 
 TEST_F(ProtocolWindowTest, ABadLineOrGradeSettingStillEndsTheRunWithItsProtocol) {

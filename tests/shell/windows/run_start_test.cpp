@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <map>
 
 #include "support/run_fixture.h"
 #include "windows/Unit1.h"
@@ -62,9 +63,11 @@ TEST_P(RunStartTable, ShowsTheFirstQuestionWithTheRunsSettings) {
   EXPECT_EQ(Utf8Lines(form4().Hide_Report), c.header);
   ASSERT_NE(ShownPanel(), nullptr);
   EXPECT_EQ(ShownPanel(), run.AnswerPanels()[c.shownType]);
-  if (c.shownType <= 1) {
-    ui::TControl* answer = c.shownType == 1 ? static_cast<ui::TControl*>(run.otvet) : run.Varianty;
-    EXPECT_EQ(run.Widget()->focusWidget(), answer->Widget());
+  // The answer field of the first question has the cursor, as every later one has.
+  const std::map<int, ui::TControl*> focused = {
+      {0, run.Varianty}, {1, run.otvet}, {2, run.list}, {4, run.TextEnd}};
+  if (focused.contains(c.shownType)) {
+    EXPECT_EQ(run.Widget()->focusWidget(), focused.at(c.shownType)->Widget());
   }
 
   for (ui::TControl* control : run.TestFontControls()) {
@@ -138,6 +141,18 @@ INSTANTIATE_TEST_SUITE_P(
                   .counter = "Вопрос № 1   из   2",
                   .shownType = 1,
                   .questionSeconds = 45},
+        StartCase{.name = "FirstPhraseQuestionTypesIntoItsEnding",
+                  .ini = "[Questions]\n[Фраза]\nVopros=Допишите\nTypeOtvet=4\nNumberOtvet=2\n"
+                         "1=мама\n2=раму\n",
+                  .header = kPlainHeader,
+                  .counter = "Вопрос № 1   из   1",
+                  .shownType = 4},
+        StartCase{.name = "FirstOrderingQuestionTakesTheKeysInItsList",
+                  .ini = "[Questions]\n[Порядок]\nVopros=По порядку\nTypeOtvet=2\nNumberOtvet=2\n"
+                         "1=один\n2=два\n",
+                  .header = kPlainHeader,
+                  .counter = "Вопрос № 1   из   1",
+                  .shownType = 2},
         StartCase{.name = "FirstQuestionsOwnTimeWins",
                   .ini = ChoiceTest("GeneralTime=net\nTime=45\n", "Time=25\n"),
                   .header = kPlainHeader,

@@ -2,7 +2,6 @@
 // listing order under their folder, and the kinds of node.
 #include <QTreeWidget>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "support/screenshot.h"
@@ -47,37 +46,18 @@ void ExpectNodeKinds(const ui::TTreeView& tree) {
   }
 }
 
-// The names of a folder in the order the file system lists them.
-std::vector<std::string> Listed(const rtl::AnsiString& folder) {
-  std::vector<std::string> names;
-  for (const rtl::FolderEntry& entry : rtl::ListFolder(folder))
-    names.push_back(rtl::ToUtf8(entry.name));
-  return names;
-}
-
-std::string WithoutQv(std::string name) { return name.substr(0, name.rfind('.')); }
-
+// A folder lists by name without regard to case, as on Windows, whatever order the file system
+// keeps.
 TEST_F(ShellTest, FoldersComeInReverseListingOrderAndTestsInListingOrder) {
-  for (const char* test : {"Base/Алгебра/Дроби.qv", "Base/Алгебра/Корни.qv",
-                           "Base/Алгебра/Степени.qv", "Base/Физика/Сила.qv"})
+  for (const char* test :
+       {"Base/Физика/Сила.qv", "Base/информатика/Циклы.qv", "Base/информатика/алгоритмы.qv",
+        "Base/Алгебра/Степени.qv", "Base/Алгебра/Корни.qv", "Base/Алгебра/Дроби.qv"})
     WriteTest(test);
   MakeFolder("Base/Химия");
   Start();
   ASSERT_FALSE(endCode.has_value());
-
-  std::vector<std::string> folders = Listed(AnsiPath("Base"));
-  std::reverse(folders.begin(), folders.end());
-  std::string expected;
-  for (const std::string& folder : folders) {
-    std::string tests;
-    for (const std::string& file : Listed(AnsiPath("Base/" + folder))) {
-      if (!tests.empty()) tests += ',';
-      tests += WithoutQv(file);
-    }
-    if (!expected.empty()) expected += ' ';
-    expected += folder + "(" + tests + ")";
-  }
-  EXPECT_EQ(Shape(*program->Form1->TreeView1), expected);
+  EXPECT_EQ(Shape(*program->Form1->TreeView1),
+            "Химия() Физика(Сила) информатика(алгоритмы,Циклы) Алгебра(Дроби,Корни,Степени)");
   ExpectNodeKinds(*program->Form1->TreeView1);
 }
 
