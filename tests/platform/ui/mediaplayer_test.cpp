@@ -13,6 +13,7 @@
 
 #include "rtl/files.h"
 #include "support/form_test.h"
+#include "support/sound.h"
 #include "support/source_path.h"
 #include "ui/stdctrls.h"
 
@@ -26,6 +27,11 @@ constexpr int kPlayBoundMs = 10000;
 
 class MediaPlayerTest : public testing::FormTest {
  protected:
+  void SetUp() override {
+    support::UseSoundServer();
+    FormTest::SetUp();
+  }
+
   // Plays from the position until the player tells the end.
   bool PlayToEnd() {
     bool ended = false;
