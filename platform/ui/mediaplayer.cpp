@@ -126,11 +126,11 @@ class VideoView : public QWidget {
 // nothing is made before the first file is opened.
 //
 // A player, and with it its audio stream, lives only while the medium plays: Open loads the
-// file once to learn its length and lets that player go, Play loads it again and plays at once,
-// and Stop or Seek keep the position and let the player go. An audio stream made paused at the
-// open and played later starts that much late on a sound server that counts its time from its
-// making (the sink writes its first samples as far ahead), and one paused, flushed and resumed
-// may drop its samples as late: the sound came seconds late or not at all.
+// file once to learn its length and lets that player go, Play loads it again and plays it, and
+// Stop or Seek keep the position and let the player go. An audio stream made paused at the open
+// and played later starts that much late on a sound server that counts its time from its making
+// (the sink writes its first samples as far ahead), and one paused, flushed and resumed may drop
+// its samples as late: the sound came seconds late or not at all.
 //
 // Every player's video goes to one sink for good: a player given another output while a file
 // is open flushes with a seek that GStreamer refuses for an MPEG program stream (its start lies
@@ -201,7 +201,9 @@ class TMediaPlayer::Backend {
   }
 
   // Loads the file in a player of its own and plays it: from the start at once, so that its
-  // audio stream never waits paused; from elsewhere once it has loaded, after a seek there.
+  // audio stream never waits paused; from elsewhere once it has loaded, after a seek there (a
+  // seek needs the loaded file, so that stream waits paused for the load, and the sink makes up
+  // the time it counted by skipping samples: the first second may lose a few tens of ms).
   void Start() {
     player_ = std::make_unique<QMediaPlayer>();
     player_->setVideoOutput(sink.get());
