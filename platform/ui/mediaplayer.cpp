@@ -192,12 +192,15 @@ class TMediaPlayer::Backend {
   bool Loaded() const { return !source_.isEmpty(); }
   bool Playing() const { return player_ != nullptr; }
 
-  // It reaches the length only at the end of the medium, once all of it has been heard: the
-  // window stops a medium whose position has reached its length, and the sound server still
-  // holds the last of it when the player's own position gets there.
+  // It never falls behind where the play began (the player reads 0 for a moment after its
+  // seek, and the window would seek back there), and it reaches the length only at the end of
+  // the medium, once all of it has been heard: the window stops a medium whose position has
+  // reached its length, and the sound server still holds the last of it when the player's own
+  // position gets there.
   qint64 Position() const {
     if (!playing_) return position_;
-    return std::clamp<qint64>(player_->position() - start_, 0, std::max<qint64>(length - 1, 0));
+    return std::clamp<qint64>(player_->position() - start_, position_,
+                              std::max<qint64>(length - 1, position_));
   }
 
   // Loads the file in a player of its own and plays it: from the start at once, so that its
@@ -277,7 +280,7 @@ class TMediaPlayer::Backend {
   QUrl source_;                           // empty: nothing open
   std::unique_ptr<QMediaPlayer> player_;  // only while the medium plays
   bool playing_ = false;                  // the player has loaded and plays
-  qint64 position_ = 0;                   // where it stands while it does not play
+  qint64 position_ = 0;                   // where it stands, or where the play began
   qint64 start_ = 0;
 };
 
