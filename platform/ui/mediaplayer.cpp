@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "dispatcher.h"
 #include "rtl/files.h"
@@ -122,65 +123,128 @@ class VideoView : public QWidget {
 }  // namespace
 
 // Qt Multimedia starts its backend (and GStreamer's device monitor) with its first object, so
-// nothing is made before the first file is opened. A new QMediaPlayer serves every file: one
-// that has failed keeps its error for the next source. Its video goes to one sink for good: a
-// player given another output while a file is open flushes with a seek that GStreamer refuses
-// for an MPEG program stream (its start lies past its stop), and the video then never plays.
+// nothing is made before the first file is opened.
+//
+// A player, and with it its audio stream, lives only while the medium plays: Open loads the
+// file once to learn its length and lets that player go, Play loads it again and plays it, and
+// Stop or Seek keep the position and let the player go. An audio stream made paused at the open
+// and played later starts that much late on a sound server that counts its time from its making
+// (the sink writes its first samples as far ahead), and one paused, flushed and resumed may drop
+// its samples as late: the sound came seconds late or not at all.
+//
+// Every player's video goes to one sink for good: a player given another output while a file
+// is open flushes with a seek that GStreamer refuses for an MPEG program stream (its start lies
+// past its stop), and the video then never plays.
 class TMediaPlayer::Backend {
  public:
   explicit Backend(TMediaPlayer& owner) : owner_(owner) {}
   ~Backend() {
-    player.reset();
+    player_.reset();
     delete video.data();
   }
 
-  // Waits, without taking user input, until the file has loaded or failed.
-  bool Load(const QUrl& source) {
-    if (!audio) audio = std::make_unique<QAudioOutput>();
+  // Loads the file to learn its length, waiting without taking user input until it has loaded
+  // or failed; nothing when it loaded, else the reason (empty when it gives none).
+  std::optional<QString> Learn(const QUrl& source) {
     if (!sink) sink = std::make_unique<QVideoSink>();
     ShowOn(owner_.display_ ? owner_.display_->Widget() : nullptr);
-    player = std::make_unique<QMediaPlayer>();
-    player->setAudioOutput(audio.get());
-    player->setVideoOutput(sink.get());
+    QMediaPlayer probe;
+    QAudioOutput audio;
+    probe.setAudioOutput(&audio);
+    probe.setVideoOutput(sink.get());
     QEventLoop loop;
     QTimer bound;
     bound.setSingleShot(true);
-    auto settled = [this] {
-      QMediaPlayer::MediaStatus status = player->mediaStatus();
-      return player->error() != QMediaPlayer::NoError || status == QMediaPlayer::LoadedMedia ||
+    auto settled = [&] {
+      QMediaPlayer::MediaStatus status = probe.mediaStatus();
+      return probe.error() != QMediaPlayer::NoError || status == QMediaPlayer::LoadedMedia ||
              status == QMediaPlayer::InvalidMedia;
     };
-    QObject::connect(player.get(), &QMediaPlayer::mediaStatusChanged, &loop, [&] {
+    QObject::connect(&probe, &QMediaPlayer::mediaStatusChanged, &loop, [&] {
       if (settled()) loop.quit();
     });
-    QObject::connect(player.get(), &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
+    QObject::connect(&probe, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
     QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    player->setSource(source);
+    probe.setSource(source);
     if (!settled()) {
       bound.start(kOpenBoundMs);
       loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (player->error() != QMediaPlayer::NoError ||
-        player->mediaStatus() != QMediaPlayer::LoadedMedia)
-      return false;
+    if (probe.error() != QMediaPlayer::NoError || probe.mediaStatus() != QMediaPlayer::LoadedMedia)
+      return probe.errorString();
+    source_ = source;
+    length = std::max<qint64>(probe.duration(), 0);
+    hasVideo = probe.hasVideo();
     // MPEG program streams count from the clock of their first packet.
-    start = player->position();
-    QObject::connect(player.get(), &QMediaPlayer::mediaStatusChanged, player.get(),
-                     [this](QMediaPlayer::MediaStatus status) {
-                       if (status == QMediaPlayer::EndOfMedia) Fire(owner_.OnNotify);
-                     });
-    return true;
+    start_ = probe.position();
+    position_ = 0;
+    return std::nullopt;
   }
 
-  QString Error() const { return player ? player->errorString() : QString(); }
-
   void Unload() {
-    player.reset();
-    start = 0;
+    Halt();
+    source_.clear();
+    length = 0;
+    position_ = 0;
     if (video) video->Clear();
   }
 
-  bool Loaded() const { return player != nullptr; }
+  bool Loaded() const { return !source_.isEmpty(); }
+  bool Playing() const { return player_ != nullptr; }
+
+  // It never falls behind where the play began (the player reads 0 for a moment after its
+  // seek, and the window would seek back there), and it reaches the length only at the end of
+  // the medium, once all of it has been heard: the window stops a medium whose position has
+  // reached its length, and the sound server still holds the last of it when the player's own
+  // position gets there.
+  qint64 Position() const {
+    if (!playing_) return position_;
+    return std::clamp<qint64>(player_->position() - start_, position_,
+                              std::max<qint64>(length - 1, position_));
+  }
+
+  // Loads the file in a player of its own and plays it: from the start at once, so that its
+  // audio stream never waits paused; from elsewhere once it has loaded, after a seek there (a
+  // seek needs the loaded file, so that stream waits paused for the load, and the sink makes up
+  // the time it counted by skipping samples: the first second may lose a few tens of ms).
+  void Start() {
+    player_ = std::make_unique<QMediaPlayer>();
+    player_->setVideoOutput(sink.get());
+    player_->setAudioOutput(new QAudioOutput(player_.get()));
+    QMediaPlayer* player = player_.get();
+    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player,
+                     [this, player](QMediaPlayer::MediaStatus status) {
+                       if (player != player_.get()) return;  // one let go of, still ending
+                       if (status == QMediaPlayer::LoadedMedia && !playing_) {
+                         // A seek made inside this signal is lost.
+                         QMetaObject::invokeMethod(
+                             player,
+                             [this, player] {
+                               if (player == player_.get()) Run();
+                             },
+                             Qt::QueuedConnection);
+                       } else if (status == QMediaPlayer::EndOfMedia) {
+                         position_ = length;
+                         Let();
+                         Fire(owner_.OnNotify);
+                       } else if (status == QMediaPlayer::InvalidMedia) {
+                         Let();
+                       }
+                     });
+    QObject::connect(player, &QMediaPlayer::errorOccurred, player, [this, player] {
+      if (player == player_.get()) Let();
+    });
+    player_->setSource(source_);
+    if (position_ == 0) Run();
+  }
+
+  // Lets the player go, keeping its position or standing at the one given.
+  void Halt() { Halt(Position()); }
+  void Halt(qint64 position) {
+    player_.reset();
+    playing_ = false;
+    position_ = position;
+  }
 
   // The video widget lives inside the display's widget, hidden until played.
   void ShowOn(QWidget* host) {
@@ -194,14 +258,30 @@ class TMediaPlayer::Backend {
     video->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
   }
 
-  std::unique_ptr<QMediaPlayer> player;  // only while a file is open
-  std::unique_ptr<QAudioOutput> audio;
+  qint64 length = 0;
+  bool hasVideo = false;
   std::unique_ptr<QVideoSink> sink;
   QPointer<VideoView> video;  // a child of the display's widget
-  qint64 start = 0;
 
  private:
+  void Run() {
+    if (position_ > 0) player_->setPosition(start_ + position_);
+    player_->play();
+    playing_ = true;
+  }
+
+  // Lets the player go from inside one of its own signals, where it must not be destroyed.
+  void Let() {
+    playing_ = false;
+    player_.release()->deleteLater();
+  }
+
   TMediaPlayer& owner_;
+  QUrl source_;                           // empty: nothing open
+  std::unique_ptr<QMediaPlayer> player_;  // only while the medium plays
+  bool playing_ = false;                  // the player has loaded and plays
+  qint64 position_ = 0;                   // where it stands, or where the play began
+  qint64 start_ = 0;
 };
 
 TMediaPlayer::TMediaPlayer() {
@@ -225,25 +305,18 @@ void TMediaPlayer::SetDisplayRect(const TRect& rect) {
 
 bool TMediaPlayer::Opened() const { return backend_->Loaded(); }
 
-int TMediaPlayer::GetLength() const {
-  return Opened() ? int(std::max<qint64>(backend_->player->duration(), 0)) : 0;
-}
+int TMediaPlayer::GetLength() const { return int(backend_->length); }
 
-int TMediaPlayer::GetPosition() const {
-  if (!Opened()) return 0;
-  qint64 position = backend_->player->position() - backend_->start;
-  return int(std::clamp<qint64>(position, 0, GetLength()));
-}
+int TMediaPlayer::GetPosition() const { return int(backend_->Position()); }
 
 void TMediaPlayer::Open() {
   Close();
   { rtl::TFileStream probe(fileName_, rtl::FileMode::OpenRead); }
   const std::string path = rtl::SystemPath(fileName_);
-  if (!backend_->Load(QUrl::fromLocalFile(QString::fromStdString(path)))) {
-    const QString reason = backend_->Error();
+  if (const auto reason = backend_->Learn(QUrl::fromLocalFile(QString::fromStdString(path)))) {
     backend_->Unload();
     throw EMediaError("Cannot play \"" + fileName_ + "\"." +
-                      (reason.isEmpty() ? "" : " " + rtl::FromUtf8(reason.toStdString())));
+                      (reason->isEmpty() ? "" : " " + rtl::FromUtf8(reason->toStdString())));
   }
 }
 
@@ -251,18 +324,15 @@ void TMediaPlayer::Close() { backend_->Unload(); }
 
 void TMediaPlayer::Play() {
   if (!Opened()) throw EMediaError("No media is open.");
-  if (backend_->video && backend_->player->hasVideo()) backend_->video->show();
-  backend_->player->play();
+  if (backend_->Playing()) return;
+  if (backend_->video && backend_->hasVideo) backend_->video->show();
+  backend_->Start();
 }
 
-void TMediaPlayer::Stop() {
-  if (Opened()) backend_->player->pause();
-}
+void TMediaPlayer::Stop() { backend_->Halt(); }
 
 void TMediaPlayer::Seek(int position) {
-  if (!Opened()) return;
-  backend_->player->pause();
-  backend_->player->setPosition(backend_->start + std::clamp(position, 0, GetLength()));
+  if (Opened()) backend_->Halt(std::clamp<qint64>(position, 0, backend_->length));
 }
 
 }  // namespace ui

@@ -1,5 +1,5 @@
-// The media player plays real files to whatever audio output GStreamer finds; on a machine
-// without a sound card its automatic sink falls back to a fake one, which keeps real time.
+// The media player plays real files to the program's own sound server, whose sink the tests
+// that listen record.
 #include "ui/mediaplayer.h"
 
 #include <QImage>
@@ -13,6 +13,7 @@
 
 #include "rtl/files.h"
 #include "support/form_test.h"
+#include "support/sound.h"
 #include "support/source_path.h"
 #include "ui/stdctrls.h"
 
@@ -20,12 +21,18 @@ namespace ui {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 const rtl::AnsiString kData = support::SourceFileName("tests/platform/ui/data/");
-constexpr int kPlayBoundMs = 10000;
+constexpr int kPlayBoundMs = 30000;
 
 class MediaPlayerTest : public testing::FormTest {
  protected:
+  void SetUp() override {
+    support::UseSoundServer();
+    FormTest::SetUp();
+  }
+
   // Plays from the position until the player tells the end.
   bool PlayToEnd() {
     bool ended = false;
@@ -53,18 +60,32 @@ TEST_F(MediaPlayerTest, WavOpensStoppedAtZeroWithItsLengthAndTellsTheEnd) {
   EXPECT_TRUE(PlayToEnd());
 }
 
+// Heard on the sink of the program's sound server: a seek leaves the player silent where it
+// was sent, Play goes on from there, and Stop silences it where it stands.
 TEST_F(MediaPlayerTest, SeekLeavesThePlayerStoppedThereAndPlayGoesOnFromIt) {
+  support::Recording recording;
   player_.FileName = kData + "tone.wav";
   player_.Open();
   player_.Seek(300);
-  QTest::qWait(300);
-  EXPECT_NEAR(player_.Position, 300, 2);  // on a sample
+  EXPECT_EQ(player_.Position, 300);
+  const auto sought = support::SoundClock::now();
+  ASSERT_TRUE(recording.Reaches(sought + 400ms, 30s));
+  EXPECT_TRUE(support::FindBeeps(recording.Samples(), recording.IndexAt(sought),
+                                 recording.IndexAt(sought + 400ms))
+                  .empty());
+  EXPECT_EQ(player_.Position, 300);
 
   player_.Play();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player_.Position > 300; }, kPlayBoundMs));
+  EXPECT_LT(player_.Position, 900);  // from the place of the seek, not from the start
   ASSERT_TRUE(QTest::qWaitFor([&] { return player_.Position >= 400; }, kPlayBoundMs));
   player_.Stop();
+  const auto stopped = support::SoundClock::now();
   const int stoppedAt = player_.Position;
-  QTest::qWait(200);
+  ASSERT_TRUE(recording.Reaches(stopped + 400ms, 30s));
+  EXPECT_TRUE(support::FindBeeps(recording.Samples(), recording.IndexAt(stopped + 100ms),
+                                 recording.IndexAt(stopped + 400ms))
+                  .empty());
   EXPECT_EQ(player_.Position, stoppedAt);
 }
 

@@ -1,16 +1,20 @@
 // The media area of the testing window: what each "Media" value shows, real sound and video
-// played to a fake audio output where there is no sound card, the stop on "Далее->", and media
-// files that are missing, refused or broken.
+// played to the program's own sound server (or to none, in the run that has none), the sound
+// heard from that server's sink, the stop on "Далее->", and media files that are missing,
+// refused or broken.
 #include <QTest>
 
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/run_fixture.h"
 #include "support/screenshot.h"
+#include "support/sound.h"
 #include "support/source_path.h"
 #include "windows/Unit1.h"
 #include "windows/Unit10.h"
@@ -19,8 +23,11 @@
 namespace shell::testing {
 namespace {
 
+using namespace std::chrono_literals;
+using support::SoundClock;
+
 const std::string kData = support::SourcePath("tests/platform/ui/data/");
-constexpr int kPlayBoundMs = 10000;
+constexpr int kPlayBoundMs = 30000;
 
 std::string Question(int n, std::string_view media) {
   return "[В" + std::to_string(n) + "]\nVopros=Вопрос " + std::to_string(n) +
@@ -48,6 +55,7 @@ const Shown kVideo{true, "Видео:", false, true, false, true};
 class MediaTest : public RunTest {
  protected:
   void SetUp() override {
+    support::UseSoundServer();
     RunTest::SetUp();
     MakeFolder("Files/t");
   }
@@ -172,7 +180,125 @@ TEST_F(MediaTest, TheHtmlViewStaysInsideItsFrameWhateverTheQuestionBeforeShowed)
   }
 }
 
-TEST_F(MediaTest, BothEndsOfTheRunStopTheSound) {
+// Sound as the taker hears it: what the sink of the program's sound server plays.
+class HeardMediaTest : public MediaTest {
+ protected:
+  void SetUp() override {
+    MediaTest::SetUp();
+    ASSERT_TRUE(support::UseSoundServer()) << "this run has no sound server";
+    recording_ = std::make_unique<support::Recording>();
+  }
+  void TearDown() override {
+    recording_.reset();
+    MediaTest::TearDown();
+  }
+
+  // Waits until the sink has played on for the time since now.
+  void SinkPlaysOn(std::chrono::milliseconds time) {
+    ASSERT_TRUE(recording_->Reaches(SoundClock::now() + time, 30s));
+  }
+  // The beeps that the sink played between two moments.
+  std::vector<support::Beep> HeardBetween(SoundClock::time_point from,
+                                          SoundClock::time_point to) const {
+    EXPECT_TRUE(recording_->Reaches(to, 30s));
+    return support::FindBeeps(recording_->Samples(), recording_->IndexAt(from),
+                              recording_->IndexAt(to));
+  }
+
+  struct Heard {
+    std::vector<support::Beep> beeps;
+    std::chrono::milliseconds delay{-1};  // from the press to the first beep
+  };
+  // Presses "Пуск" and waits until the end of the sound brings "Пуск" back: what was heard
+  // from the press until then.
+  Heard PlayToEnd() {
+    TForm3& run = form3();
+    const SoundClock::time_point pressed = SoundClock::now();
+    run.play->Click();
+    EXPECT_TRUE(Playing());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Playing(); }, kPlayBoundMs));
+    Heard heard{HeardBetween(pressed, SoundClock::now())};
+    if (!heard.beeps.empty())
+      heard.delay = std::chrono::duration_cast<std::chrono::milliseconds>(
+          recording_->MomentOf(heard.beeps[0].start) - pressed);
+    return heard;
+  }
+
+  std::unique_ptr<support::Recording> recording_;
+};
+
+std::string Described(const std::vector<support::Beep>& beeps) {
+  std::string text = "heard:";
+  for (const support::Beep& b : beeps)
+    text += " " + std::to_string(b.LengthMs()) + " ms at " + std::to_string(b.StartMs()) + ",";
+  return text;
+}
+
+// The clip's three beeps, each whole and as far from the first as in the clip.
+void ExpectTheWholeClip(const std::vector<support::Beep>& heard) {
+  SCOPED_TRACE(Described(heard));
+  ASSERT_EQ(heard.size(), 3u);
+  for (std::size_t i = 0; i < heard.size(); ++i) {
+    EXPECT_NEAR(heard[i].LengthMs(), support::kBeepMs, 10);
+    EXPECT_NEAR(heard[i].StartMs() - heard[0].StartMs(), int(i) * support::kBeepEveryMs, 10);
+  }
+}
+
+TEST_F(HeardMediaTest, TheSoundIsHeardWholeFromEveryPressBeforeItsEndIsShown) {
+  WriteFile("Files/t/Гудки.wav", support::ThreeBeepsWav());
+  StartWith({"Гудки.wav", "Гудки.wav"});
+  TForm3& run = form3();
+  struct Press {
+    const char* what;
+    std::function<void()> before;
+  };
+  const std::vector<Press> presses = {
+      {"the first press on a question, at once", [] {}},
+      {"the first press on the next question, a few seconds after it showed",
+       [&] {
+         AnswerAndGoOn();
+         SinkPlaysOn(3s);
+       }},
+      {"a press a few seconds after the end", [&] { SinkPlaysOn(3s); }},
+      {"a press after a pause and a stop",
+       [&] {
+         run.play->Click();
+         ASSERT_TRUE(QTest::qWaitFor([&] { return run.media->Position >= 150; }, kPlayBoundMs));
+         run.pause->Click();
+         SinkPlaysOn(2s);
+         run.stop->Click();
+         SinkPlaysOn(1s);
+       }},
+  };
+  for (std::size_t i = 0; i < presses.size(); ++i) {
+    SCOPED_TRACE(presses[i].what);
+    presses[i].before();
+    if (HasFatalFailure()) return;
+    const Heard heard = PlayToEnd();
+    ExpectTheWholeClip(heard.beeps);
+    RecordProperty("press" + std::to_string(i + 1) + "_first_sound_ms", int(heard.delay.count()));
+  }
+}
+
+TEST_F(HeardMediaTest, PauseKeepsThePlaceAndSilencesAndStopRewinds) {
+  CopyFixture("tone.wav", "Звук.wav");
+  StartWith({"Звук.wav"});
+  TForm3& run = form3();
+  run.play->Click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return run.media->Position >= 200; }, kPlayBoundMs));
+  run.pause->Click();
+  const SoundClock::time_point paused = SoundClock::now();
+  EXPECT_FALSE(Playing());
+  EXPECT_FALSE(run.LengthTimer->Enabled());
+  const int pausedAt = run.media->Position;
+  EXPECT_TRUE(HeardBetween(paused + 100ms, paused + 400ms).empty());
+  EXPECT_EQ(run.media->Position, pausedAt);
+  run.stop->Click();
+  EXPECT_EQ(run.Track->Position, 0);
+  EXPECT_EQ(run.media->Position, 0);
+}
+
+TEST_F(HeardMediaTest, BothEndsOfTheRunStopTheSound) {
   for (const bool timeOut : {false, true}) {
     SCOPED_TRACE(timeOut ? "time-out end" : "normal end");
     CopyFixture("tone.wav", "Звук.wav");
@@ -186,11 +312,12 @@ TEST_F(MediaTest, BothEndsOfTheRunStopTheSound) {
     } else {
       AnswerAndGoOn();
     }
+    const SoundClock::time_point ended = SoundClock::now();
     ASSERT_TRUE(state().RunFinished);
     EXPECT_FALSE(Playing());
     EXPECT_FALSE(run.LengthTimer->Enabled());
     EXPECT_EQ(run.media->Position, 0);
-    QTest::qWait(300);
+    EXPECT_TRUE(HeardBetween(ended + 100ms, ended + 400ms).empty());
     EXPECT_EQ(run.media->Position, 0);  // and it stays at the start
     TearDown();
     SetUp();
@@ -217,23 +344,6 @@ TEST_F(MediaTest, VideoPlaysInItsPanelWithTheBarFollowingToItsEnd) {
   EXPECT_TRUE(ui::testing::SaveScreenshot(run, QUIVORA_BINARY_DIR "/media_video.png"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Playing(); }, kPlayBoundMs));
   EXPECT_TRUE(run.play->Visible());
-}
-
-TEST_F(MediaTest, PauseKeepsThePlaceAndStopRewinds) {
-  CopyFixture("tone.wav", "Звук.wav");
-  StartWith({"Звук.wav"});
-  TForm3& run = form3();
-  run.play->Click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return run.media->Position >= 200; }, kPlayBoundMs));
-  run.pause->Click();
-  EXPECT_FALSE(Playing());
-  EXPECT_FALSE(run.LengthTimer->Enabled());
-  const int pausedAt = run.media->Position;
-  QTest::qWait(200);
-  EXPECT_EQ(run.media->Position, pausedAt);
-  run.stop->Click();
-  EXPECT_EQ(run.Track->Position, 0);
-  EXPECT_EQ(run.media->Position, 0);
 }
 
 TEST_F(MediaTest, DoubleClickOpensThePictureViewerOnlyForAPicture) {
