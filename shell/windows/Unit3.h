@@ -204,6 +204,8 @@ class TForm3 : public ui::TForm {
   void FillAnswerPanel(const formats::TCryptMemIniFile& test, const rtl::AnsiString& section,
                        bool restoreScales, const QuestionKeys& keys);
   void ShowOnlyPanel(ui::TControl* panel);
+  // "NumberOtvet" as the number of options to list.
+  int OptionCount(const rtl::AnsiString& numberOtvet);
   void BuildMediaArea();
   void HideMediaArea();
   void ShowPictureMedia(const rtl::AnsiString& file);
