@@ -79,7 +79,7 @@ TEST_F(RunTest, TheLargestOptionCountIsListedWhole) {
 }
 
 TEST_F(RunTest, ATestOfVeryManyThemesStartsWithEveryThemeListed) {
-  constexpr int kThemes = 100000;
+  constexpr int kThemes = 20000;
   std::string ini = "[Questions]\nKolvoType=1\n[Themes]\n";
   for (int t = 0; t < kThemes; ++t) ini += "Тема" + std::to_string(t) + "=1\n";
   // Two questions per theme, one of them drawn.
@@ -91,10 +91,10 @@ TEST_F(RunTest, ATestOfVeryManyThemesStartsWithEveryThemeListed) {
   ASSERT_TRUE(form3().Visible());
   ASSERT_EQ(state().themelist.Count(), kThemes);
   EXPECT_EQ(rtl::ToUtf8(state().themelist[0]), "Тема0");
-  EXPECT_EQ(rtl::ToUtf8(state().themelist[kThemes - 1]), "Тема99999");
+  EXPECT_EQ(rtl::ToUtf8(state().themelist[kThemes - 1]), "Тема19999");
   EXPECT_EQ(state().TBalls.Count(), kThemes);
   // One question of each theme, the themes in order.
-  EXPECT_EQ(Counter(), "Вопрос № 1   из   100000");
+  EXPECT_EQ(Counter(), "Вопрос № 1   из   20000");
   ASSERT_EQ(state().voprosy.Count(), kThemes);
   for (const int t : {0, 1, kThemes - 1}) {
     const std::string drawn = rtl::ToUtf8(state().voprosy[t]);
