@@ -136,10 +136,7 @@ void TForm3::ShowQuestionText(const TCryptMemIniFile& test, const AnsiString& se
   } else {
     run_.RawQuestionText = test.ReadString(section, key::kVopros, run_.RawQuestionText);
     // One text for all the lines: adding them one by one rewrites the memo each time.
-    AnsiString text;
-    for (const AnsiString& line : rtl::Split(run_.RawQuestionText, '#'))
-      text += (text.empty() ? "" : "\r\n") + line;
-    vopros->Text = text;
+    vopros->Text = rtl::Join(rtl::Split(run_.RawQuestionText, '#'), "\r\n");
   }
   if (program_.HtmlMode == 1) LoadClick();
 }

@@ -1,11 +1,13 @@
 // Test files whose numbers or sizes once held the start or the display for as long as they
 // said: a count of options far beyond any file, very many themes, a question text of one word
 // a megabyte long, and a text of very many lines. Each opens, starts and shows its question.
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWidget>
 
 #include <string>
 
@@ -151,6 +153,15 @@ TEST_F(RunTest, AVersionThreeTextOfVeryManyLinesIsShownWhole) {
   ASSERT_EQ(lines.size(), std::size_t{kLines});
   EXPECT_EQ(lines[0], "строка 0");
   EXPECT_EQ(lines.back(), "строка 99999");
+}
+
+TEST_F(RunTest, TheLargestFontSizeShowsTheQuestion) {
+  OpenAndStart(
+      "[Questions]\nFont=DejaVu Sans\nFontSize=2147483647\n[В1]\nVopros=Привет\nNumberOtvet=1\n"
+      "1=да\n");
+  ASSERT_TRUE(form3().Visible());
+  EXPECT_EQ(QuestionLines(), (Lines{"Привет"}));
+  EXPECT_FALSE(form3().Widget()->grab().isNull());
 }
 
 }  // namespace
