@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,14 +59,13 @@ AnsiString HashLines(int lines) {
 void TimeStart(benchmark::State& state, const AnsiString& file, bool paint) {
   const AnsiString scrambled = Scrambled(file);
   for (auto _ : state) {
-    state.PauseTiming();
-    auto unattended = std::make_unique<shell::UnattendedProgram>();
-    state.ResumeTiming();
-    unattended->StartRun(scrambled);
-    if (paint) benchmark::DoNotOptimize(unattended->Program.Form3->vopros->Widget()->grab());
-    state.PauseTiming();
-    unattended.reset();
-    state.ResumeTiming();
+    // Timed by hand: the windows made and freed around a start are no part of it.
+    shell::UnattendedProgram unattended;
+    const auto start = std::chrono::steady_clock::now();
+    unattended.StartRun(scrambled);
+    if (paint) benchmark::DoNotOptimize(unattended.Program.Form3->vopros->Widget()->grab());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
 }
 
