@@ -7,6 +7,9 @@
 #include "program/unattended_run.h"
 #include "windows/Unit3.h"
 
+// The font configuration library keeps what it loads for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shell::UnattendedProgram unattended;
   if (!unattended.StartRun(rtl::AnsiString(reinterpret_cast<const char*>(data), size))) return 0;
