@@ -76,8 +76,6 @@ UnattendedProgram::UnattendedProgram()
   Program.TestName = rtl::AnsiString("t");
 }
 
-UnattendedProgram::~UnattendedProgram() { Program.Application.ProcessMessages(); }
-
 bool UnattendedProgram::StartRun(rtl::AnsiString testFile) {
   Program.TestSource = std::make_unique<BytesSource>(std::move(testFile));
   Program.Form2->fio->Text = "Иванов"_a;

@@ -15,11 +15,6 @@ ui::TApplication& UnattendedApplication();
 class UnattendedProgram {
  public:
   UnattendedProgram();
-  // Handles what the windows left pending, which would otherwise pile up from one program to
-  // the next, as no message loop runs.
-  ~UnattendedProgram();
-  UnattendedProgram(const UnattendedProgram&) = delete;
-  UnattendedProgram& operator=(const UnattendedProgram&) = delete;
   // Starts a run of the test file's bytes (scrambled, as on disk) from the personal data, as
   // "Начать тестирование" does; false when the start was refused.
   bool StartRun(rtl::AnsiString testFile);
