@@ -70,10 +70,28 @@ TMemIniFile::TMemIniFile(AnsiString fileName) : TCustomIniFile(std::move(fileNam
   }
 }
 
+void TMemIniFile::Section::IndexLine(std::size_t line) {
+  if (lines[line].find('=') != AnsiString::npos) lastKey[UpperCase(NameOf(lines[line]))] = line;
+}
+
+void TMemIniFile::Section::IndexLines() {
+  lastKey.clear();
+  for (std::size_t i = 0; i < lines.size(); ++i) IndexLine(i);
+}
+
+const AnsiString* TMemIniFile::Section::FindKey(std::string_view ident) const {
+  const auto it = lastKey.find(UpperCase(ident));
+  return it == lastKey.end() ? nullptr : &lines[it->second];
+}
+
+void TMemIniFile::IndexSections() {
+  lastSection_.clear();
+  for (std::size_t i = 0; i < sections_.size(); ++i) lastSection_[UpperCase(sections_[i].name)] = i;
+}
+
 const TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) const {
-  for (auto it = sections_.rbegin(); it != sections_.rend(); ++it)
-    if (SameText(it->name, name)) return &*it;
-  return nullptr;
+  const auto it = lastSection_.find(UpperCase(name));
+  return it == lastSection_.end() ? nullptr : &sections_[it->second];
 }
 
 TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) {
@@ -82,24 +100,29 @@ TMemIniFile::Section* TMemIniFile::FindSection(std::string_view name) {
 
 AnsiString TMemIniFile::ReadString(std::string_view section, std::string_view ident,
                                    std::string_view def) const {
-  if (const Section* s = FindSection(section)) {
-    for (auto it = s->lines.rbegin(); it != s->lines.rend(); ++it)
-      if (IsKeyLine(*it, ident)) return it->substr(it->find('=') + 1);
-  }
+  if (const Section* s = FindSection(section))
+    if (const AnsiString* line = s->FindKey(ident)) return line->substr(line->find('=') + 1);
   return AnsiString(def);
+}
+
+bool TMemIniFile::ValueExists(std::string_view section, std::string_view ident) const {
+  const Section* s = FindSection(section);
+  return s && s->FindKey(ident);
 }
 
 void TMemIniFile::WriteString(std::string_view section, std::string_view ident,
                               std::string_view value) {
   Section* s = FindSection(section);
-  if (!s) s = &sections_.emplace_back(Section{AnsiString(section), {}});
-  for (auto it = s->lines.rbegin(); it != s->lines.rend(); ++it) {
-    if (IsKeyLine(*it, ident)) {
-      *it = KeyLine(ident, value);
-      return;
-    }
+  if (!s) {
+    lastSection_[UpperCase(section)] = sections_.size();
+    s = &sections_.emplace_back(Section{AnsiString(section), {}, {}});
+  }
+  if (const auto it = s->lastKey.find(UpperCase(ident)); it != s->lastKey.end()) {
+    s->lines[it->second] = KeyLine(ident, value);
+    return;
   }
   s->lines.push_back(KeyLine(ident, value));
+  s->IndexLine(s->lines.size() - 1);
 }
 
 void TMemIniFile::ReadSection(std::string_view section, TStringList& strings) const {
@@ -121,11 +144,14 @@ void TMemIniFile::ReadSectionValues(std::string_view section, TStringList& strin
 
 void TMemIniFile::EraseSection(std::string_view section) {
   std::erase_if(sections_, [&](const Section& s) { return SameText(s.name, section); });
+  IndexSections();
 }
 
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view ident) {
-  if (Section* s = FindSection(section))
+  if (Section* s = FindSection(section)) {
     std::erase_if(s->lines, [&](const AnsiString& line) { return IsKeyLine(line, ident); });
+    s->IndexLines();
+  }
 }
 
 void TMemIniFile::UpdateFile() {
@@ -141,7 +167,7 @@ void TMemIniFile::SetStrings(const TStringList& lines) {
     AnsiString line = Trim(lines[i]);
     if (line.empty() || line.front() == ';') continue;
     if (IsHeader(line)) {
-      sections.push_back(Section{HeaderName(line), {}});
+      sections.push_back(Section{HeaderName(line), {}, {}});
     } else if (!sections.empty()) {
       const auto eq = line.find('=');
       if (eq != AnsiString::npos)
@@ -149,7 +175,9 @@ void TMemIniFile::SetStrings(const TStringList& lines) {
       sections.back().lines.push_back(std::move(line));
     }
   }
+  for (Section& s : sections) s.IndexLines();
   sections_ = std::move(sections);
+  IndexSections();
 }
 
 void TMemIniFile::GetStrings(TStringList& lines) const {

@@ -3,7 +3,9 @@
 // writes a plain profile file such as "settings.ini" at every call.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "rtl/stringlist.h"
@@ -59,6 +61,8 @@ class TMemIniFile : public TCustomIniFile {
                         std::string_view def) const override;
   void WriteString(std::string_view section, std::string_view ident,
                    std::string_view value) override;
+  // Whether the section found holds the key.
+  bool ValueExists(std::string_view section, std::string_view ident) const;
   void ReadSection(std::string_view section, TStringList& strings) const override;
   void ReadSections(TStringList& strings) const override;
   void ReadSectionValues(std::string_view section, TStringList& strings) const override;
@@ -68,7 +72,10 @@ class TMemIniFile : public TCustomIniFile {
   void DeleteKey(std::string_view section, std::string_view ident) override;
   void UpdateFile() override;
 
-  void Clear() { sections_.clear(); }
+  void Clear() {
+    sections_.clear();
+    lastSection_.clear();
+  }
   // Replaces the content by the lines: each is trimmed of characters up to 32; empty lines,
   // lines beginning with ";" and lines before the first header are dropped; "[name]" opens a
   // section; a line with "=" is stored as trimmed name, "=", trimmed value; any other line is
@@ -78,14 +85,24 @@ class TMemIniFile : public TCustomIniFile {
   void GetStrings(TStringList& lines) const;
 
  private:
+  // Names are looked up by their capitals, so that a file of many sections or keys is read in
+  // time that grows with its size.
+  using LastIndex = std::unordered_map<AnsiString, std::size_t>;
   struct Section {
     AnsiString name;
     std::vector<AnsiString> lines;
+    LastIndex lastKey;  // the last line of each key name
+
+    void IndexLine(std::size_t line);
+    void IndexLines();
+    const AnsiString* FindKey(std::string_view ident) const;
   };
   const Section* FindSection(std::string_view name) const;
   Section* FindSection(std::string_view name);
+  void IndexSections();
 
   std::vector<Section> sections_;
+  LastIndex lastSection_;  // the last section of each name
 };
 
 // A plain profile file, read anew at every call and rewritten at every change. Reads take the

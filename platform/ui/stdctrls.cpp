@@ -25,6 +25,7 @@
 
 #include "dispatcher.h"
 #include "qtext.h"
+#include "textwrap.h"
 
 namespace ui {
 
@@ -197,6 +198,11 @@ QString ToQtLines(const rtl::AnsiString& text) {
 
 // The memo's text with "\n" between its lines. Qt's plain text turns no-break spaces into
 // blanks; the raw text keeps every character as it was put in.
+void SetQtLines(QPlainTextEdit& edit, const QString& text) {
+  edit.setWordWrapMode(WrapModeFor(text));
+  edit.setPlainText(text);
+}
+
 QString QtLinesOf(const QPlainTextEdit& edit) {
   QString text = edit.document()->toRawText();
   for (QChar& c : text)
@@ -266,7 +272,7 @@ class TMemo::MemoLines : public TStrings {
   void Store(const std::vector<rtl::AnsiString>& lines) {
     rtl::AnsiString text;
     for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
-    edit_->setPlainText(ToQString(text));
+    SetQtLines(*edit_, ToQString(text));
   }
 
   QPlainTextEdit* edit_;
@@ -291,7 +297,7 @@ rtl::AnsiString TMemo::GetText() const {
   return FromQString(text);
 }
 
-void TMemo::SetText(const rtl::AnsiString& text) { edit_->setPlainText(ToQtLines(text)); }
+void TMemo::SetText(const rtl::AnsiString& text) { SetQtLines(*edit_, ToQtLines(text)); }
 bool TMemo::GetReadOnly() const { return edit_->isReadOnly(); }
 void TMemo::SetReadOnly(bool readOnly) { edit_->setReadOnly(readOnly); }
 

@@ -8,6 +8,7 @@
 #include "bitmap.h"
 #include "qtext.h"
 #include "rtl/files.h"
+#include "textwrap.h"
 
 namespace ui {
 
@@ -65,7 +66,12 @@ void TWebBrowser::SetBaseFolder(const rtl::AnsiString& folder) { view_->folder =
 void TWebBrowser::WriteDocument(const rtl::AnsiString& text) {
   // Pictures loaded for the previous document may come from another folder.
   view_->document()->clear();
-  view_->setHtml(ToQString(text));
+  // The source's runs bound the shown ones but for tags with blanks, so the shown text is
+  // looked at again.
+  const QString html = ToQString(text);
+  view_->setWordWrapMode(WrapModeFor(html));
+  view_->setHtml(html);
+  view_->setWordWrapMode(WrapModeFor(view_->document()->toRawText()));
 }
 
 rtl::AnsiString TWebBrowser::DocumentText() const {

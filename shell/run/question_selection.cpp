@@ -1,6 +1,10 @@
 #include "run/question_selection.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/crypt_mem_ini_file.h"
@@ -20,55 +24,129 @@ constexpr int kDrawPerTheme = 1;
 constexpr int kReduce = 0;
 constexpr int kSmallestReduction = 3;
 
-// The question's own "Theme", or nothing when it has none.
-std::optional<AnsiString> OwnTheme(const formats::TCryptMemIniFile& ini,
-                                   const AnsiString& question) {
-  TStringList keys;
-  ini.ReadSection(question, keys);
-  if (keys.IndexOf(key::kTheme) < 0) return std::nullopt;
-  return ini.ReadString(question, key::kTheme, "");
-}
+// What the theme steps need of one question name (names compare without case): its own
+// "Theme", read once however often the name occurs, so that the steps take time that grows
+// with the test's size.
+struct QuestionTheme {
+  int firstPosition = 0;
+  std::optional<AnsiString> own;
+  bool drawn = false;                 // in NewTestList
+  std::vector<int>* group = nullptr;  // the draw's questions of its own theme
+};
 
-// The questions not yet drawn that the draw can still give this theme, once each, in voprosy
-// order. A question without a theme of its own reads as the theme read before it, so it can
-// join any theme that some question names exactly.
-TStringList QuestionsLeftFor(const formats::TCryptMemIniFile& ini, const TStringList& voprosy,
-                             const AnsiString& theme, const TStringList& drawn) {
-  std::vector<std::optional<AnsiString>> themes;
-  bool themeNamed = false;
-  for (int i = 0; i < voprosy.Count(); ++i) {
-    themes.push_back(OwnTheme(ini, voprosy[i]));
-    themeNamed = themeNamed || themes.back() == theme;
-  }
-  TStringList left;
-  for (int i = 0; i < voprosy.Count(); ++i) {
-    const AnsiString& question = voprosy[i];
-    if (drawn.IndexOf(question) >= 0 || left.IndexOf(question) >= 0) continue;
-    if (themes[i] ? *themes[i] == theme : themeNamed) left.Add(question);
-  }
-  return left;
-}
-
-// Draws count questions of the theme; lastTheme is the theme read last in the draw, which a
-// question without a theme of its own takes.
-void DrawTheme(const formats::TCryptMemIniFile& ini, const TStringList& voprosy,
-               const AnsiString& theme, int count, AnsiString& lastTheme,
-               TStringList& NewTestList) {
-  const TStringList left = QuestionsLeftFor(ini, voprosy, theme, NewTestList);
-  if (count <= 0 || count > left.Count()) {
-    // Drawing could never reach the count: the theme gets all it has.
-    for (int i = 0; i < left.Count(); ++i) NewTestList.Add(left[i]);
-    return;
-  }
-  for (int appended = 0; appended < count;) {
-    const AnsiString& question = voprosy[rtl::Random(voprosy.Count())];
-    lastTheme = ini.ReadString(question, key::kTheme, lastTheme);
-    if (lastTheme == theme && NewTestList.IndexOf(question) < 0) {
-      NewTestList.Add(question);
-      ++appended;
+class QuestionThemes {
+ public:
+  QuestionThemes(const formats::TCryptMemIniFile& ini, const TStringList& voprosy) {
+    byPosition_.reserve(static_cast<std::size_t>(voprosy.Count()));
+    for (int i = 0; i < voprosy.Count(); ++i) {
+      auto [it, added] = byName_.try_emplace(rtl::UpperCase(voprosy[i]));
+      if (added) {
+        it->second.firstPosition = i;
+        if (ini.ValueExists(voprosy[i], key::kTheme))
+          it->second.own = ini.ReadString(voprosy[i], key::kTheme, "");
+      }
+      byPosition_.push_back(&it->second);
     }
   }
-}
+
+  QuestionTheme& At(int position) { return *byPosition_[static_cast<std::size_t>(position)]; }
+  int Count() const { return static_cast<int>(byPosition_.size()); }
+
+ private:
+  std::unordered_map<AnsiString, QuestionTheme> byName_;
+  std::vector<QuestionTheme*> byPosition_;
+};
+
+// The draw per theme: positions of voprosy drawn at random until the theme has its count, a
+// question taken when the theme read for it is the theme and it is not drawn yet. A question
+// without a theme of its own reads as the theme read before it. Drawing at random stays cheap
+// while most draws hit; once the draws of the whole operation pass a budget that grows with the
+// number of questions, each further question is chosen among those the theme can still take,
+// so that a test of many small themes is drawn in time that grows with its size.
+class ThemeDraw {
+ public:
+  ThemeDraw(QuestionThemes& themes, const TStringList& voprosy)
+      : themes_(themes), voprosy_(voprosy), budget_(16LL * themes.Count() + 1024) {
+    for (int i = 0; i < themes.Count(); ++i) {
+      QuestionTheme& q = themes.At(i);
+      if (q.firstPosition != i) continue;
+      if (q.own) {
+        q.group = &groups_[*q.own];
+        q.group->push_back(i);
+      } else {
+        themeless_.push_back(i);
+      }
+    }
+    themelessLeft_ = themeless_.size();
+  }
+
+  void Draw(const AnsiString& theme, int count, TStringList& NewTestList) {
+    const auto group = groups_.find(theme);
+    if (group == groups_.end()) return;  // nobody names it, so nobody can take it
+    // Only this theme takes the questions of its own group.
+    std::vector<int>& own = group->second;
+    const std::size_t left = own.size() + themelessLeft_;
+    if (count <= 0 || static_cast<std::size_t>(count) > left) {
+      // Drawing could never reach the count: the theme gets all it has, in voprosy order.
+      std::erase_if(themeless_, [&](int position) { return themes_.At(position).drawn; });
+      std::sort(themeless_.begin(), themeless_.end());
+      std::vector<int> all;
+      std::merge(own.begin(), own.end(), themeless_.begin(), themeless_.end(),
+                 std::back_inserter(all));
+      for (const int position : all) Take(position, NewTestList);
+      own.clear();
+      themeless_.clear();
+      return;
+    }
+    for (int appended = 0; appended < count; ++appended) {
+      const int drawn = DrawAtRandom(own);
+      Take(drawn >= 0 ? drawn : ChooseAmong(own), NewTestList);
+    }
+  }
+
+ private:
+  // A position whose question the theme takes, drawn from all of them, or -1 when the budget
+  // ran out first.
+  // The theme read is told by the group of its questions, the same group for the same text.
+  int DrawAtRandom(const std::vector<int>& theme) {
+    while (budget_ > 0) {
+      --budget_;
+      const int position = rtl::Random(themes_.Count());
+      const QuestionTheme& q = themes_.At(position);
+      if (q.own) lastTheme_ = q.group;
+      if (lastTheme_ == &theme && !q.drawn) return position;
+    }
+    return -1;
+  }
+
+  int ChooseAmong(std::vector<int>& own) {
+    for (;;) {
+      const std::size_t pick =
+          static_cast<std::size_t>(rtl::Random(static_cast<int>(own.size() + themeless_.size())));
+      std::vector<int>& from = pick < own.size() ? own : themeless_;
+      const std::size_t at = pick < own.size() ? pick : pick - own.size();
+      const int position = from[at];
+      from[at] = from.back();
+      from.pop_back();
+      if (!themes_.At(position).drawn) return position;
+    }
+  }
+
+  void Take(int position, TStringList& NewTestList) {
+    QuestionTheme& q = themes_.At(position);
+    q.drawn = true;
+    if (!q.own) --themelessLeft_;
+    NewTestList.Add(voprosy_[position]);
+  }
+
+  QuestionThemes& themes_;
+  const TStringList& voprosy_;
+  long long budget_;
+  const std::vector<int>* lastTheme_ = nullptr;              // the group of the theme read last
+  std::unordered_map<AnsiString, std::vector<int>> groups_;  // own theme, exactly: positions
+  std::vector<int> themeless_;  // positions, some of them drawn already
+  std::size_t themelessLeft_ = 0;
+};
 
 }  // namespace
 
@@ -99,11 +177,16 @@ void BuildThemeList(const TestSource& test, const TStringList& voprosy, TStringL
                     TStringList& TBalls) {
   formats::TCryptMemIniFile ini;
   test.Load(ini);
-  AnsiString theme;
-  for (int i = 0; i < voprosy.Count(); ++i) {
-    theme = ini.ReadString(voprosy[i], key::kTheme, theme);
-    if (!theme.empty() && themelist.IndexOf(theme) < 0) {
-      themelist.Add(theme);
+  // A question without a theme of its own carries one that was looked at already, and a name
+  // met again has the theme it had.
+  QuestionThemes themes(ini, voprosy);
+  std::unordered_set<AnsiString> listed;
+  for (int i = 0; i < themelist.Count(); ++i) listed.insert(rtl::UpperCase(themelist[i]));
+  for (int i = 0; i < themes.Count(); ++i) {
+    const QuestionTheme& q = themes.At(i);
+    if (q.firstPosition != i || !q.own) continue;
+    if (!q.own->empty() && listed.insert(rtl::UpperCase(*q.own)).second) {
+      themelist.Add(*q.own);
       TBalls.Add("0");
     }
   }
@@ -118,10 +201,11 @@ void PickQuestionsByTheme(const TestSource& test, const TStringList& voprosy,
     // A theme missing in [Themes] asks for what the theme before it asked for.
     std::vector<int> counts;
     long long total = 0;
-    AnsiString countText;
     for (int i = 0; i < themelist.Count(); ++i) {
-      countText = ini.ReadString(key::kThemes, themelist[i], countText);
-      counts.push_back(rtl::StrToInt(countText));
+      if (i == 0 || ini.ValueExists(key::kThemes, themelist[i]))
+        counts.push_back(rtl::StrToInt(ini.ReadString(key::kThemes, themelist[i], "")));
+      else
+        counts.push_back(counts.back());
       total += counts.back();
     }
     if (total == voprosy.Count()) {
@@ -129,9 +213,9 @@ void PickQuestionsByTheme(const TestSource& test, const TStringList& voprosy,
       return;
     }
     rtl::Randomize();
-    AnsiString lastTheme;
-    for (int i = 0; i < themelist.Count(); ++i)
-      DrawTheme(ini, voprosy, themelist[i], counts[i], lastTheme, NewTestList);
+    QuestionThemes themes(ini, voprosy);
+    ThemeDraw draw(themes, voprosy);
+    for (int i = 0; i < themelist.Count(); ++i) draw.Draw(themelist[i], counts[i], NewTestList);
   });
 }
 

@@ -208,6 +208,8 @@ class TForm3 : public ui::TForm {
   // with the mouse.
   ui::TControl* AnswerFocus() const;
   void FocusAnswer();
+  // "NumberOtvet" as the number of options to list.
+  int OptionCount(const rtl::AnsiString& numberOtvet);
   void BuildMediaArea();
   void HideMediaArea();
   void ShowPictureMedia(const rtl::AnsiString& file);

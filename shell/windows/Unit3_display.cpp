@@ -25,6 +25,10 @@ using rtl::AnsiString;
 
 namespace {
 
+// More options than a panel can list would hold the window for as long as the number in the
+// file says, whatever the file's size.
+constexpr int kMostOptions = 10000;
+
 void FillDigitRuns(rtl::TStringList& lines, const AnsiString& text) {
   lines.Clear();
   for (AnsiString& run : rtl::DigitRuns(text)) lines.Add(std::move(run));
@@ -131,7 +135,8 @@ void TForm3::ShowQuestionText(const TCryptMemIniFile& test, const AnsiString& se
     vopros->Text = test.ReadString(section, key::kVopros, "");
   } else {
     run_.RawQuestionText = test.ReadString(section, key::kVopros, run_.RawQuestionText);
-    for (const AnsiString& line : rtl::Split(run_.RawQuestionText, '#')) vopros->Lines->Add(line);
+    // One text for all the lines: adding them one by one rewrites the memo each time.
+    vopros->Text = rtl::Join(rtl::Split(run_.RawQuestionText, '#'), "\r\n");
   }
   if (program_.HtmlMode == 1) LoadClick();
 }
@@ -173,7 +178,7 @@ void TForm3::FillAnswerPanel(const TCryptMemIniFile& test, const AnsiString& sec
                              bool restoreScales, const QuestionKeys& keys) {
   // The option keys "1" to "N"; a missing one repeats the one before it.
   auto addOptions = [&](auto add) {
-    const int n = rtl::StrToInt(keys.numberOtvet);
+    const int n = OptionCount(keys.numberOtvet);
     AnsiString option;
     for (int k = 1; k <= n; ++k) {
       option = test.ReadString(section, rtl::IntToStr(k), option);
@@ -288,6 +293,20 @@ ui::TControl* TForm3::AnswerFocus() const {
 
 void TForm3::FocusAnswer() {
   if (ui::TControl* answer = AnswerFocus()) answer->SetFocus();
+}
+
+// A count beyond what a panel lists is refused with a box, and the display ends there as for a
+// count that is no integer.
+int TForm3::OptionCount(const AnsiString& numberOtvet) {
+  const int n = rtl::StrToInt(numberOtvet);
+  if (n <= kMostOptions) return n;
+  const AnsiString text = "Вопрос № "_a + rtl::IntToStr(run_.CurIndex + 1) +
+                          " не может быть показан: число вариантов ответа ("_a + rtl::IntToStr(n) +
+                          ") больше допустимого ("_a + rtl::IntToStr(kMostOptions) + ")."_a;
+  // At the run's start the testing window is not shown yet.
+  const ui::TForm* owner = Visible() ? static_cast<const ui::TForm*>(this) : program_.Form2.get();
+  ui::Application->Dialogs().MessageBox(owner, text, ShellTitle(), ui::BoxKind::Warning);
+  throw rtl::EConvertError(text);
 }
 
 void TForm3::SendQuestionMessage(char tag) {

@@ -29,9 +29,9 @@ struct ReviewLayout {
 constexpr ReviewLayout kTestShellReview{519, 326, "Tahoma", 11, 97, 27, 11};    // 14 and 15 px
 constexpr ReviewLayout kPackedReview{397, 249, "MS Sans Serif", 8, 75, 25, 0};  // 11 px
 
+// One text for all the lines: adding them one by one rewrites the memo each time.
 void SetLines(ui::TMemo& memo, const std::vector<AnsiString>& lines) {
-  memo.Clear();
-  for (const AnsiString& line : lines) memo.Lines->Add(line);
+  memo.Text = rtl::Join(lines, "\r\n");
 }
 
 }  // namespace

@@ -126,6 +126,31 @@ TEST(MemIniFile, WritesIntoTheSectionAndKeyThatReadsFind) {
   EXPECT_EQ(TextOf(ini), "[New]\r\nN=-3\r\nF=1\r\n\r\n");
 }
 
+TEST(MemIniFile, FindsSectionsAndKeysAgainAfterTheLinesBeforeThemChange) {
+  rtl::TMemIniFile ini;
+  Load(ini, "[A]\nK=1\n[B]\nX=0\nK=2\nY=3\n[C]\nK=4\n[b]\nZ=5\n");
+  EXPECT_TRUE(ini.ValueExists("b", "z"));
+  EXPECT_FALSE(ini.ValueExists("B", "K"));  // in the first section of the name
+  ini.EraseSection("b");
+  EXPECT_EQ(ini.ReadString("C", "K", ""), "4");
+  EXPECT_FALSE(ini.ValueExists("B", "Z"));
+  Load(ini, "[A]\nK=1\n[B]\nX=0\nK=2\nY=3\n[C]\nK=4\n");
+  ini.EraseSection("A");
+  ini.DeleteKey("B", "x");
+  EXPECT_EQ(ini.ReadString("B", "K", ""), "2");
+  EXPECT_EQ(ini.ReadString("B", "Y", ""), "3");
+  EXPECT_EQ(ini.ReadString("C", "K", ""), "4");
+  EXPECT_FALSE(ini.ValueExists("B", "X"));
+  EXPECT_TRUE(ini.ValueExists("c", "k"));
+  ini.WriteString("a", "K", "9");
+  ini.WriteString("B", "Y", "8");
+  EXPECT_EQ(ini.ReadString("A", "k", ""), "9");
+  EXPECT_EQ(ini.ReadString("b", "y", ""), "8");
+  EXPECT_EQ(TextOf(ini), "[B]\r\nK=2\r\nY=8\r\n\r\n[C]\r\nK=4\r\n\r\n[a]\r\nK=9\r\n\r\n");
+  ini.Clear();
+  EXPECT_FALSE(ini.ValueExists("C", "K"));
+}
+
 class IniFiles : public testing::Test {
  protected:
   void SetUp() override {
