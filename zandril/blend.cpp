@@ -452,15 +452,16 @@ ZANDRIL_ROW_CODE void Row4(uint8_t* d, const uint8_t* s, const uint8_t* map, int
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), out);
 }
 
-// A row of n pixels. Looking for shortcuts under a map, it jumps from a pixel passed over
-// straight to the next one drawn by the count in its map byte: rows are given a map only where
-// its runs count down.
+// A row of n pixels. Looking for shortcuts under a map, it jumps over a run passed over that
+// covers a whole step straight to the next pixel drawn, by the count in the run's first map
+// byte: rows are given a map only where its runs count down. Shorter runs are passed over within
+// their steps.
 template <Formula F, bool kShortcuts>
 ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n,
                               const Pen& p, const Sse2Pen& c) {
   int32_t i = 0;
   while (i + 4 <= n) {
-    if (kShortcuts && map && map[i] != 0) {
+    if (kShortcuts && map && map[i] >= 4) {
       i += map[i];
     } else {
       Row4<F, kShortcuts>(d, s, map, i, c);
@@ -639,7 +640,7 @@ inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t
   while (i + 8 <= n) {
     MapStep m = {_mm256_setzero_si256(), {0, 0}};
     if (map) {
-      if (kShortcuts && map[i] != 0) {
+      if (kShortcuts && map[i] >= 8) {
         i += map[i];
         continue;
       }
