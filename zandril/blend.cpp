@@ -381,11 +381,11 @@ ZANDRIL_ROW_CODE __m128i Step4(__m128i dv, const uint8_t* s, const Sse2Pen& c) {
   const __m128i one = _mm_set1_epi8(1);
   const __m128i alpha_bytes = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
   const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-  if constexpr (kShortcuts) {
+  // Coverage is tested as the lanes it becomes, below: from its own loads the compiler makes
+  // scalar code of the whole step.
+  if constexpr (kShortcuts && SourceUnit(F) != 3) {
     const Shortcut k = Kind4<F>(s);
-    if (k == Shortcut::kTransparent)
-      return SourceUnit(F) == 3 ? _mm_or_si128(_mm_subs_epu8(dv, one), alpha_bytes)
-                                : _mm_subs_epu8(dv, one);
+    if (k == Shortcut::kTransparent) return _mm_subs_epu8(dv, one);
     if (k == Shortcut::kOpaque)
       return SourceUnit(F) == 4
                  ? _mm_or_si128(
@@ -420,6 +420,8 @@ ZANDRIL_ROW_CODE __m128i Step4(__m128i dv, const uint8_t* s, const Sse2Pen& c) {
     for (int k = 0; k < 4; ++k)
       w[k] = s[3 * k + 2] | static_cast<uint32_t>(s[3 * k + 1]) << 8 |
              static_cast<uint32_t>(s[3 * k]) << 16;
+    if (kShortcuts && (w[0] | w[1] | w[2] | w[3]) == 0)
+      return _mm_or_si128(_mm_subs_epu8(dv, one), alpha_bytes);
     const __m128i cv = _mm_set_epi32(static_cast<int32_t>(w[3]), static_cast<int32_t>(w[2]),
                                      static_cast<int32_t>(w[1]), static_cast<int32_t>(w[0]));
     const __m128i m_lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(cv, zero), c.alpha), 8);
