@@ -271,6 +271,56 @@ constexpr bool NoneDrawn(uint32_t bytes) {
 // at (255 * v) >> 8, which is v - 1 for v > 0 and 0 for 0: a saturating subtraction of 1. An
 // opaque source under the plain pen gives (255 * c) >> 8 the same way, with alpha 255.
 
+// How a step of pixels may be drawn without the blend's arithmetic.
+enum class Shortcut { kNone, kTransparent, kOpaque, kPassed };
+
+// Of the steps of a row: how many have a shortcut, and how often the shortcut changes from one
+// step to the next, where a branch on it mispredicts.
+struct RowSample {
+  int32_t shortcuts = 0, changes = 0;
+};
+
+// The sample of the steps at [0, kStep), [kStep, 2 kStep), ... within n, kind(i) telling each.
+template <int32_t kStep, class Kind>
+ZANDRIL_ROW_CODE RowSample SampleSteps(int32_t n, Kind kind) {
+  RowSample r;
+  Shortcut last = Shortcut::kNone;
+  for (int32_t i = 0; i + kStep <= n; i += kStep) {
+    const Shortcut k = kind(i);
+    r.shortcuts += k != Shortcut::kNone;
+    r.changes += k != last;
+    last = k;
+  }
+  return r;
+}
+
+// Whether the rows of a blit look for the shortcuts. Where the runs of transparent, opaque or
+// passed pixels are long (discs, icons, margins), the shortcuts save most of the work; where
+// they are short (a picture of small parts), their branches mispredict at every edge of a run,
+// which costs more than the work saved. So a large blit looks at every kSampleEvery-th row
+// first, and its sample decides for it and the rows after it. A smaller one takes the shortcuts
+// throughout: drawn again and again (a glyph, an icon, a window of a few hundred thousand
+// pixels), it keeps its branches predicted, which no sample can tell.
+class ShortcutChoice {
+ public:
+  static constexpr int64_t kSampledArea = 1024 * 1024;
+  static constexpr uint32_t kSampleEvery = 8;
+  // A shortcut saves about half of what a mispredicted branch costs.
+  static constexpr int32_t kShortcutsPerChange = 2;
+
+  explicit ShortcutChoice(const rect_t& d)
+      : sampled_(int64_t{d.x2 - d.x1} * (d.y2 - d.y1) >= kSampledArea) {}
+  // Whether this row is to be sampled before it is drawn.
+  bool Due() { return sampled_ && rows_++ % kSampleEvery == 0; }
+  void Decide(const RowSample& r) { taken_ = r.shortcuts >= kShortcutsPerChange * r.changes; }
+  bool Taken() const { return taken_; }
+
+ private:
+  bool sampled_;
+  bool taken_ = true;
+  uint32_t rows_ = 0;
+};
+
 #if defined(__SSE2__)
 // Two pixels in 16-bit lanes: d * (255 - a) + c * a, >> 8, plus a in the alpha lanes, where c
 // has zero alpha lanes. Every product and sum stays below 65536.
@@ -298,20 +348,53 @@ struct Sse2Pen {
   __m128i scale, colour, alpha, solid;
 };
 
-// Four pixels of destination dv under the sources at s.
+// Which shortcut four pixels of the sources at s have.
 template <Formula F>
+ZANDRIL_ROW_CODE Shortcut Kind4(const uint8_t* s) {
+  if constexpr (SourceUnit(F) == 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i zero = _mm_setzero_si128();
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(sv, zero)) & 0x8888) == 0x8888)
+      return Shortcut::kTransparent;
+    if (F == Formula::kOver &&
+        (_mm_movemask_epi8(_mm_cmpeq_epi8(sv, _mm_cmpeq_epi8(zero, zero))) & 0x8888) == 0x8888)
+      return Shortcut::kOpaque;
+  } else if constexpr (SourceUnit(F) == 1) {
+    uint32_t m4;
+    std::memcpy(&m4, s, 4);
+    if (m4 == 0) return Shortcut::kTransparent;
+    if (F == Formula::kMask && m4 == 0xFFFFFFFFu) return Shortcut::kOpaque;
+  } else {
+    uint64_t head;
+    uint32_t rest;
+    std::memcpy(&head, s, 8);
+    std::memcpy(&rest, s + 8, 4);
+    if ((head | rest) == 0) return Shortcut::kTransparent;
+  }
+  return Shortcut::kNone;
+}
+
+// Four pixels of destination dv under the sources at s, looking for a shortcut if asked to.
+template <Formula F, bool kShortcuts>
 ZANDRIL_ROW_CODE __m128i Step4(__m128i dv, const uint8_t* s, const Sse2Pen& c) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i one = _mm_set1_epi8(1);
   const __m128i alpha_bytes = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
   const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  // Coverage is tested as the lanes it becomes, below: from its own loads the compiler makes
+  // scalar code of the whole step.
+  if constexpr (kShortcuts && SourceUnit(F) != 3) {
+    const Shortcut k = Kind4<F>(s);
+    if (k == Shortcut::kTransparent) return _mm_subs_epu8(dv, one);
+    if (k == Shortcut::kOpaque)
+      return SourceUnit(F) == 4
+                 ? _mm_or_si128(
+                       _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), one),
+                       alpha_bytes)
+                 : c.solid;
+  }
   if constexpr (SourceUnit(F) == 4) {
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(sv, zero)) & 0x8888) == 0x8888)
-      return _mm_subs_epu8(dv, one);
-    if (F == Formula::kOver &&
-        (_mm_movemask_epi8(_mm_cmpeq_epi8(sv, _mm_cmpeq_epi8(zero, zero))) & 0x8888) == 0x8888)
-      return _mm_or_si128(_mm_subs_epu8(sv, one), alpha_bytes);
     auto over = [&](__m128i dst, __m128i src) {
       if constexpr (F != Formula::kOver) src = _mm_srli_epi16(_mm_mullo_epi16(src, c.scale), 8);
       const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
@@ -322,8 +405,6 @@ ZANDRIL_ROW_CODE __m128i Step4(__m128i dv, const uint8_t* s, const Sse2Pen& c) {
   } else if constexpr (SourceUnit(F) == 1) {
     uint32_t m4;
     std::memcpy(&m4, s, 4);
-    if (m4 == 0) return _mm_subs_epu8(dv, one);
-    if (F == Formula::kMask && m4 == 0xFFFFFFFFu) return c.solid;
     const __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(m4)), zero);
     const __m128i pairs = _mm_unpacklo_epi16(m, m);
     __m128i a_lo = _mm_unpacklo_epi32(pairs, pairs), a_hi = _mm_unpackhi_epi32(pairs, pairs);
@@ -339,7 +420,8 @@ ZANDRIL_ROW_CODE __m128i Step4(__m128i dv, const uint8_t* s, const Sse2Pen& c) {
     for (int k = 0; k < 4; ++k)
       w[k] = s[3 * k + 2] | static_cast<uint32_t>(s[3 * k + 1]) << 8 |
              static_cast<uint32_t>(s[3 * k]) << 16;
-    if ((w[0] | w[1] | w[2] | w[3]) == 0) return _mm_or_si128(_mm_subs_epu8(dv, one), alpha_bytes);
+    if (kShortcuts && (w[0] | w[1] | w[2] | w[3]) == 0)
+      return _mm_or_si128(_mm_subs_epu8(dv, one), alpha_bytes);
     const __m128i cv = _mm_set_epi32(static_cast<int32_t>(w[3]), static_cast<int32_t>(w[2]),
                                      static_cast<int32_t>(w[1]), static_cast<int32_t>(w[0]));
     const __m128i m_lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(cv, zero), c.alpha), 8);
@@ -351,18 +433,18 @@ ZANDRIL_ROW_CODE __m128i Step4(__m128i dv, const uint8_t* s, const Sse2Pen& c) {
 }
 
 // Four pixels at i, those whose map byte (if a map is given) is set left as they are.
-template <Formula F>
+template <Formula F, bool kShortcuts>
 ZANDRIL_ROW_CODE void Row4(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
                            const Sse2Pen& c) {
   uint32_t m4 = 0;
   if (map) {
     std::memcpy(&m4, map + i, 4);
-    if (NoneDrawn(m4)) return;
+    if (kShortcuts && NoneDrawn(m4)) return;
   }
   uint8_t* dp = d + 4 * i;
   const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
-  __m128i out = Step4<F>(dv, s + SourceUnit(F) * i, c);
-  if (m4) {
+  __m128i out = Step4<F, kShortcuts>(dv, s + SourceUnit(F) * i, c);
+  if (kShortcuts ? m4 != 0 : map != nullptr) {
     const __m128i z8 =
         _mm_cmpeq_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(m4)), _mm_setzero_si128());
     const __m128i z16 = _mm_unpacklo_epi8(z8, z8);
@@ -372,12 +454,33 @@ ZANDRIL_ROW_CODE void Row4(uint8_t* d, const uint8_t* s, const uint8_t* map, int
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), out);
 }
 
-template <Formula F>
+// A row of n pixels. Looking for shortcuts under a map, it jumps over a run passed over that
+// covers a whole step straight to the next pixel drawn, by the count in the run's first map
+// byte: rows are given a map only where its runs count down. Shorter runs are passed over within
+// their steps.
+template <Formula F, bool kShortcuts>
 ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n,
                               const Pen& p, const Sse2Pen& c) {
   int32_t i = 0;
-  for (; i + 4 <= n; i += 4) Row4<F>(d, s, map, i, c);
+  while (i + 4 <= n) {
+    if (kShortcuts && map && map[i] >= 4) {
+      i += map[i];
+    } else {
+      Row4<F, kShortcuts>(d, s, map, i, c);
+      i += 4;
+    }
+  }
   TailScalar<F>(d, s, map, i, n, p);
+}
+
+template <Formula F>
+ZANDRIL_ROW_CODE RowSample SampleSse2(const uint8_t* s, const uint8_t* map, int32_t n) {
+  return SampleSteps<4>(
+      n, [&](int32_t i) __attribute__((always_inline)) {
+        uint32_t m4 = 0;
+        if (map) std::memcpy(&m4, map + i, 4);
+        return map && NoneDrawn(m4) ? Shortcut::kPassed : Kind4<F>(s + SourceUnit(F) * i);
+      });
 }
 #endif
 
@@ -421,16 +524,27 @@ struct Passed {
   uint64_t bytes;       // 0xFF for each pixel passed over
 };
 
-// The arithmetic of Step4, eight pixels. Unpacking works within each 128-bit half, so the low
-// halves hold pixels 0, 1, 4, 5 and the high ones 2, 3, 6, 7 throughout. Under a skip map, the
-// pixels passed over do not keep a step from its shortcut, and the shortcut for transparent
-// pixels is not looked for: the pixels drawn were not transparent when the map was made.
-template <Formula F, bool kShortcuts>
-ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c, bool mapped,
-                                  Passed passed) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i one = _mm256_set1_epi8(1);
-  const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+// The pixels to draw of the eight whose map bytes are at map: those whose byte is zero, as
+// 0xFF in each byte of their lanes for the blend and as what Passed holds of the others.
+struct MapStep {
+  __m256i drawn;
+  Passed passed;
+};
+
+ZANDRIL_AVX2 inline MapStep StepOfMap(const uint8_t* map) {
+  const __m128i drawn_bytes =
+      _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(map)), _mm_setzero_si128());
+  const __m256i drawn = _mm256_cvtepi8_epi32(drawn_bytes);
+  return {drawn,
+          {~static_cast<uint32_t>(_mm256_movemask_epi8(drawn)) & 0x88888888u,
+           ~static_cast<uint64_t>(_mm_cvtsi128_si64(drawn_bytes))}};
+}
+
+// Which shortcut eight pixels of the sources at s have. Under a skip map, the pixels passed over
+// do not keep a step from a shortcut, and the one for transparent pixels is not looked for: the
+// pixels drawn were not transparent when the map was made.
+template <Formula F>
+ZANDRIL_AVX2 inline Shortcut Kind8(const uint8_t* s, bool mapped, Passed passed) {
   if constexpr (SourceUnit(F) == 4) {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
     const auto alphas = [&](__m256i v) ZANDRIL_AVX2 {
@@ -438,17 +552,55 @@ ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c
               passed.alpha_bits) &
              0x88888888u;
     };
-    if (kShortcuts && !mapped && alphas(zero) == 0x88888888u) return _mm256_subs_epu8(dv, one);
-    if (kShortcuts && F == Formula::kOver && alphas(_mm256_cmpeq_epi8(zero, zero)) == 0x88888888u)
-      return _mm256_or_si256(_mm256_subs_epu8(sv, one), alpha_bytes);
+    const __m256i zero = _mm256_setzero_si256();
+    if (!mapped && alphas(zero) == 0x88888888u) return Shortcut::kTransparent;
+    if (F == Formula::kOver && alphas(_mm256_cmpeq_epi8(zero, zero)) == 0x88888888u)
+      return Shortcut::kOpaque;
+  } else if constexpr (SourceUnit(F) == 1) {
+    uint64_t m8;
+    std::memcpy(&m8, s, 8);
+    if (!mapped && m8 == 0) return Shortcut::kTransparent;
+    if (F == Formula::kMask && (m8 | passed.bytes) == ~uint64_t{0}) return Shortcut::kOpaque;
+  } else {
+    // The 24 bytes of the eight pixels, as Step8 loads them.
+    const __m256i raw = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 8)), 1);
+    if (!mapped && _mm256_testz_si256(raw, raw)) return Shortcut::kTransparent;
+  }
+  return Shortcut::kNone;
+}
+
+// The arithmetic of Step4, eight pixels, looking for a shortcut if asked to. Unpacking works
+// within each 128-bit half, so the low halves hold pixels 0, 1, 4, 5 and the high ones 2, 3, 6,
+// 7 throughout.
+template <Formula F, bool kShortcuts>
+ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c, bool mapped,
+                                  Passed passed) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i one = _mm256_set1_epi8(1);
+  const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  if constexpr (kShortcuts) {
+    const Shortcut k = Kind8<F>(s, mapped, passed);
+    if (k == Shortcut::kTransparent)
+      return SourceUnit(F) == 3 ? _mm256_or_si256(_mm256_subs_epu8(dv, one), alpha_bytes)
+                                : _mm256_subs_epu8(dv, one);
+    if (k == Shortcut::kOpaque)
+      return SourceUnit(F) == 4
+                 ? _mm256_or_si256(
+                       _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)),
+                                        one),
+                       alpha_bytes)
+                 : c.solid;
+  }
+  if constexpr (SourceUnit(F) == 4) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
     return _mm256_packus_epi16(
         Over8<F>(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), c.scale),
         Over8<F>(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), c.scale));
   } else if constexpr (SourceUnit(F) == 1) {
     uint64_t m8;
     std::memcpy(&m8, s, 8);
-    if (kShortcuts && !mapped && m8 == 0) return _mm256_subs_epu8(dv, one);
-    if (kShortcuts && F == Formula::kMask && (m8 | passed.bytes) == ~uint64_t{0}) return c.solid;
     // Each pixel's coverage in both 16-bit halves of its 32-bit lane, then in all four.
     const __m256i m = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<int64_t>(m8)));
     const __m256i pairs = _mm256_or_si256(m, _mm256_slli_epi32(m, 16));
@@ -471,8 +623,6 @@ ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 8)), 1);
     const __m256i cv = _mm256_shuffle_epi8(raw, cover_order);
-    if (kShortcuts && !mapped && _mm256_testz_si256(cv, cv))
-      return _mm256_or_si256(_mm256_subs_epu8(dv, one), alpha_bytes);
     const __m256i m_lo =
         _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(cv, zero), c.alpha), 8);
     const __m256i m_hi =
@@ -484,38 +634,40 @@ ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c
   }
 }
 
-// From this many pixels on, a blit is drawn without the shortcuts for steps of transparent or
-// opaque pixels: over a large area their branches mispredict at every edge of a run, which costs
-// more than the work they save, while the few steps of a small blit drawn again and again (a
-// glyph, an icon) keep their branches predicted.
-constexpr int64_t kBranchFreeArea = 65536;
-
-template <Formula F, bool kBranchFree>
+// RowSse2, eight pixels a step.
+template <Formula F, bool kShortcuts>
 inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n,
                                      const Pen& p, const Avx2Pen& c) {
   int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    // The pixels to draw are those whose map byte is zero: one bit each, and one byte each for
-    // the blend.
-    __m256i drawn = _mm256_setzero_si256();
-    Passed passed = {0, 0};
+  while (i + 8 <= n) {
+    MapStep m = {_mm256_setzero_si256(), {0, 0}};
     if (map) {
-      const __m128i drawn_bytes = _mm_cmpeq_epi8(
-          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(map + i)), _mm_setzero_si128());
-      drawn = _mm256_cvtepi8_epi32(drawn_bytes);
-      passed.alpha_bits = ~static_cast<uint32_t>(_mm256_movemask_epi8(drawn)) & 0x88888888u;
-      if (!kBranchFree && passed.alpha_bits == 0x88888888u) continue;
-      passed.bytes = ~static_cast<uint64_t>(_mm_cvtsi128_si64(drawn_bytes));
+      if (kShortcuts && map[i] >= 8) {
+        i += map[i];
+        continue;
+      }
+      m = StepOfMap(map + i);
     }
     uint8_t* dp = d + 4 * i;
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
-    __m256i out = Step8<F, !kBranchFree>(dv, s + SourceUnit(F) * i, c, map != nullptr, passed);
-    if (kBranchFree ? map != nullptr : passed.alpha_bits != 0)
-      out = _mm256_blendv_epi8(dv, out, drawn);
+    __m256i out = Step8<F, kShortcuts>(dv, s + SourceUnit(F) * i, c, map != nullptr, m.passed);
+    if (kShortcuts ? m.passed.alpha_bits != 0 : map != nullptr)
+      out = _mm256_blendv_epi8(dv, out, m.drawn);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
+    i += 8;
   }
-  for (; i + 4 <= n; i += 4) Row4<F>(d, s, map, i, c.narrow);
+  for (; i + 4 <= n; i += 4) Row4<F, true>(d, s, map, i, c.narrow);
   TailScalar<F>(d, s, map, i, n, p);
+}
+
+template <Formula F>
+inline ZANDRIL_AVX2_ROW RowSample SampleAvx2(const uint8_t* s, const uint8_t* map, int32_t n) {
+  return SampleSteps<8>(n, [&](int32_t i) ZANDRIL_AVX2 {
+    const Passed passed = map ? StepOfMap(map + i).passed : Passed{0, 0};
+    return passed.alpha_bits == 0x88888888u
+               ? Shortcut::kPassed
+               : Kind8<F>(s + SourceUnit(F) * i, map != nullptr, passed);
+  });
 }
 
 // The translucent fill's arithmetic of BlendRow below, eight pixels a step.
@@ -554,15 +706,16 @@ void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
   if (level >= Simd::kAvx2) {
     const auto blit = [&]() ZANDRIL_AVX2 {
       const Avx2Pen c(p);
-      if (int64_t{d.x2 - d.x1} * (d.y2 - d.y1) >= kBranchFreeArea) {
-        avx2::Traverse(dst, d, src, s, Skips::kWholeRow,
-                       [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n)
-                           ZANDRIL_AVX2_ROW { RowAvx2<F, true>(dp, sp, map, n, p, c); });
-      } else {
-        avx2::Traverse(dst, d, src, s, Skips::kWholeRow,
-                       [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n)
-                           ZANDRIL_AVX2_ROW { RowAvx2<F, false>(dp, sp, map, n, p, c); });
-      }
+      ShortcutChoice choice(d);
+      avx2::Traverse(dst, d, src, s, Skips::kWholeRow,
+                     [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n)
+                         ZANDRIL_AVX2_ROW {
+                           if (choice.Due()) choice.Decide(SampleAvx2<F>(sp, map, n));
+                           if (choice.Taken())
+                             RowAvx2<F, true>(dp, sp, map, n, p, c);
+                           else
+                             RowAvx2<F, false>(dp, sp, map, n, p, c);
+                         });
     };
     blit();
     return;
@@ -571,10 +724,17 @@ void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
 #if defined(__SSE2__)
   if (level >= Simd::kSse2) {
     const Sse2Pen c(p);
-    Traverse(dst, d, src, s, Skips::kWholeRow,
-             [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n) {
-               RowSse2<F>(dp, sp, map, n, p, c);
-             });
+    ShortcutChoice choice(d);
+    Traverse(
+        dst, d, src, s, Skips::kWholeRow,
+        [&](uint8_t * dp, const uint8_t* sp, const uint8_t* map, int32_t n)
+            __attribute__((always_inline)) {
+              if (choice.Due()) choice.Decide(SampleSse2<F>(sp, map, n));
+              if (choice.Taken())
+                RowSse2<F, true>(dp, sp, map, n, p, c);
+              else
+                RowSse2<F, false>(dp, sp, map, n, p, c);
+            });
     return;
   }
 #endif

@@ -1,10 +1,14 @@
-// Blits, fills and convolution of the library, each beside its reference in the same run at
-// three sizes: every blender under each kind of pen against its pixman peer, on UI-like data
-// (opaque and transparent runs with edges between them) and on random alpha. The ratios of
-// library to reference time are printed after the runs. Measure in a Release build.
+// Blits, fills and convolution of the library, each beside its reference in the same run: every
+// blender under each kind of pen against its pixman peer, with and without a skip map, on sizes
+// from 16x16 to 1920x1080 (powers of two and odd widths) and on pictures with large transparent
+// and opaque areas (discs, rings), UI-like runs, random alpha and opaque noise. The ratios of
+// library to reference time are printed after the runs. Measure in a Release build, pinned to
+// one core, once as it is and once with ZANDRIL_SIMD=sse2; a filter picks a part of the sweep.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,24 +26,54 @@ namespace {
 struct Size {
   int w, h;
 };
-constexpr Size kSizes[] = {{16, 16}, {64, 64}, {1920, 1080}};
+constexpr Size kSizes[] = {{16, 16},   {64, 64},     {255, 255},  {256, 256},
+                           {512, 512}, {1024, 1024}, {1920, 1080}};
+// Fills, copies and convolution, which have no content to vary.
+constexpr Size kPlainSizes[] = {{16, 16}, {64, 64}, {1920, 1080}};
 
-enum class Data { kUi, kRandom };
+enum class Data { kDiscs, kRings, kUi, kRandom, kOpaque };
 
-// Coverage or alpha values: runs of 0 and 255 with short ramps between them, as glyphs, icons
-// and controls have; or every value at random.
-std::vector<uint8_t> Levels(size_t n, Data data, uint32_t seed) {
+struct DataName {
+  Data data;
+  const char* name;
+};
+constexpr DataName kData[] = {{Data::kDiscs, "discs"},
+                              {Data::kRings, "rings"},
+                              {Data::kUi, "ui"},
+                              {Data::kRandom, "random"},
+                              {Data::kOpaque, "opaque"}};
+
+// Coverage or alpha values of a w x h picture: soft-edged discs or rings on a transparent field,
+// a few to a picture; runs of 0 and 255 with short ramps between them, as glyphs, icons and
+// controls have; every value at random; or all opaque.
+std::vector<uint8_t> Levels(Size size, Data data, uint32_t seed) {
   std::mt19937 rng(seed);
-  std::vector<uint8_t> v(n);
+  const size_t n = static_cast<size_t>(size.w) * size.h;
+  std::vector<uint8_t> v(n, data == Data::kOpaque ? 255 : 0);
   if (data == Data::kRandom) {
     for (uint8_t& x : v) x = static_cast<uint8_t>(rng());
-    return v;
-  }
-  std::uniform_int_distribution<int> length(1, 24), kind(0, 9);
-  for (size_t i = 0; i < n;) {
-    const int k = kind(rng);
-    const size_t end = std::min(n, i + static_cast<size_t>(length(rng)));
-    for (; i < end; ++i) v[i] = k < 5 ? 0 : k < 9 ? 255 : static_cast<uint8_t>(rng());
+  } else if (data == Data::kUi) {
+    std::uniform_int_distribution<int> length(1, 24), kind(0, 9);
+    for (size_t i = 0; i < n;) {
+      const int k = kind(rng);
+      const size_t end = std::min(n, i + static_cast<size_t>(length(rng)));
+      for (; i < end; ++i) v[i] = k < 5 ? 0 : k < 9 ? 255 : static_cast<uint8_t>(rng());
+    }
+  } else if (data == Data::kDiscs || data == Data::kRings) {
+    // Each disc in a cell of its own, its edge a ramp of 3 pixels.
+    const int cell = std::max(16, std::min(size.w, size.h) / 2);
+    const float outer = 0.4f * static_cast<float>(cell), edge = 3;
+    const float inner = data == Data::kRings ? 0.25f * static_cast<float>(cell) : -edge;
+    for (int y = 0; y < size.h; ++y) {
+      for (int x = 0; x < size.w; ++x) {
+        const float dx = static_cast<float>(x % cell) + 0.5f - 0.5f * static_cast<float>(cell);
+        const float dy = static_cast<float>(y % cell) + 0.5f - 0.5f * static_cast<float>(cell);
+        const float r = std::sqrt(dx * dx + dy * dy);
+        const float depth = std::min(outer - r, r - inner) / edge;
+        v[static_cast<size_t>(y) * size.w + x] =
+            static_cast<uint8_t>(std::lround(255 * std::clamp(depth, 0.0f, 1.0f)));
+      }
+    }
   }
   return v;
 }
@@ -49,7 +83,7 @@ std::vector<uint8_t> Levels(size_t n, Data data, uint32_t seed) {
 // differences, as subpixel rendering gives.
 void FillSource(surface_t& s, Data data, uint32_t seed) {
   const size_t n = static_cast<size_t>(s.width) * s.height;
-  const std::vector<uint8_t> level = Levels(n, data, seed);
+  const std::vector<uint8_t> level = Levels({s.width, s.height}, data, seed);
   std::mt19937 rng(seed + 1);
   for (size_t i = 0; i < n; ++i) {
     uint8_t* p = s.pixels + i * s.bpp;
@@ -68,7 +102,10 @@ void FillSource(surface_t& s, Data data, uint32_t seed) {
 void Noise(surface_t& s, uint32_t seed) {
   std::mt19937 rng(seed);
   const size_t n = static_cast<size_t>(s.width) * s.height * s.bpp;
-  for (size_t i = 0; i < n; ++i) s.pixels[i] = static_cast<uint8_t>(rng());
+  for (size_t i = 0; i < n; i += 4) {
+    const uint32_t word = static_cast<uint32_t>(rng());
+    std::memcpy(s.pixels + i, &word, std::min<size_t>(4, n - i));
+  }
 }
 
 pixman_image_t* Wrap(surface_t& s, pixman_format_code_t format) {
@@ -90,36 +127,34 @@ struct Blit {
   const char* name;
   int32_t src_bpp;
   uint32_t pen;
-  bool with_map;
   // The peer: OVER of a source (the picture itself, or a solid of the pen) through a mask (none,
   // a solid of the pen's alpha, the picture as a8 coverage, or the picture as component alpha).
   enum class Peer { kSourceOver, kSourceInPenOver, kPenInMaskOver, kPenInComponentsOver } peer;
 };
 
 const Blit kBlits[] = {
-    {"over", 4, 0xFFFFFFFF, false, Blit::Peer::kSourceOver},
-    {"over_pen_alpha", 4, 0x80FFFFFF, false, Blit::Peer::kSourceInPenOver},
-    {"over_pen_colour", 4, 0xC0806040, false, Blit::Peer::kSourceInPenOver},
-    {"over_skip_map", 4, 0xFFFFFFFF, true, Blit::Peer::kSourceOver},
-    {"mask", 1, 0xFF336699, false, Blit::Peer::kPenInMaskOver},
-    {"mask_pen_alpha", 1, 0x80336699, false, Blit::Peer::kPenInMaskOver},
-    {"mask_skip_map", 1, 0xFF336699, true, Blit::Peer::kPenInMaskOver},
-    {"lcd", 3, 0xFF336699, false, Blit::Peer::kPenInComponentsOver},
-    {"lcd_pen_alpha", 3, 0x80336699, false, Blit::Peer::kPenInComponentsOver},
+    {"over", 4, 0xFFFFFFFF, Blit::Peer::kSourceOver},
+    {"over_pen_alpha", 4, 0x80FFFFFF, Blit::Peer::kSourceInPenOver},
+    {"over_pen_colour", 4, 0xC0806040, Blit::Peer::kSourceInPenOver},
+    {"mask", 1, 0xFF336699, Blit::Peer::kPenInMaskOver},
+    {"mask_pen_alpha", 1, 0x80336699, Blit::Peer::kPenInMaskOver},
+    {"lcd", 3, 0xFF336699, Blit::Peer::kPenInComponentsOver},
+    {"lcd_pen_alpha", 3, 0x80336699, Blit::Peer::kPenInComponentsOver},
 };
 
 struct Scene {
   surface_t dst{}, src{};
-  surface_t peer_src{};  // the source as pixman takes it: 4 bytes per pixel
+  surface_t peer_src{};            // a coverage source as pixman takes it: 4 bytes per pixel
+  std::vector<uint8_t> peer_mask;  // a mask as pixman takes it: rows padded to 4 bytes
   pixman_image_t *pdst = nullptr, *psrc = nullptr, *pmask = nullptr;
 
-  Scene(const Blit& b, Size size, Data data) {
+  Scene(const Blit& b, Size size, Data data, bool with_map) {
     sf_create(&dst, size.w, size.h, 4);
     Noise(dst, 1);
     dst.color = b.pen;
     sf_create(&src, size.w, size.h, b.src_bpp);
     FillSource(src, data, 2);
-    if (b.with_map) sf_strip(&src);
+    if (with_map) sf_strip(&src);
     pdst = Wrap(dst, PIXMAN_a8r8g8b8);
     const pixman_color_t pen = Premultiplied(b.pen);
     const pixman_color_t pen_alpha = {0, 0, 0, static_cast<uint16_t>((b.pen >> 24) * 257)};
@@ -131,11 +166,18 @@ struct Scene {
         psrc = Wrap(src, PIXMAN_a8r8g8b8);
         pmask = pixman_image_create_solid_fill(&pen_alpha);
         break;
-      case Blit::Peer::kPenInMaskOver:
+      case Blit::Peer::kPenInMaskOver: {
+        const size_t stride = (static_cast<size_t>(size.w) + 3) / 4 * 4;
+        peer_mask.resize(stride * size.h);
+        for (int y = 0; y < size.h; ++y)
+          std::memcpy(peer_mask.data() + y * stride, src.pixels + static_cast<size_t>(y) * size.w,
+                      static_cast<size_t>(size.w));
         psrc = pixman_image_create_solid_fill(&pen);
         pmask = pixman_image_create_bits(PIXMAN_a8, size.w, size.h,
-                                         reinterpret_cast<uint32_t*>(src.pixels), size.w);
+                                         reinterpret_cast<uint32_t*>(peer_mask.data()),
+                                         static_cast<int>(stride));
         break;
+      }
       case Blit::Peer::kPenInComponentsOver: {
         // Coverage red, green, blue widened to the a8r8g8b8 words of a component-alpha mask.
         sf_create(&peer_src, size.w, size.h, 4);
@@ -164,9 +206,6 @@ struct Scene {
   }
 };
 
-// pixman's a8 images need rows padded to 4 bytes: the mask sizes here are all multiples of 4.
-static_assert(kSizes[0].w % 4 == 0 && kSizes[1].w % 4 == 0 && kSizes[2].w % 4 == 0);
-
 template <class Body>
 void Measure(benchmark::State& state, Size size, Body body) {
   for (auto _ : state) {
@@ -176,13 +215,13 @@ void Measure(benchmark::State& state, Size size, Body body) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * size.w * size.h);
 }
 
-void Zandril(benchmark::State& state, const Blit* b, Size size, Data data) {
-  Scene scene(*b, size, data);
+void Zandril(benchmark::State& state, const Blit* b, Size size, Data data, bool with_map) {
+  Scene scene(*b, size, data, with_map);
   Measure(state, size, [&] { sf_blend(&scene.dst, &scene.src, nullptr, 0, 0, nullptr); });
 }
 
-void Pixman(benchmark::State& state, const Blit* b, Size size, Data data) {
-  Scene scene(*b, size, data);
+void Pixman(benchmark::State& state, const Blit* b, Size size, Data data, bool with_map) {
+  Scene scene(*b, size, data, with_map);
   Measure(state, size, [&] {
     pixman_image_composite32(PIXMAN_OP_OVER, scene.psrc, scene.pmask, scene.pdst, 0, 0, 0, 0, 0, 0,
                              size.w, size.h);
@@ -301,28 +340,42 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(other.c_str(), theirs)->Unit(benchmark::kMicrosecond);
     ratios.push_back({label, mine, other, reference_name, goal});
   };
+  // The peer never sees the map, but it is built with it all the same, so that both sides of a
+  // pair start from the same pictures.
   for (const Blit& b : kBlits) {
-    for (const Data data : {Data::kUi, Data::kRandom}) {
-      if (b.with_map && data == Data::kRandom) continue;  // random alpha has no runs to skip
-      for (const Size size : kSizes) {
-        const std::string label =
-            std::string(b.name) + (data == Data::kUi ? " ui " : " random ") + SizeName(size);
-        const std::string what =
-            std::string(b.name) + (data == Data::kUi ? "/ui/" : "/random/") + SizeName(size);
-        pair(
-            label, what, "pixman", 1.0,
-            [&b, size, data](benchmark::State& s) { Zandril(s, &b, size, data); },
-            [&b, size, data](benchmark::State& s) { Pixman(s, &b, size, data); });
+    for (const DataName& data : kData) {
+      for (const bool with_map : {false, true}) {
+        for (const Size size : kSizes) {
+          const std::string map_name = with_map ? "map" : "no_map";
+          const std::string label =
+              std::string(b.name) + " " + data.name + " " + map_name + " " + SizeName(size);
+          const std::string what =
+              std::string(b.name) + "/" + data.name + "/" + map_name + "/" + SizeName(size);
+          pair(
+              label, what, "pixman", 0.85,
+              [&b, size, data, with_map](benchmark::State& s) {
+                Zandril(s, &b, size, data.data, with_map);
+              },
+              [&b, size, data, with_map](benchmark::State& s) {
+                Pixman(s, &b, size, data.data, with_map);
+              });
+        }
       }
     }
   }
   for (const Comparison& c : kComparisons) {
-    for (const Size size : kSizes) {
+    for (const Size size : kPlainSizes) {
       pair(
           std::string(c.name) + " " + SizeName(size), std::string(c.name) + "/" + SizeName(size),
           c.reference_name, c.goal, [&c, size](benchmark::State& s) { c.library(s, size); },
           [&c, size](benchmark::State& s) { c.reference(s, size); });
     }
   }
-  return bench::RunAndPrintRatios(argc, argv, ratios);
+  // The sweep is long: each run lasts 0.02 s unless the command line says otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  std::string min_time = "--benchmark_min_time=0.02";
+  if (std::none_of(args.begin(), args.end(),
+                   [](const char* a) { return std::strncmp(a, "--benchmark_min_time", 20) == 0; }))
+    args.insert(args.begin() + 1, min_time.data());
+  return bench::RunAndPrintRatios(static_cast<int>(args.size()), args.data(), ratios);
 }

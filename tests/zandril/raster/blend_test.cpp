@@ -201,7 +201,7 @@ TEST(FastPaths, BlitMatchesTheScalarFormulasBitForBit) {
                            0x7F10E0FF, 0xFF000000, 0xFF0080FF, 0x00FFFFFF};
   for (const int32_t bpp : {4, 1, 3}) {
     for (const uint32_t pen : pens) {
-      std::vector<int32_t> widths = {300, 1030};
+      std::vector<int32_t> widths = {255, 256, 257, 300, 1030};
       for (int32_t w = 1; w <= 40; ++w) widths.push_back(w);
       for (const int32_t w : widths) {
         for (const Map map : {Map::kNone, Map::kStripped, Map::kChanged}) {
@@ -227,6 +227,48 @@ TEST(FastPaths, BlitMatchesTheScalarFormulasBitForBit) {
                 << "bpp " << bpp << " pen " << std::hex << pen << std::dec << " width " << w
                 << " map " << int(map) << " at " << x0;
           }
+        }
+      }
+    }
+  }
+}
+
+// A blit large enough to choose row by row whether to look for whole transparent or opaque
+// steps: bands of long runs (where it does) alternate with bands of short mixed runs (where it
+// does not), at widths of power-of-two and odd strides, under each formula, with and without a
+// skip map, so that rows of both kinds and the changes between them are drawn.
+TEST(FastPaths, LargeBlitsMatchTheScalarFormulasWhicheverWayARowIsDrawn) {
+  std::mt19937 rng(13);
+  const uint32_t pens[] = {0xFFFFFFFF, 0x80FFFFFF, 0xFF0080FF, 0x7F10E0FF};
+  for (const int32_t bpp : {4, 1, 3}) {
+    for (const int32_t w : {1024, 1031}) {
+      const int32_t h = 1024 * 1024 / w + 2;
+      Surface src(w, h, bpp);
+      Randomise(src, rng);
+      for (int32_t y = 0; y < h; ++y) {
+        if (y / 40 % 2) continue;  // a band of short runs
+        for (int32_t x = 0; x < w; ++x) {
+          // Runs of 100 to 300 pixels: transparent, opaque or noise, with a ramp at each edge.
+          const int32_t run = (x + 37 * y) / 200 % 3;
+          uint8_t* p = src.At(x, y);
+          for (int32_t c = 0; c < bpp; ++c)
+            p[c] = run == 0 ? 0 : run == 1 && (bpp != 4 || c == 3) ? 255 : uint8_t(rng());
+        }
+      }
+      for (const bool map : {false, true}) {
+        if (map) {
+          ASSERT_EQ(sf_strip(&src.s), 1);
+        }
+        for (const uint32_t pen : pens) {
+          Surface dst(w, h, 4), expected(w, h, 4);
+          Randomise(dst, rng);
+          std::memcpy(expected.s.pixels, dst.s.pixels, size_t(w) * h * 4);
+          dst.s.color = pen;
+          ASSERT_EQ(sf_blend(&dst.s, &src.s, nullptr, 0, 0, nullptr), 1);
+          ReferenceBlit(expected, src, 0, pen);
+          ASSERT_EQ(std::memcmp(dst.s.pixels, expected.s.pixels, size_t(w) * h * 4), 0)
+              << "bpp " << bpp << " pen " << std::hex << pen << std::dec << " width " << w
+              << " map " << map;
         }
       }
     }
