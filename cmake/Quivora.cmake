@@ -8,6 +8,19 @@ if(QUIVORA_SANITIZE OR QUIVORA_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# A test's time-out only stops a hang. Under the sanitizers a program runs several times
+# slower, and on a machine busy on every core slower again: the bound grows with them.
+if(QUIVORA_SANITIZE)
+  set(QUIVORA_TEST_TIME_SCALE 5)
+else()
+  set(QUIVORA_TEST_TIME_SCALE 1)
+endif()
+# quivora_test_timeout(<out-var> <seconds>): the time-out of a test that takes that long at most
+# on a quiet machine without the sanitizers.
+function(quivora_test_timeout out seconds)
+  math(EXPR scaled "${seconds} * ${QUIVORA_TEST_TIME_SCALE}")
+  set(${out} ${scaled} PARENT_SCOPE)
+endfunction()
 if(QUIVORA_FUZZ)
   # Every library is instrumented for coverage, so that a fuzz target steers by the code it
   # reaches and not by its own file alone.
@@ -17,9 +30,9 @@ endif()
 # quivora_test(NAME <name> SOURCES <files...> LIBS <libs...> [LABELS <labels...>] [TIMEOUT <s>]
 #              [ENVIRONMENT <VAR=value...>] [MEDIA])
 # One GoogleTest program with the test support library, registered as one CTest test (120 s
-# unless TIMEOUT says otherwise). Tests labelled gui run on Qt's offscreen platform, with the
-# leak suppressions for what the system's font library keeps until exit; tests labelled x11 run
-# under a virtual X server, with the same suppressions.
+# unless TIMEOUT says otherwise, through quivora_test_timeout). Tests labelled gui run on Qt's
+# offscreen platform, with the leak suppressions for what the system's font library keeps until
+# exit; tests labelled x11 run under a virtual X server, with the same suppressions.
 #
 # MEDIA: the program plays media. The leaks that GStreamer's plugins keep are told apart from
 # ours only on whole stacks, which the fast unwinder cuts short inside the system libraries. And
@@ -33,6 +46,7 @@ function(quivora_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  quivora_test_timeout(T_TIMEOUT ${T_TIMEOUT})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
@@ -98,7 +112,8 @@ function(quivora_fuzz)
     add_executable(${F_NAME}_corpus ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/corpus_driver.cpp)
     target_link_libraries(${F_NAME}_corpus PRIVATE ${F_LIBS})
     add_test(NAME ${F_NAME}_corpus COMMAND ${F_NAME}_corpus ${corpus})
-    set_tests_properties(${F_NAME}_corpus PROPERTIES LABELS unit TIMEOUT 120)
+    quivora_test_timeout(timeout 120)
+    set_tests_properties(${F_NAME}_corpus PROPERTIES LABELS unit TIMEOUT ${timeout})
   endif()
 endfunction()
 

@@ -2,14 +2,12 @@
 // and message client on one side, the server's window, listener and table on the other.
 #include <QTest>
 
-#include <chrono>
-#include <thread>
-
 #include "Unit1.h"
 #include "rtl/convert.h"
 #include "server_program.h"
 #include "support/loopback.h"
 #include "support/run_fixture.h"
+#include "support/wait.h"
 
 namespace shell::testing {
 namespace {
@@ -53,14 +51,9 @@ class EndToEndTest : public RunTest {
     }
     return rows;
   }
-  // Runs the message loop until the server's table shows rows, for at most 30 s.
+  // Runs the message loop until the server's table shows rows.
   bool TableShows(const std::vector<Row>& rows) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (ServerRows() != rows && std::chrono::steady_clock::now() < deadline) {
-      ui::Application->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return ServerRows() == rows;
+    return ui::testing::ProcessEventsUntil([&] { return ServerRows() == rows; });
   }
   void AnswerFirstOptionAndGoOn() {
     TForm3& run = form3();

@@ -6,11 +6,13 @@
 #include "server_fixture.h"
 #include "server_settings.h"
 #include "support/loopback.h"
+#include "support/wait.h"
 
 namespace server::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using ui::testing::ProcessEventsUntil;
 
 std::string Utf8(const rtl::AnsiString& text) { return rtl::ToUtf8(text); }
 
@@ -147,7 +149,7 @@ TEST_F(ServerTest, LinesFromTheNetworkFillTheTableAndSurviveASwitchOff) {
   client.RemotePort = net::testing::PortText(port);
   for (const char* line : {"17915Иванов", "19315Физика", "num1\\10", "Иванов+2\\10"})
     ASSERT_TRUE(client.SendLine(rtl::FromUtf8(line)));
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(ProcessEventsUntil([&] {
     return TableRows().size() == 1 && TableRows()[0].size() == 8 && TableRows()[0][2] == "2\\10";
   }));
   form1().Disconnect->Click();
@@ -155,7 +157,7 @@ TEST_F(ServerTest, LinesFromTheNetworkFillTheTableAndSurviveASwitchOff) {
   form1().Connect->Click();
   ASSERT_TRUE(form1().server.Listening());
   ASSERT_TRUE(client.SendLine("Иванов@9"_a));
-  ASSERT_TRUE(WaitFor([&] { return TableRows()[0][3] == "9"; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return TableRows()[0][3] == "9"; }));
   EXPECT_EQ(TableRows(), (Rows{{"Иванов", "Физика", "2\\10", "9", "-", "-", "-", "-"}}));
 }
 
@@ -165,12 +167,12 @@ TEST_F(ServerTest, LineEndsAtItsCrLfOrAtTheEndOfTheConnection) {
     net::UniqueFd peer = net::testing::ConnectLoopback(port);
     net::testing::SendRaw(peer.Get(), rtl::FromUtf8("17915Иванов\r\n19315Лишнее\r\n"));
   }
-  ASSERT_TRUE(WaitFor([&] { return TableRows() == Rows{{"Иванов"}}; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return TableRows() == Rows{{"Иванов"}}; }));
   {
     net::UniqueFd peer = net::testing::ConnectLoopback(port);
     net::testing::SendRaw(peer.Get(), rtl::FromUtf8("19315Физика"));  // closed without a line end
   }
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(ProcessEventsUntil([&] {
     return TableRows() == Rows{{"Иванов", "Физика"}};
   })) << ::testing::PrintToString(TableRows());
   {
@@ -178,7 +180,7 @@ TEST_F(ServerTest, LineEndsAtItsCrLfOrAtTheEndOfTheConnection) {
     net::UniqueFd peer = net::testing::ConnectLoopback(port);
     net::testing::SendRaw(peer.Get(), rtl::FromUtf8("17915Петров\n19315Химия\r\n"));
   }
-  ASSERT_TRUE(WaitFor([&] { return TableRows().size() == 2; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return TableRows().size() == 2; }));
   EXPECT_EQ(TableRows(), (Rows{{"Иванов", "Физика"}, {"Петров\n19315Химия"}}));
 }
 

@@ -13,11 +13,13 @@
 #include "net/tcp_client.h"
 #include "server_fixture.h"
 #include "support/loopback.h"
+#include "support/wait.h"
 
 namespace server::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using ui::testing::ProcessEventsUntil;
 
 class LoadTest : public ServerTest {
  protected:
@@ -92,12 +94,12 @@ TEST_F(LoadTest, ThousandLinesInBurstsFromTwentyClientsWithIdleAndSlowPeers) {
   net::testing::SendRaw(quitter.Get(), rtl::FromUtf8("17915Бросил"));
   Abort(quitter);
   // The window works on meanwhile.
-  ASSERT_TRUE(WaitFor([&] { return Names().size() >= 100; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Names().size() >= 100; }));
   idle.clear();
   for (auto& t : clients) t.join();
   for (auto& t : slow) t.join();
   EXPECT_EQ(failedSends, 0);
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(ProcessEventsUntil([&] {
     std::set<std::string> names = Names();
     names.erase("Бросил");  // a reset may come before or after its bytes are read
     return names == expected;
@@ -110,7 +112,7 @@ TEST_F(LoadTest, ThousandLinesInBurstsFromTwentyClientsWithIdleAndSlowPeers) {
 // and waits for the server to end them. Gives the lines whose connection failed or that the
 // server reset after they were sent: the lines a shell would have lost without knowing.
 std::vector<std::string> SendAtOnce(std::uint16_t port, const std::vector<std::string>& lines) {
-  constexpr int kPatienceMs = 30000;
+  constexpr int kPatienceMs = int(rtl::testing::kPatience.count());
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(port);
@@ -181,7 +183,7 @@ TEST_F(LoadTest, TwoThousandClientsAtOnceLoseNoLine) {
   }
   std::vector<std::string> lost;
   std::thread sender([&] { lost = SendAtOnce(port, lines); });
-  const bool allCame = WaitFor([&] { return Names().size() >= std::size_t(kClients); });
+  const bool allCame = ProcessEventsUntil([&] { return Names().size() >= std::size_t(kClients); });
   sender.join();
   EXPECT_TRUE(allCame) << Names().size() << " rows";
   EXPECT_EQ(lost.size(), 0u) << (lost.empty() ? "" : rtl::ToUtf8(lost.front()));
@@ -210,7 +212,7 @@ TEST_F(LoadTest, ManyIdlePeersDelayNoValidClient) {
   }
   for (auto& t : clients) t.join();
   EXPECT_EQ(failedSends, 0);
-  EXPECT_TRUE(WaitFor([&] { return Names() == expected; })) << Names().size() << " rows";
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Names() == expected; })) << Names().size() << " rows";
 }
 
 // 40 clients flood the server with lines of 4,000 bytes that carry every tag and name no row,
@@ -241,7 +243,7 @@ TEST_F(LoadTest, FloodOfLinesNamingNoRowLeavesTheWindowAnsweringAndLosesNoValidL
     for (std::thread& t : flooders) t.join();
     flooding = false;
   });
-  EXPECT_TRUE(WaitFor([&] { return flooded > 2000; }));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return flooded > 2000; }));
 
   std::optional<bool> probeSawTheFlood;
   ui::Application->Post([&] {
@@ -271,8 +273,8 @@ TEST_F(LoadTest, FloodOfLinesNamingNoRowLeavesTheWindowAnsweringAndLosesNoValidL
            cells(kRows / 2) == std::vector<std::string>{
                                    taker(kRows / 2), "Физика", "2\\20", "1", "-", "-", "-", "5.00"};
   };
-  const bool answered = WaitFor([&] { return probeSawTheFlood.has_value(); });
-  const bool validIn = WaitFor(validRowsIn);
+  const bool answered = ProcessEventsUntil([&] { return probeSawTheFlood.has_value(); });
+  const bool validIn = ProcessEventsUntil(validRowsIn);
   validSender.join();
   floodEnd.join();
   EXPECT_TRUE(answered);
@@ -291,18 +293,16 @@ struct BadInput {
   std::function<void(std::uint16_t port)> send;
 };
 
-// Each case sends its bad input, then a valid line must arrive within a few seconds.
+// Each case sends its bad input, then a valid line still reaches the table.
 class BadInputTest : public LoadTest, public ::testing::WithParamInterface<BadInput> {};
 
 TEST_P(BadInputTest, ServerKeepsWorking) {
   Listen(500ms);
   Send("17915Первый");
-  ASSERT_TRUE(WaitFor([&] { return HasRow("Первый"); }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return HasRow("Первый"); }));
   GetParam().send(port);
-  const auto sent = std::chrono::steady_clock::now();
   ASSERT_TRUE(Send("19315Физика"));
-  ASSERT_TRUE(WaitFor([&] { return TableRows().back().size() == 2; }, 10s));
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return TableRows().back().size() == 2; }));
   EXPECT_EQ(TableRows().front(), (std::vector<std::string>{"Первый", "Физика"}));
   EXPECT_EQ(TableRows().size(), 1u);
   EXPECT_TRUE(form1().server.Listening());

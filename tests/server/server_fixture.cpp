@@ -1,10 +1,9 @@
 #include "server_fixture.h"
 
-#include <thread>
-
 #include "support/loopback.h"
 #include "support/program_folder.h"
 #include "support/test_application.h"
+#include "support/wait.h"
 #include "ui/forms.h"
 
 namespace server::testing {
@@ -23,7 +22,7 @@ void ServerTest::SetUp() {
 void ServerTest::TearDown() {
   program.reset();
   // What the listener posted for the program just destroyed runs now, and finds no window.
-  ui::Application->ProcessMessages();
+  ui::testing::ProcessEventsAlreadyDue();
   folder_.reset();
 }
 
@@ -65,16 +64,6 @@ Rows ServerTest::TableRows() const {
 
 std::string ServerTest::TakerCount() const {
   return rtl::ToUtf8(form1().StatusBar->Panels->Items[1]()->Text());
-}
-
-bool ServerTest::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return done();
-    ui::Application->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
 }
 
 std::string ServerTest::DiskPath(const std::string& relative) const {

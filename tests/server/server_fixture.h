@@ -1,12 +1,10 @@
 // What the server's window tests share: a program folder and a lock folder of their own, the
 // program built on them with its end caught and its listener on loopback, the scripted
-// dialogs, and waiting for the table to fill.
+// dialogs.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,9 +38,6 @@ class ServerTest : public ::testing::Test {
   // The rows of the table, caption first, each cell in UTF-8.
   Rows TableRows() const;
   std::string TakerCount() const;  // status panel 1, UTF-8
-  // Runs the message loop until done holds or the patience runs out; done's last answer.
-  bool WaitFor(const std::function<bool()>& done,
-               std::chrono::milliseconds patience = std::chrono::seconds(30));
 
   std::string DiskPath(const std::string& relative) const;  // UTF-8
   void WriteFile(const std::string& relative, std::string_view bytes) const;

@@ -7,10 +7,12 @@
 
 #include <stdexcept>
 
+#include "support/wait.h"
+
 namespace net::testing {
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kWaitMs = int(rtl::testing::kPatience.count());
 
 sockaddr_in Loopback(std::uint16_t port) {
   sockaddr_in a{};

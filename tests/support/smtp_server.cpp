@@ -10,13 +10,14 @@
 #include <stdexcept>
 
 #include "support/source_path.h"
+#include "support/wait.h"
 
 extern char** environ;
 
 namespace mail::testing {
 namespace {
 
-constexpr int kStartWaitMs = 30000;
+constexpr int kStartWaitMs = int(rtl::testing::kPatience.count());
 
 // The first line the server prints, "port N".
 std::uint16_t ReadPort(int fd) {

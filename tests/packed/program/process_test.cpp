@@ -5,23 +5,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "packed_fixture.h"
 #include "rtl/process.h"
+#include "support/wait.h"
 
 extern char** environ;
 
 namespace packed::testing {
 namespace {
-
-using namespace std::chrono_literals;
 
 // The program started with this process's environment, where set gives a variable a value of
 // its own or, with none, takes it away.
@@ -41,13 +38,12 @@ pid_t Spawn(const std::string& program,
   return ::posix_spawn(&pid, copy.c_str(), nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
 }
 
-// The status of the process once it has ended, or none when it is still running after 30 s.
+// The status of the process once it has ended, or none when it is still running after the
+// patience.
 std::optional<int> WaitFor(pid_t pid) {
-  for (auto waited = 0ms; waited < 30s; waited += 20ms) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
-    std::this_thread::sleep_for(20ms);
-  }
+  int status = 0;
+  if (rtl::testing::PollUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }))
+    return status;
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
   return std::nullopt;
@@ -77,8 +73,7 @@ TEST_F(PackedTest, ASecondCopyWithAnotherTemporaryFolderEndsAtOnce) {
   std::filesystem::create_directory(folder + "/tmp2");
   const pid_t first = Spawn(packed, {{"XDG_RUNTIME_DIR", std::nullopt}});
   ASSERT_GT(first, 0);
-  for (auto waited = 0ms; waited < 30s && MediaFoldersLeft() == 0; waited += 20ms)
-    std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(rtl::testing::PollUntil([&] { return MediaFoldersLeft() > 0; }));
   ASSERT_EQ(MediaFoldersLeft(), 1);
 
   const std::optional<int> second =
@@ -96,8 +91,7 @@ TEST_F(PackedTest, ASignalRemovesTheMediaFolderOfARunningTest) {
     const pid_t pid = Spawn(packed);
     ASSERT_GT(pid, 0);
     // The folder is made first thing at start.
-    for (auto waited = 0ms; waited < 30s && MediaFoldersLeft() == 0; waited += 20ms)
-      std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(rtl::testing::PollUntil([&] { return MediaFoldersLeft() > 0; }));
     ASSERT_EQ(MediaFoldersLeft(), 1);
     ::kill(pid, signal);
     const std::optional<int> status = WaitFor(pid);

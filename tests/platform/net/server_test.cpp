@@ -1,6 +1,7 @@
 #include "net/tcp_server.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -15,13 +16,12 @@
 
 #include "net/tcp_client.h"
 #include "support/loopback.h"
+#include "support/wait.h"
 
 namespace {
 
 using namespace net::testing;
 using namespace std::chrono_literals;
-
-constexpr auto kPatience = 30s;  // generous: only a broken server waits this long
 
 // Takes the lines as the server's window does: whenever the server calls, until a take leaves
 // none.
@@ -36,7 +36,7 @@ class Received {
   }
   // Takes lines until count have come, for at most the patience.
   bool WaitForCount(std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const auto deadline = std::chrono::steady_clock::now() + rtl::testing::kPatience;
     std::unique_lock lock(mutex_);
     for (;;) {
       waiting_ = false;
@@ -167,13 +167,22 @@ TEST_F(ServerTest, AFullQueueHoldsTheReadingAndLosesNoLine) {
   server_.ReadTimeout = 300ms;
   ASSERT_TRUE(Open());
   constexpr int kClients = 50;
-  std::vector<std::thread> clients;
-  std::vector<char> sent(kClients, 0);
-  for (int i = 0; i < kClients; ++i)
-    clients.emplace_back([&, i] { sent[i] = Client().SendLine("taker" + std::to_string(i)); });
-  for (std::thread& t : clients) t.join();
-  EXPECT_EQ(std::count(sent.begin(), sent.end(), 1), kClients);
+  std::vector<net::UniqueFd> peers;
+  for (int i = 0; i < kClients; ++i) {
+    peers.push_back(ConnectLoopback(port_));
+    SendRaw(peers.back().Get(), "taker" + std::to_string(i) + "\r\n");
+  }
+  // The server ends a peer's connection once it has read its line; it sends nothing.
+  const auto ended = [&] {
+    return std::count_if(peers.begin(), peers.end(), [](const net::UniqueFd& peer) {
+      pollfd readable{peer.Get(), POLLIN, 0};
+      return ::poll(&readable, 1, 0) == 1;
+    });
+  };
+  ASSERT_TRUE(rtl::testing::PollUntil([&] { return ended() >= 4; }));
+  // Past the bound: a listener that counted the wait behind the full queue drops the rest now.
   std::this_thread::sleep_for(3 * server_.ReadTimeout);
+  EXPECT_EQ(ended(), 4);
   EXPECT_EQ(server_.TakeLines(kClients).size(), 4u);
 
   ASSERT_TRUE(received_.WaitForCount(kClients - 4));

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/wait.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -219,14 +221,13 @@ TEST_F(ProcessTest, HaltNowWithAThreadReadingStdinEndsAndFlushesOutput) {
     ::dup2(quiet[0], STDIN_FILENO);
     std::freopen((dir_ / "out").c_str(), "w", stdout);
     std::thread([] { std::fgetc(stdin); }).detach();
+    // Time for the reader to block in its read; ending must not wait for it either way.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::printf("printed");
     rtl::HaltNow(5);
   }
   int status = 0;
-  for (int i = 0; i < 1000 && ::waitpid(child, &status, WNOHANG) == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (::waitpid(child, &status, WNOHANG) == 0) {
+  if (!rtl::testing::PollUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
     ::kill(child, SIGKILL);
     ::waitpid(child, &status, 0);
     ADD_FAILURE() << "HaltNow waited for the thread reading stdin";
@@ -274,8 +275,7 @@ TEST_F(ProcessTest, DesktopHandlerGetsTheAddressAsItsOneArgument) {
   EXPECT_FALSE(rtl::OpenWithDesktop(""));
   setenv("PATH", path.c_str(), 1);
   ASSERT_TRUE(started);
-  for (int i = 0; i < 500 && !fs::exists(dir_ / "xdg-open.args"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(rtl::testing::PollUntil([&] { return fs::exists(dir_ / "xdg-open.args"); }));
   EXPECT_EQ(Read("xdg-open.args"), std::string("1|") + address + "|");
 }
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "support/test_application.h"
+#include "support/wait.h"
 #include "ui/qtext.h"
 
 namespace {
@@ -71,7 +72,7 @@ template <class Call>
 void WhileOpen(Call call, const std::function<bool(QFileDialog&)>& ready,
                const std::function<void(QFileDialog&)>& check) {
   ui::testing::TestApplication();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + rtl::testing::kPatience;
   bool checked = false;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {

@@ -9,6 +9,7 @@
 #include "rtl/errors.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_application.h"
+#include "support/wait.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
 
@@ -66,7 +67,7 @@ TEST_F(DispatcherTest, WorkPostedFromAnotherThreadRunsOnTheUiThreadInOrder) {
       });
   });
   poster.join();
-  while (order.size() < 100) ui::Application->ProcessMessages();
+  ASSERT_TRUE(ui::testing::ProcessEventsUntil([&] { return order.size() >= 100; }));
 
   EXPECT_TRUE(allOnUiThread);
   for (int i = 0; i < 100; ++i) ASSERT_EQ(order[std::size_t(i)], i);

@@ -13,6 +13,7 @@
 #include "support/screenshot.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_application.h"
+#include "support/wait.h"
 #include "ui/forms.h"
 #include "ui/stdctrls.h"
 #include "ui/timer.h"
@@ -20,6 +21,8 @@
 namespace {
 
 using ui::testing::InstallScriptedDialogs;
+using ui::testing::ProcessEventsAlreadyDue;
+using ui::testing::ProcessEventsUntil;
 using ui::testing::TestApplication;
 
 class FormsTest : public ::testing::Test {
@@ -219,7 +222,7 @@ TEST_F(FormsTest, AlignedAndAnchoredControlsFollowTheForm) {
 
   form.Width = 500;
   form.Height = 400;
-  QTest::qWait(0);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return form.Widget()->size() == QSize(500, 400); }));
 
   EXPECT_EQ(top->Widget()->geometry(), QRect(0, 0, 500, 50));
   EXPECT_EQ(bottom->Widget()->geometry(), QRect(0, 360, 500, 40));
@@ -244,7 +247,7 @@ TEST_F(FormsTest, BorderWidthKeepsAlignedControlsOffTheEdgesAndConstraintsBoundA
   rest->Constraints->MinHeight = 250;
   rest->Align = ui::alClient;
   form.Show();
-  QTest::qWait(0);
+  ASSERT_TRUE(ProcessEventsAlreadyDue());
 
   EXPECT_EQ(top->Widget()->geometry(), QRect(5, 5, 390, 50));
   EXPECT_EQ(client->Widget()->geometry(), QRect(5, 55, 390, 240));
@@ -295,7 +298,10 @@ TEST(Timers, TicksArriveInsideProcessMessages) {
   timer.OnTimer = [&] { ++ticks; };
   timer.Interval = 1;
   timer.Enabled = true;
-  while (ticks < 2) ui::Application->ProcessMessages();
+  ASSERT_TRUE(rtl::testing::PollUntil([&] {
+    ui::Application->ProcessMessages();
+    return ticks >= 2;
+  }));
   timer.Enabled = false;
   timer.Tick();
   EXPECT_EQ(ticks, 2);

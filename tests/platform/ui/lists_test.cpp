@@ -4,9 +4,11 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "rtl/errors.h"
 #include "support/form_test.h"
+#include "support/wait.h"
 #include "ui/comctrls.h"
 #include "ui/forms.h"
 #include "ui/listview.h"
@@ -99,7 +101,7 @@ TEST_F(ListsTest, OwnerDrawnLinesHaveTheirHeightAndColours) {
     canvas.TextOut(rect.Left + 2, rect.Top + 2, report->Items->Strings[index]);
   };
   auto* widget = static_cast<QListWidget*>(report->Widget());
-  QTest::qWait(0);
+  ASSERT_TRUE(ui::testing::ProcessEventsAlreadyDue());
   EXPECT_EQ(widget->visualItemRect(widget->item(1)).height(), 20);
 
   QImage shot = widget->viewport()->grab().toImage();
@@ -131,7 +133,9 @@ TEST_F(ListsTest, AnItemHeightSetWhilePaintingKeepsEveryLineOnItsOwnRow) {
   auto* widget = static_cast<QListWidget*>(report->Widget());
   const int lineHeight = QFontMetrics(widget->font()).height();
   const QImage first = widget->viewport()->grab().toImage();
-  QTest::qWait(50);
+  ASSERT_TRUE(ui::testing::ProcessEventsUntil(
+      [&] { return widget->window()->windowHandle()->isExposed(); }));
+  ASSERT_TRUE(ui::testing::ProcessEventsUntilSettled(draws));
   // The first paint draws all five rows at the height it began with, the next paint at the new.
   ASSERT_GE(heights.size(), 10u);
   EXPECT_EQ(std::vector(heights.begin(), heights.begin() + 5), std::vector(5, 5));
@@ -147,7 +151,7 @@ TEST_F(ListsTest, AnItemHeightSetWhilePaintingKeepsEveryLineOnItsOwnRow) {
   // Once laid out, a paint asks for nothing new and none follows by itself.
   const QImage settled = widget->viewport()->grab().toImage();
   draws = 0;
-  QTest::qWait(50);
+  ASSERT_TRUE(ui::testing::ProcessEventsAlreadyDue());
   EXPECT_EQ(draws, 0);
   EXPECT_EQ(widget->viewport()->grab().toImage(), settled);
   EXPECT_NE(settled, first);  // the rows of height 5 were laid out anew

@@ -1,7 +1,6 @@
 // Every bundled demo test answered through to its end, one answer on every panel it shows.
 #include <QFontMetrics>
 #include <QListWidget>
-#include <QTest>
 
 #include <clocale>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "rtl/files.h"
 #include "support/run_fixture.h"
 #include "support/screenshot.h"
+#include "support/wait.h"
 #include "windows/Unit1.h"
 #include "windows/Unit12.h"
 #include "windows/Unit6.h"
@@ -255,7 +255,7 @@ TEST_F(DemoRunTest, TheGeographyProtocolPageShowsEveryLineOnItsRowAndTheWrongOne
     draw(index, canvas, rect, state);
   };
   form4().pages->ActivePage = form4().TabSheet2;
-  QTest::qWait(50);
+  ASSERT_TRUE(ui::testing::ProcessEventsUntilSettled(draws));
 
   auto* list = static_cast<QListWidget*>(report.Widget());
   const int lineHeight = QFontMetrics(list->font()).height();
@@ -283,7 +283,7 @@ TEST_F(DemoRunTest, TheGeographyProtocolPageShowsEveryLineOnItsRowAndTheWrongOne
   EXPECT_GE(shown, 20);
   // Painted again, the page is the same and asks for no further paint.
   draws = 0;
-  QTest::qWait(50);
+  ASSERT_TRUE(ui::testing::ProcessEventsAlreadyDue());
   EXPECT_EQ(draws, 0);
   EXPECT_EQ(list->viewport()->grab().toImage(), shot);
   EXPECT_TRUE(ui::testing::SaveScreenshot(form4(), QUIVORA_BINARY_DIR "/protocol_lines_form4.png"));

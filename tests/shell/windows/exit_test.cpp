@@ -8,10 +8,12 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <string>
 
 #include "support/run_fixture.h"
+#include "support/wait.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "windows/Unit6.h"
@@ -185,6 +187,7 @@ class TimeOutWhileLeavingTest : public RunTest, public ::testing::WithParamInter
     // Once the loop of the end's caller has given way, no modal window may be left: one that
     // is would block the protocol window, and is closed here so that the test goes on.
     QTimer::singleShot(0, [this] {
+      lookedForALeftWindow_ = true;
       leftOpen_ = QApplication::activeModalWidget();
       if (leftOpen_ == program->Form6->Widget())
         program->Form6->Close();
@@ -195,7 +198,7 @@ class TimeOutWhileLeavingTest : public RunTest, public ::testing::WithParamInter
   // The protocol window after the end: shown alone, and a click on one of its lines, as the
   // window system delivers it, reaches it.
   void ExpectTheProtocolWindowInUse() {
-    QTest::qWait(0);
+    ASSERT_TRUE(ui::testing::ProcessEventsUntil([this] { return lookedForALeftWindow_; }));
     EXPECT_EQ(leftOpen_, nullptr);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(endCode.has_value());
@@ -203,8 +206,11 @@ class TimeOutWhileLeavingTest : public RunTest, public ::testing::WithParamInter
     EXPECT_FALSE(program->Form6->Visible());
     ASSERT_TRUE(form4().Visible());
     form4().pages->ActivePage = form4().TabSheet2;
-    QTest::qWait(0);
     auto* list = static_cast<QListWidget*>(form4().Report->Widget());
+    ASSERT_TRUE(ui::testing::ProcessEventsUntil([list] {
+      return list->isVisible() && list->window()->windowHandle()->isExposed() &&
+             list->viewport()->rect().contains(list->visualItemRect(list->item(2)));
+    }));
     const QPoint line =
         list->viewport()->mapTo(list->window(), list->visualItemRect(list->item(2)).center());
     QTest::mouseClick(list->window()->windowHandle(), Qt::LeftButton, {}, line);
@@ -212,6 +218,7 @@ class TimeOutWhileLeavingTest : public RunTest, public ::testing::WithParamInter
   }
 
  private:
+  bool lookedForALeftWindow_ = false;
   QWidget* leftOpen_ = nullptr;
 };
 

@@ -3,14 +3,13 @@
 
 #include <QTest>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/labels.h"
 #include "support/shell_fixture.h"
+#include "support/wait.h"
 #include "windows/Unit1.h"
 #include "windows/Unit11.h"
 #include "windows/Unit5.h"
@@ -129,8 +128,8 @@ TEST_F(ShellTest, AboutLinksOpenTheHomePageAndAMailtoAddress) {
     EXPECT_EQ(c.link->Font->Color(), ui::clBlue);
     QTest::mouseClick(c.link->Widget(), Qt::LeftButton);
     // The handler runs on its own; wait until it has written what it got.
-    for (int i = 0; i < 1000 && !std::filesystem::exists(DiskPath("bin/xdg-open.given")); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(rtl::testing::PollUntil(
+        [&] { return std::filesystem::exists(DiskPath("bin/xdg-open.given")); }));
     EXPECT_EQ(ReadFile("bin/xdg-open.given"), c.address);
   }
   ::setenv("PATH", path.c_str(), 1);

@@ -11,6 +11,7 @@
 #include "FindForm_Unit.h"
 #include "LogForm_Unit.h"
 #include "formats/protocol_files.h"
+#include "support/wait.h"
 #include "viewer_fixture.h"
 
 namespace viewer::testing {
@@ -85,7 +86,7 @@ TEST_F(ViewerTest, FoldersOfAnyNameAreListed) {
                                        "Тест: Химия от (14.12.2026\\10:05:33)\r\n\r\n"
                                        "Ф.И.О = Ким\r\nГруппа = 1\r\n"_a);
   program = std::make_unique<ViewerProgram>(*ui::Application, rtl::FolderNamed({home}));
-  ui::Application->ProcessMessages();
+  ASSERT_TRUE(ui::testing::ProcessEventsAlreadyDue());
   EXPECT_EQ(RowsOf(*main().Logs_List),
             (Rows{{"Ли", "9А", "Физика", kRunDate, "10:05:33", "", "", ""}}));
 

@@ -8,6 +8,7 @@
 #include "LogForm_Unit.h"
 #include "MainForm_Unit.h"
 #include "support/run_fixture.h"
+#include "support/wait.h"
 #include "viewer_program.h"
 #include "windows/Unit4.h"
 
@@ -37,7 +38,7 @@ TEST_F(ShellToViewerTest, ASavedRunIsListedOpenedAndCompleted) {
   ASSERT_FALSE(report.empty());
 
   viewer_ = std::make_unique<viewer::ViewerProgram>(*ui::Application, rtl::FromUtf8(results));
-  ui::Application->ProcessMessages();
+  ASSERT_TRUE(ui::testing::ProcessEventsAlreadyDue());
   viewer::TMainForm& main = *viewer_->MainForm;
   ASSERT_EQ(main.Logs_List->Items->Count, 1);
   const ui::TListItem& row = *main.Logs_List->Items->Item[0]();

@@ -9,6 +9,7 @@
 #include "formats/protocol_files.h"
 #include "formats/protocol_lines.h"
 #include "support/test_application.h"
+#include "support/wait.h"
 #include "ui/statusbar.h"
 
 namespace viewer::testing {
@@ -31,13 +32,13 @@ void ViewerTest::TearDown() {
 
 void ViewerTest::Start() {
   program = std::make_unique<ViewerProgram>(*ui::Application, appDir);
-  ui::Application->ProcessMessages();
+  ASSERT_TRUE(ui::testing::ProcessEventsAlreadyDue());
 }
 
 void ViewerTest::ActivateMainWindow() const {
   main().Show();
   main().Widget()->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(main().Widget()));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(main().Widget(), int(rtl::testing::kPatience.count())));
 }
 
 void ViewerTest::WriteProtocol(const std::string& taker, const std::string& group,

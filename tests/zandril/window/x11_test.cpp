@@ -2,7 +2,6 @@
 // close box and the window manager's resizing do. The test speaks to the server over its own
 // connection, as another program would.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "support/error_lines.h"
+#include "support/wait.h"
 #include "zandril.h"
 
 // After GoogleTest, whose names X11's macros (None, Bool) would replace.
@@ -44,15 +44,13 @@ class X11Test : public testing::Test {
     return s;
   }
 
-  // Runs the window's messages until the condition holds, for at most about five seconds.
+  // Runs the window's messages until the condition holds or the patience runs out.
   bool Eventually(const std::function<bool()>& condition) {
-    for (int i = 0; i < 500; ++i) {
+    return rtl::testing::PollUntil([&] {
       ctl_do_events();
       XSync(display, False);
-      if (condition()) return true;
-      usleep(10000);
-    }
-    return false;
+      return condition();
+    });
   }
 
   // The X window whose name is the caption, or 0.
@@ -426,14 +424,11 @@ TEST_F(X11Test, AHeldKeyRepeatsItsPressAndIsReleasedOnce) {
   XkbSetAutoRepeatRate(display, XkbUseCoreKbd, 100, 20);
   keys.clear();
   presses.clear();
-  // The A key held for half a second, through the server as a real keyboard's would be.
+  // The A key held until it has repeated, through the server as a real keyboard's would be.
   const KeyCode a = XKeysymToKeycode(display, XK_a);
   XTestFakeKeyEvent(display, a, True, CurrentTime);
   XFlush(display);
-  for (int i = 0; i < 50; ++i) {
-    ctl_do_events();
-    usleep(10000);
-  }
+  EXPECT_TRUE(Eventually([&] { return presses.size() >= 3; }));
   XTestFakeKeyEvent(display, a, False, CurrentTime);
   XFlush(display);
   EXPECT_TRUE(Eventually([&] { return !keys.empty() && keys.back() == "1 65"; }));
