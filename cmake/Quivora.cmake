@@ -55,8 +55,13 @@ function(quivora_test)
     PRIVATE ${T_LIBS} quivora_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   # The source tree's files are reached through support/source_path.h.
   target_compile_definitions(${T_NAME} PRIVATE QUIVORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Quoted: the sanitizer's option parser ends a value at a blank.
-  set(lsan_options "suppressions=\"${PROJECT_SOURCE_DIR}/tests/support/lsan.supp\"")
+  # Quoted: the sanitizer's option parser ends a value at a blank. Dynamic TLS is left
+  # untracked: for a thread's TLS block that starts 16 bytes into a page, this sanitizer reads
+  # the block's bounds from a header before it that glibc no longer writes (it takes the block
+  # from malloc), and the leak check at exit faulted on the range it made of the allocator's
+  # chunk header there. The check still reaches the blocks' pointers: the blocks are heap chunks.
+  set(lsan_options
+      "suppressions=\"${PROJECT_SOURCE_DIR}/tests/support/lsan.supp\":intercept_tls_get_addr=0")
   if(T_MEDIA)
     string(APPEND lsan_options :fast_unwind_on_malloc=0)
   endif()
