@@ -11,11 +11,12 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+
+#include "support/wait.h"
 
 extern char** environ;
 
@@ -38,14 +39,18 @@ bool Managed(Display* display) {
   return set;
 }
 
-// Polls condition until it holds or the bound has passed.
-bool PollUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
-  const auto end = std::chrono::steady_clock::now() + bound;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+// The window carries WM_STATE: the window manager has taken it in.
+bool TakenIn(Display* display, Window window) {
+  Atom state = XInternAtom(display, "WM_STATE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool set = XGetWindowProperty(display, window, state, 0, 2, False, state, &type, &format,
+                                      &count, &after, &data) == Success &&
+                   type == state && count >= 1;
+  if (data) XFree(data);
+  return set;
 }
 
 }  // namespace
@@ -65,7 +70,7 @@ Desktop::Desktop() {
     throw std::runtime_error("openbox did not start: run scripts/install-deps");
   }
   bool exited = false;
-  const bool managed = PollUntil(
+  const bool managed = rtl::testing::PollUntil(
       [&] {
         XSync(display_, False);
         exited = ::waitpid(manager_, nullptr, WNOHANG) == manager_;
@@ -76,6 +81,29 @@ Desktop::Desktop() {
   if (!managed || exited) {
     End();
     throw std::runtime_error("openbox did not take the screen");
+  }
+  // The manager claims the screen before it takes in new windows, and a window mapped while
+  // it starts may stay unmanaged, never to get the keyboard. Probe windows, each given a second,
+  // show when it takes them in.
+  const bool ready = rtl::testing::PollUntil(
+      [&] {
+        const Window probe =
+            XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(display_, probe);
+        const bool taken = rtl::testing::PollUntil(
+            [&] {
+              XSync(display_, False);
+              return TakenIn(display_, probe);
+            },
+            std::chrono::seconds(1));
+        XDestroyWindow(display_, probe);
+        XSync(display_, False);
+        return taken;
+      },
+      std::chrono::seconds(30));
+  if (!ready) {
+    End();
+    throw std::runtime_error("openbox did not take in a window");
   }
   const Screen* screen = DefaultScreenOfDisplay(display_);
   XTestFakeMotionEvent(display_, -1, screen->width - 1, screen->height - 1, CurrentTime);
