@@ -36,9 +36,8 @@ endif()
 #
 # MEDIA: the program plays media. The leaks that GStreamer's plugins keep are told apart from
 # ours only on whole stacks, which the fast unwinder cuts short inside the system libraries. And
-# it runs alone: on a loaded machine, Qt's GStreamer backend now and then deadlocks as it opens a
-# file (the seek it sends while starting the pipeline meets the streaming thread adding its
-# pads), which a test sees as a time-out. A gui media program runs a second time, as <name>_x11
+# it runs alone: it plays in real time, and what its tests hear is what a machine kept busy by
+# other test programs too plays late. A gui media program runs a second time, as <name>_x11
 # labelled x11, on the xcb platform of a virtual X server, where video takes the paths that a
 # desktop with OpenGL gives it.
 function(quivora_test)

@@ -1,20 +1,18 @@
 #include "mediaplayer.h"
 
-#include <QAudioOutput>
-#include <QEventLoop>
 #include <QImage>
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 #include <QWidget>
 
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
 #include <algorithm>
-#include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "dispatcher.h"
 #include "rtl/files.h"
@@ -25,79 +23,102 @@ namespace ui {
 namespace {
 
 // A file that neither loads nor fails within this time counts as broken.
-constexpr int kOpenBoundMs = 5000;
+constexpr GstClockTime kOpenBound = 5 * GST_SECOND;
 
-void PreferGStreamer() {
-  if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
+constexpr gint64 kNsPerMs = GST_MSECOND;
+
+void StartGStreamer() {
+  static const bool started = gst_init_check(nullptr, nullptr, nullptr);
+  if (!started) throw EMediaError("The media framework cannot start.");
 }
 
-std::uint8_t Clamped(int value) { return std::uint8_t(std::clamp(value, 0, 255)); }
+struct GErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+using Error = std::unique_ptr<GError, GErrorFree>;
 
-// A mapped 4:2:0 frame (BT.601, video range) as RGB: u and v its first chroma samples, one
-// every pitch bytes along a row.
-QImage FromYuv420(const QVideoFrame& frame, const uchar* u, const uchar* v, int pitch) {
-  const int width = frame.width(), height = frame.height();
-  QImage picture(width, height, QImage::Format_RGB32);
-  for (int row = 0; row < height; ++row) {
-    const uchar* y = frame.bits(0) + row * frame.bytesPerLine(0);
-    const int chromaRow = (row / 2) * frame.bytesPerLine(1);
-    auto* out = reinterpret_cast<QRgb*>(picture.scanLine(row));
-    for (int column = 0; column < width; ++column) {
-      const int c = 298 * (y[column] - 16) + 128;
-      const int d = u[chromaRow + column / 2 * pitch] - 128;
-      const int e = v[chromaRow + column / 2 * pitch] - 128;
-      out[column] = qRgb(Clamped((c + 409 * e) >> 8), Clamped((c - 100 * d - 208 * e) >> 8),
-                         Clamped((c + 516 * d) >> 8));
+struct MessageUnref {
+  void operator()(GstMessage* message) const { gst_message_unref(message); }
+};
+using Message = std::unique_ptr<GstMessage, MessageUnref>;
+
+// The reason an error message gives; empty for another message.
+std::string ReasonOf(GstMessage* message) {
+  if (!message || GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR) return {};
+  GError* raw = nullptr;
+  gst_message_parse_error(message, &raw, nullptr);
+  const Error error(raw);
+  return error ? error->message : "";
+}
+
+// A bin of the elements described, ended by its own sink; throws when a plugin is missing.
+GstElement* SinkBin(const char* description) {
+  GError* raw = nullptr;
+  GstElement* bin = gst_parse_bin_from_description(description, TRUE, &raw);
+  const Error error(raw);
+  if (!bin || error)
+    throw EMediaError(std::string("A media plugin is missing: ") + (error ? error->message : ""));
+  return bin;
+}
+
+// A pipeline that plays one file, stopped and released with its owner.
+class Pipeline {
+ public:
+  Pipeline(const std::string& uri, GstElement* audioSink, GstElement* videoSink)
+      : playbin_(gst_element_factory_make("playbin", nullptr)) {
+    if (!playbin_) {
+      gst_object_unref(gst_object_ref_sink(audioSink));
+      gst_object_unref(gst_object_ref_sink(videoSink));
+      throw EMediaError("A media plugin is missing: playbin");
     }
+    gst_object_ref_sink(playbin_);
+    g_object_set(playbin_, "uri", uri.c_str(), "audio-sink", audioSink, "video-sink", videoSink,
+                 nullptr);
+    // No subtitles: a question's media has none, and looking for them costs time at the start.
+    guint flags = 0;
+    g_object_get(playbin_, "flags", &flags, nullptr);
+    g_object_set(playbin_, "flags", flags & ~guint(1 << 2), nullptr);
   }
-  return picture;
-}
-
-// The frame's picture, converted here on the CPU for the formats that decoders of MPEG give.
-// Qt's own conversion goes through the GPU where the platform has OpenGL: its first frame
-// takes a fraction of a second to set up, and GStreamer's sink, which waits for the GUI thread
-// to take each frame, then fails the stream ("Internal data stream error").
-QImage PictureOf(QVideoFrame frame) {
-  const QVideoFrameFormat::PixelFormat format = frame.pixelFormat();
-  const QImage::Format direct = QVideoFrameFormat::imageFormatFromPixelFormat(format);
-  const bool yuv420 =
-      format == QVideoFrameFormat::Format_YUV420P || format == QVideoFrameFormat::Format_YV12 ||
-      format == QVideoFrameFormat::Format_NV12 || format == QVideoFrameFormat::Format_NV21;
-  if ((direct == QImage::Format_Invalid && !yuv420) || !frame.map(QVideoFrame::ReadOnly))
-    return frame.toImage();
-  QImage picture;
-  switch (format) {
-    case QVideoFrameFormat::Format_YUV420P:
-      picture = FromYuv420(frame, frame.bits(1), frame.bits(2), 1);
-      break;
-    case QVideoFrameFormat::Format_YV12:
-      picture = FromYuv420(frame, frame.bits(2), frame.bits(1), 1);
-      break;
-    case QVideoFrameFormat::Format_NV12:
-      picture = FromYuv420(frame, frame.bits(1), frame.bits(1) + 1, 2);
-      break;
-    case QVideoFrameFormat::Format_NV21:
-      picture = FromYuv420(frame, frame.bits(1) + 1, frame.bits(1), 2);
-      break;
-    default:
-      picture = QImage(frame.bits(0), frame.width(), frame.height(), frame.bytesPerLine(0), direct)
-                    .copy();
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
+  ~Pipeline() {
+    // Joins the streaming threads: nothing of this pipeline runs after it.
+    gst_element_set_state(playbin_, GST_STATE_NULL);
+    GstBus* bus = gst_element_get_bus(playbin_);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(playbin_);
   }
-  frame.unmap();
-  return picture;
-}
 
-// Paints the frames of the player's sink itself. Qt's video widget shows them through an
-// OpenGL window of its own on X11, where the video stays black at 0 and never ends.
+  GstElement* Element() const { return playbin_; }
+
+  // Nanoseconds; nothing while the pipeline cannot tell.
+  std::optional<gint64> Query(bool duration) const {
+    gint64 value = 0;
+    const bool known = duration ? gst_element_query_duration(playbin_, GST_FORMAT_TIME, &value)
+                                : gst_element_query_position(playbin_, GST_FORMAT_TIME, &value);
+    if (!known || value < 0) return std::nullopt;
+    return value;
+  }
+
+  int Streams(const char* kind) const {
+    gint count = 0;
+    g_object_get(playbin_, kind, &count, nullptr);
+    return count;
+  }
+
+ private:
+  GstElement* playbin_;
+};
+
+// Paints the frames it is given, scaled into itself with their proportions kept.
 class VideoView : public QWidget {
  public:
-  VideoView(QWidget* parent, QVideoSink& sink) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    QObject::connect(&sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-      if (!frame.isValid()) return;  // the last picture stays at the end
-      picture_ = PictureOf(frame);
-      update();
-    });
+  explicit VideoView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+  void Show(QImage picture) {
+    picture_ = std::move(picture);
+    update();
   }
 
   // Hidden, without the last file's picture.
@@ -120,129 +141,112 @@ class VideoView : public QWidget {
   QImage picture_;
 };
 
+// The picture of a frame that the video sink took in its own format.
+QImage PictureOf(GstSample* sample) {
+  GstVideoInfo info;
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) return {};
+  GstVideoFrame frame;
+  if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) return {};
+  QImage picture = QImage(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                          GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
+                          GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32)
+                       .copy();
+  gst_video_frame_unmap(&frame);
+  return picture;
+}
+
 }  // namespace
 
-// Qt Multimedia starts its backend (and GStreamer's device monitor) with its first object, so
-// nothing is made before the first file is opened.
+// GStreamer is driven directly, one playbin at a time.
 //
-// A player, and with it its audio stream, lives only while the medium plays: Open loads the
-// file once to learn its length and lets that player go, Play loads it again and plays it, and
-// Stop or Seek keep the position and let the player go. An audio stream made paused at the open
-// and played later starts that much late on a sound server that counts its time from its making
-// (the sink writes its first samples as far ahead), and one paused, flushed and resumed may drop
-// its samples as late: the sound came seconds late or not at all.
+// A pipeline, and with it its audio stream, lives only while the medium plays: Open loads the
+// file once, into sinks that play nothing, to learn its length and lets that pipeline go; Play
+// loads it again and plays it, and Stop or Seek keep the position and let the pipeline go. A
+// sound server's stream made paused at the open and played later, or paused and resumed, may
+// start late or drop its first samples as late.
 //
-// Every player's video goes to one sink for good: a player given another output while a file
-// is open flushes with a seek that GStreamer refuses for an MPEG program stream (its start lies
-// past its stop), and the video then never plays.
+// The sound is played as signed samples: where a stream runs dry the server fills in zeros,
+// which for unsigned 8-bit samples is the lowest level, a thump on real speakers.
+//
+// The pipeline's messages reach the GUI thread through the event queue, each marked with the
+// number of the play it belongs to, so that one of a pipeline already let go is dropped.
 class TMediaPlayer::Backend {
  public:
   explicit Backend(TMediaPlayer& owner) : owner_(owner) {}
   ~Backend() {
-    player_.reset();
+    pipeline_.reset();
     delete video.data();
   }
 
-  // Loads the file to learn its length, waiting without taking user input until it has loaded
-  // or failed; nothing when it loaded, else the reason (empty when it gives none).
-  std::optional<QString> Learn(const QUrl& source) {
-    if (!sink) sink = std::make_unique<QVideoSink>();
+  // Loads the file to learn its length, waiting until it has loaded or failed; nothing when it
+  // loaded, else the reason (empty when it gives none).
+  std::optional<std::string> Learn(const std::string& uri) {
     ShowOn(owner_.display_ ? owner_.display_->Widget() : nullptr);
-    QMediaPlayer probe;
-    QAudioOutput audio;
-    probe.setAudioOutput(&audio);
-    probe.setVideoOutput(sink.get());
-    QEventLoop loop;
-    QTimer bound;
-    bound.setSingleShot(true);
-    auto settled = [&] {
-      QMediaPlayer::MediaStatus status = probe.mediaStatus();
-      return probe.error() != QMediaPlayer::NoError || status == QMediaPlayer::LoadedMedia ||
-             status == QMediaPlayer::InvalidMedia;
-    };
-    QObject::connect(&probe, &QMediaPlayer::mediaStatusChanged, &loop, [&] {
-      if (settled()) loop.quit();
-    });
-    QObject::connect(&probe, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    probe.setSource(source);
-    if (!settled()) {
-      bound.start(kOpenBoundMs);
-      loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (probe.error() != QMediaPlayer::NoError || probe.mediaStatus() != QMediaPlayer::LoadedMedia)
-      return probe.errorString();
-    source_ = source;
-    length = std::max<qint64>(probe.duration(), 0);
-    hasVideo = probe.hasVideo();
-    // MPEG program streams count from the clock of their first packet.
-    start_ = probe.position();
+    Pipeline probe(uri, SinkBin("fakesink"), SinkBin("fakesink"));
+    GstBus* bus = gst_element_get_bus(probe.Element());
+    const GstStateChangeReturn change = gst_element_set_state(probe.Element(), GST_STATE_PAUSED);
+    const Message message(
+        change == GST_STATE_CHANGE_ASYNC
+            ? gst_bus_timed_pop_filtered(bus, kOpenBound,
+                                         GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR))
+            : gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR));
+    gst_object_unref(bus);
+    if (change == GST_STATE_CHANGE_FAILURE || (change == GST_STATE_CHANGE_ASYNC && !message) ||
+        (message && GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR))
+      return ReasonOf(message.get());
+    hasVideo = probe.Streams("n-video") > 0;
+    if (!hasVideo && probe.Streams("n-audio") == 0) return "It holds no sound and no video.";
+    uri_ = uri;
+    length = probe.Query(true).value_or(0) / kNsPerMs;
     position_ = 0;
     return std::nullopt;
   }
 
   void Unload() {
     Halt();
-    source_.clear();
+    uri_.clear();
     length = 0;
     position_ = 0;
     if (video) video->Clear();
   }
 
-  bool Loaded() const { return !source_.isEmpty(); }
-  bool Playing() const { return player_ != nullptr; }
+  bool Loaded() const { return !uri_.empty(); }
+  bool Playing() const { return pipeline_ != nullptr; }
 
-  // It never falls behind where the play began (the player reads 0 for a moment after its
+  // It never falls behind where the play began (the pipeline reads 0 for a moment after its
   // seek, and the window would seek back there), and it reaches the length only at the end of
   // the medium, once all of it has been heard: the window stops a medium whose position has
-  // reached its length, and the sound server still holds the last of it when the player's own
-  // position gets there.
-  qint64 Position() const {
-    if (!playing_) return position_;
-    return std::clamp<qint64>(player_->position() - start_, position_,
-                              std::max<qint64>(length - 1, position_));
+  // reached its length, and the sound server still holds the last of it when the pipeline's
+  // own position gets there.
+  gint64 Position() const {
+    if (phase_ != Phase::Playing) return position_;
+    const gint64 now = pipeline_->Query(false).value_or(0) / kNsPerMs;
+    return std::clamp<gint64>(now, position_, std::max<gint64>(length - 1, position_));
   }
 
-  // Loads the file in a player of its own and plays it: from the start at once, so that its
-  // audio stream never waits paused; from elsewhere once it has loaded, after a seek there (a
-  // seek needs the loaded file, so that stream waits paused for the load, and the sink makes up
-  // the time it counted by skipping samples: the first second may lose a few tens of ms).
+  // Loads the file in a pipeline of its own and plays it: from the start at once, so that its
+  // audio stream never waits paused; from elsewhere once it has loaded, after a seek there.
   void Start() {
-    player_ = std::make_unique<QMediaPlayer>();
-    player_->setVideoOutput(sink.get());
-    player_->setAudioOutput(new QAudioOutput(player_.get()));
-    QMediaPlayer* player = player_.get();
-    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player,
-                     [this, player](QMediaPlayer::MediaStatus status) {
-                       if (player != player_.get()) return;  // one let go of, still ending
-                       if (status == QMediaPlayer::LoadedMedia && !playing_) {
-                         // A seek made inside this signal is lost.
-                         QMetaObject::invokeMethod(
-                             player,
-                             [this, player] {
-                               if (player == player_.get()) Run();
-                             },
-                             Qt::QueuedConnection);
-                       } else if (status == QMediaPlayer::EndOfMedia) {
-                         position_ = length;
-                         Let();
-                         Fire(owner_.OnNotify);
-                       } else if (status == QMediaPlayer::InvalidMedia) {
-                         Let();
-                       }
-                     });
-    QObject::connect(player, &QMediaPlayer::errorOccurred, player, [this, player] {
-      if (player == player_.get()) Let();
-    });
-    player_->setSource(source_);
-    if (position_ == 0) Run();
+    ++play_;
+    pipeline_ = std::make_unique<Pipeline>(
+        uri_, SinkBin("audioconvert ! audio/x-raw,format=S16LE ! autoaudiosink"), VideoSink());
+    GstBus* bus = gst_element_get_bus(pipeline_->Element());
+    gst_bus_set_sync_handler(bus, &Backend::Deliver, new Mark{this, play_}, &Mark::Free);
+    gst_object_unref(bus);
+    if (position_ == 0) {
+      Run();
+    } else {
+      phase_ = Phase::Loading;
+      Change(GST_STATE_PAUSED);
+    }
   }
 
-  // Lets the player go, keeping its position or standing at the one given.
+  // Lets the pipeline go, keeping its position or standing at the one given.
   void Halt() { Halt(Position()); }
-  void Halt(qint64 position) {
-    player_.reset();
-    playing_ = false;
+  void Halt(gint64 position) {
+    pipeline_.reset();
+    phase_ = Phase::Idle;
     position_ = position;
   }
 
@@ -250,7 +254,7 @@ class TMediaPlayer::Backend {
   void ShowOn(QWidget* host) {
     if (!host || (video && video->parentWidget() != host)) delete video.data();
     if (host && !video) {
-      video = new VideoView(host, *sink);
+      video = new VideoView(host);
       video->hide();
     }
     if (!video) return;
@@ -258,36 +262,110 @@ class TMediaPlayer::Backend {
     video->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
   }
 
-  qint64 length = 0;
+  gint64 length = 0;
   bool hasVideo = false;
-  std::unique_ptr<QVideoSink> sink;
   QPointer<VideoView> video;  // a child of the display's widget
 
  private:
-  void Run() {
-    if (position_ > 0) player_->setPosition(start_ + position_);
-    player_->play();
-    playing_ = true;
+  enum class Phase { Idle, Loading, Seeking, Playing };
+
+  // What a pipeline's messages need to find their way: the backend and the play they are of.
+  struct Mark {
+    Backend* backend;
+    unsigned play;
+    static void Free(gpointer mark) { delete static_cast<Mark*>(mark); }
+  };
+
+  // On a streaming thread: hands the message to the GUI thread.
+  static GstBusSyncReply Deliver(GstBus*, GstMessage* message, gpointer data) {
+    const Mark mark = *static_cast<Mark*>(data);
+    switch (GST_MESSAGE_TYPE(message)) {
+      case GST_MESSAGE_ASYNC_DONE:
+      case GST_MESSAGE_EOS:
+      case GST_MESSAGE_ERROR: {
+        auto held = std::make_shared<Message>(gst_message_ref(message));
+        QMetaObject::invokeMethod(
+            &mark.backend->inbox_, [mark, held] { mark.backend->Take(mark.play, held->get()); },
+            Qt::QueuedConnection);
+        break;
+      }
+      default:
+        break;
+    }
+    return GST_BUS_DROP;
   }
 
-  // Lets the player go from inside one of its own signals, where it must not be destroyed.
-  void Let() {
-    playing_ = false;
-    player_.release()->deleteLater();
+  void Take(unsigned play, GstMessage* message) {
+    if (play != play_ || !pipeline_) return;
+    switch (GST_MESSAGE_TYPE(message)) {
+      case GST_MESSAGE_ASYNC_DONE:
+        if (phase_ == Phase::Loading) {
+          // A flushing seek prerolls again and tells it with another message.
+          phase_ = Phase::Seeking;
+          gst_element_seek_simple(pipeline_->Element(), GST_FORMAT_TIME,
+                                  GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                  position_ * kNsPerMs);
+        } else if (phase_ == Phase::Seeking) {
+          Run();
+        }
+        break;
+      case GST_MESSAGE_EOS:
+        Halt(length);
+        Fire(owner_.OnNotify);
+        break;
+      default:
+        Halt(position_);
+    }
+  }
+
+  void Run() {
+    phase_ = Phase::Playing;
+    Change(GST_STATE_PLAYING);
+  }
+
+  void Change(GstState state) {
+    if (gst_element_set_state(pipeline_->Element(), state) == GST_STATE_CHANGE_FAILURE)
+      Halt(position_);
+  }
+
+  // The sink of the latest play. Frames go to the video widget through the event queue, converted
+  // by the pipeline to the widget's own pixel format.
+  GstElement* VideoSink() {
+    GstElement* sink =
+        SinkBin("videoconvert ! appsink name=frames caps=video/x-raw,format=BGRx max-buffers=2");
+    GstElement* frames = gst_bin_get_by_name(GST_BIN(sink), "frames");
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = [](GstAppSink* appsink, gpointer data) {
+      GstSample* sample = gst_app_sink_pull_sample(appsink);
+      if (!sample) return GST_FLOW_OK;
+      QImage picture = PictureOf(sample);
+      gst_sample_unref(sample);
+      const Mark mark = *static_cast<Mark*>(data);
+      QMetaObject::invokeMethod(
+          &mark.backend->inbox_,
+          [mark, picture = std::move(picture)] {
+            if (mark.play == mark.backend->play_ && mark.backend->video && !picture.isNull())
+              mark.backend->video->Show(picture);
+          },
+          Qt::QueuedConnection);
+      return GST_FLOW_OK;
+    };
+    gst_app_sink_set_callbacks(GST_APP_SINK(frames), &callbacks, new Mark{this, play_},
+                               &Mark::Free);
+    gst_object_unref(frames);
+    return sink;
   }
 
   TMediaPlayer& owner_;
-  QUrl source_;                           // empty: nothing open
-  std::unique_ptr<QMediaPlayer> player_;  // only while the medium plays
-  bool playing_ = false;                  // the player has loaded and plays
-  qint64 position_ = 0;                   // where it stands, or where the play began
-  qint64 start_ = 0;
+  QObject inbox_;                       // in the GUI thread; what the pipelines tell arrives here
+  std::string uri_;                     // empty: nothing open
+  std::unique_ptr<Pipeline> pipeline_;  // only while the medium plays
+  unsigned play_ = 0;                   // the number of the latest play
+  Phase phase_ = Phase::Idle;
+  gint64 position_ = 0;  // where it stands, or where the play began
 };
 
-TMediaPlayer::TMediaPlayer() {
-  PreferGStreamer();
-  backend_ = std::make_unique<Backend>(*this);
-}
+TMediaPlayer::TMediaPlayer() : backend_(std::make_unique<Backend>(*this)) {}
 
 TMediaPlayer::~TMediaPlayer() = default;
 
@@ -313,10 +391,14 @@ void TMediaPlayer::Open() {
   Close();
   { rtl::TFileStream probe(fileName_, rtl::FileMode::OpenRead); }
   const std::string path = rtl::SystemPath(fileName_);
-  if (const auto reason = backend_->Learn(QUrl::fromLocalFile(QString::fromStdString(path)))) {
+  StartGStreamer();
+  gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+  const std::string text = uri ? uri : "";
+  g_free(uri);
+  if (const auto reason = text.empty() ? std::optional<std::string>("") : backend_->Learn(text)) {
     backend_->Unload();
     throw EMediaError("Cannot play \"" + fileName_ + "\"." +
-                      (reason->isEmpty() ? "" : " " + rtl::FromUtf8(reason->toStdString())));
+                      (reason->empty() ? "" : " " + rtl::FromUtf8(*reason)));
   }
 }
 
@@ -332,7 +414,7 @@ void TMediaPlayer::Play() {
 void TMediaPlayer::Stop() { backend_->Halt(); }
 
 void TMediaPlayer::Seek(int position) {
-  if (Opened()) backend_->Halt(std::clamp<qint64>(position, 0, backend_->length));
+  if (Opened()) backend_->Halt(std::clamp<gint64>(position, 0, backend_->length));
 }
 
 }  // namespace ui

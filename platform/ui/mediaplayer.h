@@ -1,5 +1,5 @@
-// The media player: sound and video files played through Qt Multimedia's GStreamer backend
-// (WAV, MP3, Ogg, MPEG and the other formats of the installed GStreamer plugins). Open waits
+// The media player: sound and video files played through GStreamer (WAV, MP3, Ogg, MPEG and the
+// other formats of the installed plugins), to the desktop's sound server. Open waits
 // until the file is loaded, so the length is known when it returns. Positions and lengths are
 // milliseconds from the start of the medium.
 #pragma once

@@ -234,10 +234,10 @@ std::string Described(const std::vector<support::Beep>& beeps) {
   return text;
 }
 
-// The clip's three beeps, each whole and as far from the first as in the clip.
-void ExpectTheWholeClip(const std::vector<support::Beep>& heard) {
+// The clip's last beeps, each whole and as far from the first heard as in the clip.
+void ExpectTheClipsLastBeeps(std::size_t count, const std::vector<support::Beep>& heard) {
   SCOPED_TRACE(Described(heard));
-  ASSERT_EQ(heard.size(), 3u);
+  ASSERT_EQ(heard.size(), count);
   for (std::size_t i = 0; i < heard.size(); ++i) {
     EXPECT_NEAR(heard[i].LengthMs(), support::kBeepMs, 10);
     EXPECT_NEAR(heard[i].StartMs() - heard[0].StartMs(), int(i) * support::kBeepEveryMs, 10);
@@ -251,6 +251,7 @@ TEST_F(HeardMediaTest, TheSoundIsHeardWholeFromEveryPressBeforeItsEndIsShown) {
   struct Press {
     const char* what;
     std::function<void()> before;
+    std::size_t beeps = 3;  // heard from the press on
   };
   const std::vector<Press> presses = {
       {"the first press on a question, at once", [] {}},
@@ -269,13 +270,24 @@ TEST_F(HeardMediaTest, TheSoundIsHeardWholeFromEveryPressBeforeItsEndIsShown) {
          run.stop->Click();
          SinkPlaysOn(1s);
        }},
+      {"a press after a pause and a move of the bar past the first beep",
+       [&] {
+         run.play->Click();
+         ASSERT_TRUE(QTest::qWaitFor([&] { return run.media->Position >= 50; }, kPlayBoundMs));
+         run.pause->Click();
+         SinkPlaysOn(1s);
+         run.Track->Position = support::kBeepMs + 80;
+         ASSERT_EQ(run.media->Position, support::kBeepMs + 80);
+         SinkPlaysOn(1s);
+       },
+       2},
   };
   for (std::size_t i = 0; i < presses.size(); ++i) {
     SCOPED_TRACE(presses[i].what);
     presses[i].before();
     if (HasFatalFailure()) return;
     const Heard heard = PlayToEnd();
-    ExpectTheWholeClip(heard.beeps);
+    ExpectTheClipsLastBeeps(presses[i].beeps, heard.beeps);
     RecordProperty("press" + std::to_string(i + 1) + "_first_sound_ms", int(heard.delay.count()));
   }
 }
