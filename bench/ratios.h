@@ -124,7 +124,7 @@ inline int RunAndPrintRatios(int argc, char** argv, const std::vector<Ratio>& ra
     const double median = Median(quotients);
     if (first_line)
       std::printf(
-          "\nzandril time / reference time (median of %d pairs; largest spread of a pair's"
+          "\ntime / reference time (median of %d pairs; largest spread of a pair's"
           " ratio; median times):\n",
           pairs);
     first_line = false;

@@ -9,7 +9,6 @@
 
 #include <QWidget>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,20 +58,23 @@ AnsiString HashLines(int lines) {
 void TimeStart(benchmark::State& state, const AnsiString& file, bool paint) {
   const AnsiString scrambled = Scrambled(file);
   for (auto _ : state) {
-    // Timed by hand: the windows made and freed around a start are no part of it.
-    shell::UnattendedProgram unattended;
-    const auto start = std::chrono::steady_clock::now();
-    unattended.StartRun(scrambled);
-    if (paint) benchmark::DoNotOptimize(unattended.Program.Form3->vopros->Widget()->grab());
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    // The windows made and freed around a start are no part of it.
+    state.PauseTiming();
+    auto unattended = std::make_unique<shell::UnattendedProgram>();
+    state.ResumeTiming();
+    unattended->StartRun(scrambled);
+    if (paint) benchmark::DoNotOptimize(unattended->Program.Form3->vopros->Widget()->grab());
+    state.PauseTiming();
+    unattended.reset();
+    state.ResumeTiming();
   }
 }
 
 void Register(const std::string& name, std::function<AnsiString()> make, bool paint) {
-  benchmark::RegisterBenchmark(name.c_str(), [make, paint](benchmark::State& state) {
-    static const AnsiString file = make();
-    TimeStart(state, file, paint);
+  auto file = std::make_shared<std::optional<AnsiString>>();
+  benchmark::RegisterBenchmark(name.c_str(), [make, paint, file](benchmark::State& state) {
+    if (!*file) *file = make();
+    TimeStart(state, **file, paint);
   })->Unit(benchmark::kMillisecond);
 }
 
