@@ -27,6 +27,9 @@ constexpr GstClockTime kOpenBound = 5 * GST_SECOND;
 
 constexpr gint64 kNsPerMs = GST_MSECOND;
 
+// How much sound the server is given ahead of what it plays.
+constexpr gint64 kServerAheadUs = 1000000;
+
 void StartGStreamer() {
   static const bool started = gst_init_check(nullptr, nullptr, nullptr);
   if (!started) throw EMediaError("The media framework cannot start.");
@@ -167,7 +170,9 @@ QImage PictureOf(GstSample* sample) {
 // start late or drop its first samples as late.
 //
 // The sound is played as signed samples: where a stream runs dry the server fills in zeros,
-// which for unsigned 8-bit samples is the lowest level, a thump on real speakers.
+// which for unsigned 8-bit samples is the lowest level, a thump on real speakers. And the sound
+// server is kept a second ahead, so that a busy machine that holds the program back for a
+// moment does not break the sound up; a stop or a pause drops the stream with what it holds.
 //
 // The pipeline's messages reach the GUI thread through the event queue, each marked with the
 // number of the play it belongs to, so that one of a pipeline already let go is dropped.
@@ -231,6 +236,8 @@ class TMediaPlayer::Backend {
     ++play_;
     pipeline_ = std::make_unique<Pipeline>(
         uri_, SinkBin("audioconvert ! audio/x-raw,format=S16LE ! autoaudiosink"), VideoSink());
+    g_signal_connect(pipeline_->Element(), "deep-element-added", G_CALLBACK(&AheadOfTheServer),
+                     nullptr);
     GstBus* bus = gst_element_get_bus(pipeline_->Element());
     gst_bus_set_sync_handler(bus, &Backend::Deliver, new Mark{this, play_}, &Mark::Free);
     gst_object_unref(bus);
@@ -275,6 +282,13 @@ class TMediaPlayer::Backend {
     unsigned play;
     static void Free(gpointer mark) { delete static_cast<Mark*>(mark); }
   };
+
+  // The audio sink, once the automatic one has chosen it.
+  static void AheadOfTheServer(GstBin*, GstBin*, GstElement* element, gpointer) {
+    if (GST_OBJECT_FLAG_IS_SET(element, GST_ELEMENT_FLAG_SINK) &&
+        g_object_class_find_property(G_OBJECT_GET_CLASS(element), "buffer-time"))
+      g_object_set(element, "buffer-time", gint64(kServerAheadUs), nullptr);
+  }
 
   // On a streaming thread: hands the message to the GUI thread.
   static GstBusSyncReply Deliver(GstBus*, GstMessage* message, gpointer data) {
