@@ -406,6 +406,43 @@ ZANDRIL_ROW_CODE Shortcut Kind4(const uint8_t* s) {
   return Shortcut::kNone;
 }
 
+// Four pixels of the destination at dp under transparent sources.
+ZANDRIL_ROW_CODE __m128i Transparent4(const uint8_t* dp) {
+  return _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dp)), _mm_set1_epi8(1));
+}
+
+// Four pixels under the opaque sources at s, for the formulas that have the shortcut.
+template <Formula F>
+ZANDRIL_ROW_CODE __m128i Opaque4(const uint8_t* s, const Sse2Pen& c) {
+  if constexpr (SourceUnit(F) == 4)
+    return _mm_or_si128(
+        _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), _mm_set1_epi8(1)),
+        _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+  return c.solid;
+}
+
+// Kind4 of eight pixels, for 4- and 1-byte sources.
+template <Formula F>
+ZANDRIL_ROW_CODE Shortcut Kind4x2(const uint8_t* s) {
+  if constexpr (SourceUnit(F) == 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+    const __m128i zero = _mm_setzero_si128();
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, b), zero)) & 0x8888) == 0x8888)
+      return Shortcut::kTransparent;
+    if (F == Formula::kOver &&
+        (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, b), _mm_cmpeq_epi8(zero, zero))) &
+         0x8888) == 0x8888)
+      return Shortcut::kOpaque;
+  } else {
+    uint64_t m8;
+    std::memcpy(&m8, s, 8);
+    if (m8 == 0) return Shortcut::kTransparent;
+    if (F == Formula::kMask && m8 == ~uint64_t{0}) return Shortcut::kOpaque;
+  }
+  return Shortcut::kNone;
+}
+
 // Four pixels of the destination at dp under the sources at s, looking for a shortcut if asked
 // to. The destination is read only where needed: an opaque step does not wait for it.
 template <Formula F, bool kShortcuts>
@@ -418,14 +455,8 @@ ZANDRIL_ROW_CODE __m128i Step4(const uint8_t* dp, const uint8_t* s, const Sse2Pe
   // scalar code of the whole step.
   if constexpr (kShortcuts && SourceUnit(F) != 3) {
     const Shortcut k = Kind4<F>(s);
-    if (k == Shortcut::kTransparent)
-      return _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dp)), one);
-    if (k == Shortcut::kOpaque)
-      return SourceUnit(F) == 4
-                 ? _mm_or_si128(
-                       _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), one),
-                       alpha_bytes)
-                 : c.solid;
+    if (k == Shortcut::kTransparent) return Transparent4(dp);
+    if (k == Shortcut::kOpaque) return Opaque4<F>(s, c);
   }
   const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
   if constexpr (SourceUnit(F) == 4) {
@@ -504,10 +535,47 @@ ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, 
   while (i + 4 <= n) {
     if (kShortcuts && map && map[i] >= 4) {
       i += map[i] & ~3;
-    } else {
-      Row4<F, kShortcuts>(d, s, map, i, c);
-      i += 4;
+      continue;
     }
+    // Eight pixels that the map draws whole are looked at together: a branch per eight pixels
+    // where the shortcuts hold, and the arithmetic of both halves where they do not.
+    if constexpr (kShortcuts && SourceUnit(F) != 3) {
+      uint64_t m8 = 0;
+      if (map && i + 8 <= n) std::memcpy(&m8, map + i, 8);
+      if (i + 8 <= n && m8 == 0) {
+        const Shortcut k = Kind4x2<F>(s + SourceUnit(F) * i);
+        if (k == Shortcut::kNone) {
+          Row4<F, false>(d, s, nullptr, i, c);
+          Row4<F, false>(d, s, nullptr, i + 4, c);
+          i += 8;
+          continue;
+        }
+        // Without a map, a run of steps with one shortcut is drawn by a loop of its own, which
+        // goes on as predicted until the run ends.
+        const auto goes_on = [&] __attribute__((always_inline)) {
+          return !map && i + 8 <= n && Kind4x2<F>(s + SourceUnit(F) * i) == k;
+        };
+        if (k == Shortcut::kOpaque) {
+          do {
+            const uint8_t* at = s + SourceUnit(F) * i;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), Opaque4<F>(at, c));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i + 16),
+                             Opaque4<F>(at + 4 * SourceUnit(F), c));
+            i += 8;
+          } while (goes_on());
+        } else {
+          do {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), Transparent4(d + 4 * i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i + 16),
+                             Transparent4(d + 4 * i + 16));
+            i += 8;
+          } while (goes_on());
+        }
+        continue;
+      }
+    }
+    Row4<F, kShortcuts>(d, s, map, i, c);
+    i += 4;
   }
   TailScalar<F>(d, s, map, i, n, p);
 }
@@ -610,6 +678,27 @@ ZANDRIL_AVX2 inline Shortcut Kind8(const uint8_t* s, bool mapped, Passed passed)
   return Shortcut::kNone;
 }
 
+// Eight pixels of the destination at dp under transparent sources.
+template <Formula F>
+ZANDRIL_AVX2 inline __m256i Transparent8(const uint8_t* dp) {
+  const __m256i kept = _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp)),
+                                        _mm256_set1_epi8(1));
+  return SourceUnit(F) == 3
+             ? _mm256_or_si256(kept, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)))
+             : kept;
+}
+
+// Eight pixels under the opaque sources at s, for the formulas that have the shortcut: the
+// destination is not read, so an opaque step does not wait for it.
+template <Formula F>
+ZANDRIL_AVX2 inline __m256i Opaque8(const uint8_t* s, const Avx2Pen& c) {
+  if constexpr (SourceUnit(F) == 4)
+    return _mm256_or_si256(_mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)),
+                                            _mm256_set1_epi8(1)),
+                           _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+  return c.solid;
+}
+
 // The arithmetic of Step4, eight pixels at dp, looking for a shortcut if asked to. Unpacking works
 // within each 128-bit half, so the low halves hold pixels 0, 1, 4, 5 and the high ones 2, 3, 6,
 // 7 throughout.
@@ -617,23 +706,11 @@ template <Formula F, bool kShortcuts>
 ZANDRIL_AVX2 inline __m256i Step8(const uint8_t* dp, const uint8_t* s, const Avx2Pen& c,
                                   bool mapped, Passed passed) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i one = _mm256_set1_epi8(1);
   const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  // The destination is read only where needed: an opaque step does not wait for it.
   if constexpr (kShortcuts) {
     const Shortcut k = Kind8<F>(s, mapped, passed);
-    if (k == Shortcut::kTransparent) {
-      const __m256i kept =
-          _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp)), one);
-      return SourceUnit(F) == 3 ? _mm256_or_si256(kept, alpha_bytes) : kept;
-    }
-    if (k == Shortcut::kOpaque)
-      return SourceUnit(F) == 4
-                 ? _mm256_or_si256(
-                       _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)),
-                                        one),
-                       alpha_bytes)
-                 : c.solid;
+    if (k == Shortcut::kTransparent) return Transparent8<F>(dp);
+    if (k == Shortcut::kOpaque) return Opaque8<F>(s, c);
   }
   const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
   if constexpr (SourceUnit(F) == 4) {
@@ -689,6 +766,30 @@ inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t
     i = head;
   }
   while (i + 8 <= n) {
+    if (kShortcuts && !map) {
+      // A run of steps with one shortcut is drawn by a loop of its own, which goes on as
+      // predicted until the run ends.
+      const auto kind = [&] ZANDRIL_AVX2 { return Kind8<F>(s + SourceUnit(F) * i, false, {0, 0}); };
+      const Shortcut k = kind();
+      if (k == Shortcut::kOpaque) {
+        do {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i),
+                              Opaque8<F>(s + SourceUnit(F) * i, c));
+          i += 8;
+        } while (i + 8 <= n && kind() == Shortcut::kOpaque);
+      } else if (k == Shortcut::kTransparent) {
+        do {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), Transparent8<F>(d + 4 * i));
+          i += 8;
+        } while (i + 8 <= n && kind() == Shortcut::kTransparent);
+      } else {
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(d + 4 * i),
+            Step8<F, false>(d + 4 * i, s + SourceUnit(F) * i, c, false, Passed{0, 0}));
+        i += 8;
+      }
+      continue;
+    }
     MapStep m = {_mm256_setzero_si256(), {0, 0}};
     if (map) {
       // To the step that holds the next pixel drawn, keeping the steps where they were.
