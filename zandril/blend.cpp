@@ -766,30 +766,6 @@ inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t
     i = head;
   }
   while (i + 8 <= n) {
-    if (kShortcuts && !map) {
-      // A run of steps with one shortcut is drawn by a loop of its own, which goes on as
-      // predicted until the run ends.
-      const auto kind = [&] ZANDRIL_AVX2 { return Kind8<F>(s + SourceUnit(F) * i, false, {0, 0}); };
-      const Shortcut k = kind();
-      if (k == Shortcut::kOpaque) {
-        do {
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i),
-                              Opaque8<F>(s + SourceUnit(F) * i, c));
-          i += 8;
-        } while (i + 8 <= n && kind() == Shortcut::kOpaque);
-      } else if (k == Shortcut::kTransparent) {
-        do {
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), Transparent8<F>(d + 4 * i));
-          i += 8;
-        } while (i + 8 <= n && kind() == Shortcut::kTransparent);
-      } else {
-        _mm256_storeu_si256(
-            reinterpret_cast<__m256i*>(d + 4 * i),
-            Step8<F, false>(d + 4 * i, s + SourceUnit(F) * i, c, false, Passed{0, 0}));
-        i += 8;
-      }
-      continue;
-    }
     MapStep m = {_mm256_setzero_si256(), {0, 0}};
     if (map) {
       // To the step that holds the next pixel drawn, keeping the steps where they were.
