@@ -63,28 +63,46 @@ ZANDRIL_ROW_CODE int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
 // maps of shorter rows are checked whole, several rows a window.
 constexpr int32_t kCheckedByRow = 17;
 
-// Whether every non-zero byte of row[0, n) but the last is followed by one less, as the runs of
-// a map built by sf_strip count down to the pixel after them. Then the walk of the row jumps
-// from each run's first byte exactly to the zero after it (a run longer than 255 lands on the
-// zero its count wraps to), so it draws exactly the pixels whose byte is zero.
+// What the walk of a row may do with its map.
+enum class RowMap {
+  kRunByRun,  // its runs do not count down: drawn run by run
+  kWhole,     // drawn in one call that passes over the pixels whose byte is not zero
+  kNoSkips,   // every byte is zero: drawn as a row without a map
+};
+
+// What a row's map is, by whether every non-zero byte of row[0, n) but the last is followed by
+// one less, as the runs of a map built by sf_strip count down to the pixel after them. Then the
+// walk of the row jumps from each run's first byte exactly to the zero after it (a run longer
+// than 255 lands on the zero its count wraps to), so it draws exactly the pixels whose byte is
+// zero.
 //
-// By windows of kWidth bytes, n >= kWidth: breaks(window, last) gives the bytes of the window
-// that break the count as bits. Each window is compared with the bytes after it, but the last
-// one, which ends with the row, with its own bytes shifted: nothing after the row is read, and
-// the row's last byte is free. The windows are independent of each other, so a small blit does
-// not wait for a chain of them.
-template <size_t kWidth, class Breaks>
-ZANDRIL_ROW_CODE bool CountsDownByWindows(const uint8_t* row, size_t n, Breaks breaks) {
+// By windows of kWidth bytes, n >= kWidth: zero(window) tells whether its bytes are all zero,
+// breaks(window, last) gives those that break the count as bits. Each window is compared with
+// the bytes after it, but the last one, which ends with the row, with its own bytes shifted:
+// nothing after the row is read, and the row's last byte is free. The windows are independent
+// of each other, so a small blit does not wait for a chain of them. The zero windows a row
+// starts with (all of an opaque picture's) need no more than their test.
+template <size_t kWidth, class Zero, class Breaks>
+ZANDRIL_ROW_CODE RowMap MapByWindows(const uint8_t* row, size_t n, Zero zero, Breaks breaks) {
+  size_t i = 0;
+  while (i + kWidth < n && zero(row + i)) i += kWidth;
+  if (i + kWidth >= n && zero(row + n - kWidth)) return RowMap::kNoSkips;
   uint32_t found = 0;
-  for (size_t i = 0; i + kWidth < n; i += kWidth) found |= breaks(row + i, false);
-  return (found | breaks(row + n - kWidth, true)) == 0;
+  for (; i + kWidth < n; i += kWidth) found |= breaks(row + i, false);
+  found |= breaks(row + n - kWidth, true);
+  return found ? RowMap::kRunByRun : RowMap::kWhole;
 }
 
-ZANDRIL_ROW_CODE bool RowCountsDown(const uint8_t* row, size_t n) {
+ZANDRIL_ROW_CODE RowMap RowMapOf(const uint8_t* row, size_t n) {
 #if defined(__SSE2__)
   if (n >= 16) {
-    return CountsDownByWindows<16>(
-        row, n, [](const uint8_t* p, bool last) __attribute__((always_inline)) {
+    return MapByWindows<16>(
+        row, n, [](const uint8_t* p) __attribute__((always_inline)) {
+          return _mm_movemask_epi8(_mm_cmpeq_epi8(
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128())) ==
+                 0xFFFF;
+        },
+        [](const uint8_t* p, bool last) __attribute__((always_inline)) {
           const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
           const __m128i next = last ? _mm_srli_si128(here, 1)
                                     : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
@@ -95,32 +113,42 @@ ZANDRIL_ROW_CODE bool RowCountsDown(const uint8_t* row, size_t n) {
         });
   }
 #endif
-  for (size_t i = 0; i + 1 < n; ++i)
-    if (row[i] != 0 && row[i + 1] != static_cast<uint8_t>(row[i] - 1)) return false;
-  return true;
+  bool set = false;
+  for (size_t i = 0; i < n; ++i) {
+    if (row[i] == 0) continue;
+    set = true;
+    if (i + 1 < n && row[i + 1] != static_cast<uint8_t>(row[i] - 1)) return RowMap::kRunByRun;
+  }
+  return set ? RowMap::kWhole : RowMap::kNoSkips;
 }
 
 #if defined(__x86_64__)
 namespace avx2 {
-// RowCountsDown above, 32 bytes a window where the row is that long.
-inline ZANDRIL_AVX2_ROW bool RowCountsDown(const uint8_t* row, size_t n) {
-  if (n < 32) return ::RowCountsDown(row, n);
-  return CountsDownByWindows<32>(row, n, [](const uint8_t* p, bool last) ZANDRIL_AVX2 {
-    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    // The bytes one further on: across the halves, with a zero after the last.
-    const __m256i next =
-        last ? _mm256_alignr_epi8(_mm256_permute2x128_si256(here, here, 0x81), here, 1)
-             : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-    const __m256i fits =
-        _mm256_or_si256(_mm256_cmpeq_epi8(here, _mm256_setzero_si256()),
-                        _mm256_cmpeq_epi8(next, _mm256_sub_epi8(here, _mm256_set1_epi8(1))));
-    return ~static_cast<uint32_t>(_mm256_movemask_epi8(fits)) & (last ? 0x7FFFFFFFu : ~0u);
-  });
+// RowMapOf above, 32 bytes a window where the row is that long.
+inline ZANDRIL_AVX2_ROW RowMap RowMapOf(const uint8_t* row, size_t n) {
+  if (n < 32) return ::RowMapOf(row, n);
+  return MapByWindows<32>(
+      row, n,
+      [](const uint8_t* p) ZANDRIL_AVX2 {
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        return _mm256_testz_si256(here, here) != 0;
+      },
+      [](const uint8_t* p, bool last) ZANDRIL_AVX2 {
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        // The bytes one further on: across the halves, with a zero after the last.
+        const __m256i next =
+            last ? _mm256_alignr_epi8(_mm256_permute2x128_si256(here, here, 0x81), here, 1)
+                 : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        const __m256i fits =
+            _mm256_or_si256(_mm256_cmpeq_epi8(here, _mm256_setzero_si256()),
+                            _mm256_cmpeq_epi8(next, _mm256_sub_epi8(here, _mm256_set1_epi8(1))));
+        return ~static_cast<uint32_t>(_mm256_movemask_epi8(fits)) & (last ? 0x7FFFFFFFu : ~0u);
+      });
 }
 }  // namespace avx2
 #endif
 
-// RowCountsDown for each row of row_length bytes (fewer than kCheckedByRow) of map[0, count),
+// Whether RowMapOf draws each row of row_length bytes (fewer than kCheckedByRow) of map[0, count),
 // 16 bytes a step across the rows where there are enough: the breaks found are few, so only
 // they are looked at, and those at row ends pass.
 ZANDRIL_ROW_CODE bool ShortRowsCountDown(const uint8_t* map, size_t count, size_t row_length) {
@@ -154,7 +182,7 @@ ZANDRIL_ROW_CODE bool ShortRowsCountDown(const uint8_t* map, size_t count, size_
   }
 #endif
   for (size_t i = 0; i < count; i += row_length)
-    if (!RowCountsDown(map + i, row_length)) return false;
+    if (RowMapOf(map + i, row_length) == RowMap::kRunByRun) return false;
   return true;
 }
 
@@ -174,7 +202,7 @@ inline ZANDRIL_AVX2_ROW bool ShortRowsCountDown(const uint8_t* map, size_t count
         _mm256_cmpeq_epi8(_mm256_srli_si256(here, 1), _mm256_sub_epi8(here, _mm256_set1_epi8(1))));
     found |= ~static_cast<uint32_t>(_mm256_movemask_epi8(fits)) & 0x7FFF7FFFu;
   }
-  return found == 0 && (i == count || ::RowCountsDown(map + i, 16));
+  return found == 0 && (i == count || ::RowMapOf(map + i, 16) != RowMap::kRunByRun);
 }
 }  // namespace avx2
 #endif
@@ -261,6 +289,10 @@ ZANDRIL_ROW_CODE void TailScalar(uint8_t* d, const uint8_t* s, const uint8_t* ma
   for (; i < n; ++i)
     if (!map || !map[i]) PixelScalar<F>(d + 4 * i, s + SourceUnit(F) * i, p);
 }
+
+// Rows this long have their vector stores aligned: a store across two cache lines costs about
+// two, and a large picture's rows start 16 bytes into a page.
+constexpr int32_t kAlignedFrom = 64;
 
 // Whether none of the four map bytes is zero: the pixels are all passed over.
 constexpr bool NoneDrawn(uint32_t bytes) {
@@ -374,9 +406,47 @@ ZANDRIL_ROW_CODE Shortcut Kind4(const uint8_t* s) {
   return Shortcut::kNone;
 }
 
-// Four pixels of destination dv under the sources at s, looking for a shortcut if asked to.
+// Four pixels of the destination at dp under transparent sources.
+ZANDRIL_ROW_CODE __m128i Transparent4(const uint8_t* dp) {
+  return _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dp)), _mm_set1_epi8(1));
+}
+
+// Four pixels under the opaque sources at s, for the formulas that have the shortcut.
+template <Formula F>
+ZANDRIL_ROW_CODE __m128i Opaque4(const uint8_t* s, const Sse2Pen& c) {
+  if constexpr (SourceUnit(F) == 4)
+    return _mm_or_si128(
+        _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), _mm_set1_epi8(1)),
+        _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+  return c.solid;
+}
+
+// Kind4 of eight pixels, for 4- and 1-byte sources.
+template <Formula F>
+ZANDRIL_ROW_CODE Shortcut Kind4x2(const uint8_t* s) {
+  if constexpr (SourceUnit(F) == 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+    const __m128i zero = _mm_setzero_si128();
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, b), zero)) & 0x8888) == 0x8888)
+      return Shortcut::kTransparent;
+    if (F == Formula::kOver &&
+        (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, b), _mm_cmpeq_epi8(zero, zero))) &
+         0x8888) == 0x8888)
+      return Shortcut::kOpaque;
+  } else {
+    uint64_t m8;
+    std::memcpy(&m8, s, 8);
+    if (m8 == 0) return Shortcut::kTransparent;
+    if (F == Formula::kMask && m8 == ~uint64_t{0}) return Shortcut::kOpaque;
+  }
+  return Shortcut::kNone;
+}
+
+// Four pixels of the destination at dp under the sources at s, looking for a shortcut if asked
+// to. The destination is read only where needed: an opaque step does not wait for it.
 template <Formula F, bool kShortcuts>
-ZANDRIL_ROW_CODE __m128i Step4(__m128i dv, const uint8_t* s, const Sse2Pen& c) {
+ZANDRIL_ROW_CODE __m128i Step4(const uint8_t* dp, const uint8_t* s, const Sse2Pen& c) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i one = _mm_set1_epi8(1);
   const __m128i alpha_bytes = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
@@ -385,14 +455,10 @@ ZANDRIL_ROW_CODE __m128i Step4(__m128i dv, const uint8_t* s, const Sse2Pen& c) {
   // scalar code of the whole step.
   if constexpr (kShortcuts && SourceUnit(F) != 3) {
     const Shortcut k = Kind4<F>(s);
-    if (k == Shortcut::kTransparent) return _mm_subs_epu8(dv, one);
-    if (k == Shortcut::kOpaque)
-      return SourceUnit(F) == 4
-                 ? _mm_or_si128(
-                       _mm_subs_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), one),
-                       alpha_bytes)
-                 : c.solid;
+    if (k == Shortcut::kTransparent) return Transparent4(dp);
+    if (k == Shortcut::kOpaque) return Opaque4<F>(s, c);
   }
+  const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
   if constexpr (SourceUnit(F) == 4) {
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
     auto over = [&](__m128i dst, __m128i src) {
@@ -442,33 +508,74 @@ ZANDRIL_ROW_CODE void Row4(uint8_t* d, const uint8_t* s, const uint8_t* map, int
     if (kShortcuts && NoneDrawn(m4)) return;
   }
   uint8_t* dp = d + 4 * i;
-  const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
-  __m128i out = Step4<F, kShortcuts>(dv, s + SourceUnit(F) * i, c);
+  __m128i out = Step4<F, kShortcuts>(dp, s + SourceUnit(F) * i, c);
   if (kShortcuts ? m4 != 0 : map != nullptr) {
     const __m128i z8 =
         _mm_cmpeq_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(m4)), _mm_setzero_si128());
     const __m128i z16 = _mm_unpacklo_epi8(z8, z8);
     const __m128i drawn = _mm_unpacklo_epi16(z16, z16);
-    out = _mm_or_si128(_mm_and_si128(drawn, out), _mm_andnot_si128(drawn, dv));
+    out = _mm_or_si128(_mm_and_si128(drawn, out),
+                       _mm_andnot_si128(drawn, _mm_loadu_si128(reinterpret_cast<__m128i*>(dp))));
   }
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), out);
 }
 
-// A row of n pixels. Looking for shortcuts under a map, it jumps over a run passed over that
-// covers a whole step straight to the next pixel drawn, by the count in the run's first map
-// byte: rows are given a map only where its runs count down. Shorter runs are passed over within
-// their steps.
+// A row of n pixels, the steps of a long row stored to whole 16-byte blocks. Looking for
+// shortcuts under a map, it jumps over a run passed over that covers a whole step to the step
+// that holds the next pixel drawn, by the count in the run's first map byte: rows are given a
+// map only where its runs count down. Shorter runs are passed over within their steps.
 template <Formula F, bool kShortcuts>
 ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n,
                               const Pen& p, const Sse2Pen& c) {
   int32_t i = 0;
+  if (n >= kAlignedFrom) {
+    i = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d)) % 16 / 4);
+    TailScalar<F>(d, s, map, 0, i, p);
+  }
   while (i + 4 <= n) {
     if (kShortcuts && map && map[i] >= 4) {
-      i += map[i];
-    } else {
-      Row4<F, kShortcuts>(d, s, map, i, c);
-      i += 4;
+      i += map[i] & ~3;
+      continue;
     }
+    // Eight pixels that the map draws whole are looked at together: a branch per eight pixels
+    // where the shortcuts hold, and the arithmetic of both halves where they do not.
+    if constexpr (kShortcuts && SourceUnit(F) != 3) {
+      uint64_t m8 = 0;
+      if (map && i + 8 <= n) std::memcpy(&m8, map + i, 8);
+      if (i + 8 <= n && m8 == 0) {
+        const Shortcut k = Kind4x2<F>(s + SourceUnit(F) * i);
+        if (k == Shortcut::kNone) {
+          Row4<F, false>(d, s, nullptr, i, c);
+          Row4<F, false>(d, s, nullptr, i + 4, c);
+          i += 8;
+          continue;
+        }
+        // Without a map, a run of steps with one shortcut is drawn by a loop of its own, which
+        // goes on as predicted until the run ends.
+        const auto goes_on = [&] __attribute__((always_inline)) {
+          return !map && i + 8 <= n && Kind4x2<F>(s + SourceUnit(F) * i) == k;
+        };
+        if (k == Shortcut::kOpaque) {
+          do {
+            const uint8_t* at = s + SourceUnit(F) * i;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), Opaque4<F>(at, c));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i + 16),
+                             Opaque4<F>(at + 4 * SourceUnit(F), c));
+            i += 8;
+          } while (goes_on());
+        } else {
+          do {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), Transparent4(d + 4 * i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i + 16),
+                             Transparent4(d + 4 * i + 16));
+            i += 8;
+          } while (goes_on());
+        }
+        continue;
+      }
+    }
+    Row4<F, kShortcuts>(d, s, map, i, c);
+    i += 4;
   }
   TailScalar<F>(d, s, map, i, n, p);
 }
@@ -571,28 +678,41 @@ ZANDRIL_AVX2 inline Shortcut Kind8(const uint8_t* s, bool mapped, Passed passed)
   return Shortcut::kNone;
 }
 
-// The arithmetic of Step4, eight pixels, looking for a shortcut if asked to. Unpacking works
+// Eight pixels of the destination at dp under transparent sources.
+template <Formula F>
+ZANDRIL_AVX2 inline __m256i Transparent8(const uint8_t* dp) {
+  const __m256i kept = _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp)),
+                                        _mm256_set1_epi8(1));
+  return SourceUnit(F) == 3
+             ? _mm256_or_si256(kept, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)))
+             : kept;
+}
+
+// Eight pixels under the opaque sources at s, for the formulas that have the shortcut: the
+// destination is not read, so an opaque step does not wait for it.
+template <Formula F>
+ZANDRIL_AVX2 inline __m256i Opaque8(const uint8_t* s, const Avx2Pen& c) {
+  if constexpr (SourceUnit(F) == 4)
+    return _mm256_or_si256(_mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)),
+                                            _mm256_set1_epi8(1)),
+                           _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+  return c.solid;
+}
+
+// The arithmetic of Step4, eight pixels at dp, looking for a shortcut if asked to. Unpacking works
 // within each 128-bit half, so the low halves hold pixels 0, 1, 4, 5 and the high ones 2, 3, 6,
 // 7 throughout.
 template <Formula F, bool kShortcuts>
-ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c, bool mapped,
-                                  Passed passed) {
+ZANDRIL_AVX2 inline __m256i Step8(const uint8_t* dp, const uint8_t* s, const Avx2Pen& c,
+                                  bool mapped, Passed passed) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i one = _mm256_set1_epi8(1);
   const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
   if constexpr (kShortcuts) {
     const Shortcut k = Kind8<F>(s, mapped, passed);
-    if (k == Shortcut::kTransparent)
-      return SourceUnit(F) == 3 ? _mm256_or_si256(_mm256_subs_epu8(dv, one), alpha_bytes)
-                                : _mm256_subs_epu8(dv, one);
-    if (k == Shortcut::kOpaque)
-      return SourceUnit(F) == 4
-                 ? _mm256_or_si256(
-                       _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)),
-                                        one),
-                       alpha_bytes)
-                 : c.solid;
+    if (k == Shortcut::kTransparent) return Transparent8<F>(dp);
+    if (k == Shortcut::kOpaque) return Opaque8<F>(s, c);
   }
+  const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
   if constexpr (SourceUnit(F) == 4) {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
     return _mm256_packus_epi16(
@@ -634,25 +754,32 @@ ZANDRIL_AVX2 inline __m256i Step8(__m256i dv, const uint8_t* s, const Avx2Pen& c
   }
 }
 
-// RowSse2, eight pixels a step.
+// RowSse2, eight pixels a step, the steps of a long row stored to whole 32-byte blocks.
 template <Formula F, bool kShortcuts>
 inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n,
                                      const Pen& p, const Avx2Pen& c) {
   int32_t i = 0;
+  if (n >= kAlignedFrom) {
+    const int32_t head = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d)) % 32 / 4);
+    if (head >= 4) Row4<F, kShortcuts>(d, s, map, 0, c.narrow);
+    TailScalar<F>(d, s, map, head & 4, head, p);
+    i = head;
+  }
   while (i + 8 <= n) {
     MapStep m = {_mm256_setzero_si256(), {0, 0}};
     if (map) {
+      // To the step that holds the next pixel drawn, keeping the steps where they were.
       if (kShortcuts && map[i] >= 8) {
-        i += map[i];
+        i += map[i] & ~7;
         continue;
       }
       m = StepOfMap(map + i);
     }
     uint8_t* dp = d + 4 * i;
-    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
-    __m256i out = Step8<F, kShortcuts>(dv, s + SourceUnit(F) * i, c, map != nullptr, m.passed);
+    __m256i out = Step8<F, kShortcuts>(dp, s + SourceUnit(F) * i, c, map != nullptr, m.passed);
     if (kShortcuts ? m.passed.alpha_bits != 0 : map != nullptr)
-      out = _mm256_blendv_epi8(dv, out, m.drawn);
+      out = _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp)), out,
+                               m.drawn);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
     i += 8;
   }
