@@ -107,8 +107,8 @@ void WidenRowPlain(const uint8_t* from, uint8_t* to, size_t width, uint32_t alph
 }
 
 #if defined(__x86_64__)
-// The same with byte shuffles, eight or four pixels a step; 16 bytes may be read at the last
-// source pixels. With kStream the stores pass the cache, which a large image would only
+// The same with byte shuffles, eight or four pixels a step; 8 bytes may be read past the last
+// source pixel. With kStream the stores pass the cache, which a large image would only
 // overflow: the target is then written without being read first.
 template <bool kStream>
 __attribute__((target("avx2"))) void WidenRowShuffled(const uint8_t* from, uint8_t* to,
@@ -130,12 +130,14 @@ __attribute__((target("avx2"))) void WidenRowShuffled(const uint8_t* from, uint8
       x += 4;
     }
   }
-  // Eight pixels a step, from two loads of twelve bytes.
+  // Eight pixels a step, from one load of 32 bytes whose second twelve are moved to the upper
+  // half by a word permutation: cheaper than a second load into that half.
+  const __m256i halves = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
   const __m256i spread8 = _mm256_broadcastsi128_si256(spread);
   const __m256i alphas8 = _mm256_broadcastsi128_si256(alphas);
   for (; x + 8 <= width; x += 8) {
-    const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(from + 3 * x + 12),
-                                          reinterpret_cast<const __m128i*>(from + 3 * x));
+    const __m256i v = _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 3 * x)), halves);
     const __m256i pixels = _mm256_or_si256(_mm256_shuffle_epi8(v, spread8), alphas8);
     if constexpr (kStream)
       _mm256_stream_si256(reinterpret_cast<__m256i*>(to + 4 * x), pixels);
@@ -209,13 +211,16 @@ bool ReadRowsInPlace(int fd, uint64_t offset, surface_t* surface, size_t row_byt
 }
 
 Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) {
-  Bytes block(static_cast<uint8_t*>(std::malloc(kBatchBytes + kReadPast)));
-  if (!block) return Failed("malloc");
-  // A file that fits the block comes whole; of a larger one only the headers' page, since its
-  // rows are read batch by batch anyway.
+  // A file that fits the block comes whole, in one call that asks for no more than the file
+  // holds (asking for more costs a second call to learn of the end); of a larger one only the
+  // headers' page, since its rows are read batch by batch anyway. A small file takes a block of
+  // its own size.
   constexpr size_t kHeadersRead = 4096;
-  const int64_t first =
-      ReadAt(fd, block.get(), file_size <= kBatchBytes ? kBatchBytes : kHeadersRead, 0);
+  const bool whole = file_size <= kBatchBytes;
+  Bytes block(static_cast<uint8_t*>(std::malloc(
+      (whole ? std::max<size_t>(file_size, kBmpHeadersSize) : kBatchBytes) + kReadPast)));
+  if (!block) return Failed("malloc");
+  const int64_t first = ReadAt(fd, block.get(), whole ? file_size : kHeadersRead, 0);
   if (first < 2) return Failed("fread");
   const uint8_t* h = block.get();
   if (h[0] != 'B' || h[1] != 'M') return kRefused;

@@ -150,13 +150,14 @@ TEST_F(ImageFiles, BmpReadKeepsTheFilesRowOrder) {
 
 // A load puts the file's rows top first and a read keeps their order, for files small enough to
 // come in one read, for more rows than one read hands out at a time, for rows longer than a
-// read, for padded 3-byte rows and for pixels that start past the headers.
+// read, for padded 3-byte rows, for pixels that start past the headers and for a surface large
+// enough to be written past the cache, its rows starting at every alignment.
 TEST_F(ImageFiles, BmpLoadAndReadGiveEveryPixelOfEverySize) {
   const struct {
     int32_t w, h;
     uint32_t gap;  // bytes between the headers and the pixels
-  } sizes[] = {{1, 1, 0},     {7, 3, 0},     {5, 2500, 0},   {255, 255, 0},
-               {256, 64, 70}, {22001, 2, 0}, {16385, 3, 13}, {1919, 9, 0}};
+  } sizes[] = {{1, 1, 0},     {7, 3, 0},      {5, 2500, 0}, {255, 255, 0}, {256, 64, 70},
+               {22001, 2, 0}, {16385, 3, 13}, {1919, 9, 0}, {1023, 300, 1}};
   for (const int bits : {32, 24}) {
     for (const auto& size : sizes) {
       const int32_t w = size.w, h = size.h;
