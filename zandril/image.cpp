@@ -109,26 +109,44 @@ __attribute__((target("avx2"))) inline __m256i WidenEight(const uint8_t* from, _
   return _mm256_or_si256(_mm256_shuffle_epi8(v, spread), alphas);
 }
 
-// WidenRowPlain with byte shuffles, eight pixels a step; 8 bytes may be read past the last
-// source pixel. With kStream the stores pass the cache, which a large image would only
-// overflow: the target is then written without being read first.
+// WidenRowPlain with byte shuffles, eight or four pixels a step; 8 bytes may be read past the
+// last source pixel. With kStream the stores pass the cache, which a large image would only
+// overflow: the target is then written without being read first, and no plain store shares a
+// line with a streamed one unless the row's ends do.
 template <bool kStream>
 __attribute__((target("avx2"))) void WidenRowShuffled(const uint8_t* from, uint8_t* to,
                                                       size_t width, uint32_t alpha) {
-  const __m256i alphas = _mm256_set1_epi32(static_cast<int>(alpha << 24));
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i alpha4 = _mm_set1_epi32(static_cast<int>(alpha << 24));
+  const auto four = [&](size_t x) __attribute__((target("avx2"))) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
+    return _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha4);
+  };
   size_t x = 0;
   if constexpr (kStream) {
-    // Streaming stores take aligned targets: pixels one by one up to 32 bytes (pixels are
-    // 4-byte aligned).
-    x = std::min(width, (32 - reinterpret_cast<uintptr_t>(to) % 32) % 32 / 4);
+    // Streaming stores take aligned targets: pixels one by one up to 16 bytes, four at once up
+    // to 32 (pixels are 4-byte aligned).
+    x = std::min(width, (16 - reinterpret_cast<uintptr_t>(to) % 16) % 16 / 4);
     WidenRowPlain(from, to, x, alpha);
+    if (x + 4 <= width && reinterpret_cast<uintptr_t>(to + 4 * x) % 32 != 0) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * x), four(x));
+      x += 4;
+    }
   }
+  const __m256i alphas = _mm256_set1_epi32(static_cast<int>(alpha << 24));
   for (; x + 8 <= width; x += 8) {
     const __m256i pixels = WidenEight(from + 3 * x, alphas);
     if constexpr (kStream)
       _mm256_stream_si256(reinterpret_cast<__m256i*>(to + 4 * x), pixels);
     else
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 4 * x), pixels);
+  }
+  if (x + 4 <= width) {
+    if constexpr (kStream)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * x), four(x));
+    else
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x), four(x));
+    x += 4;
   }
   WidenRowPlain(from + 3 * x, to + 4 * x, width - x, alpha);
 }
@@ -240,18 +258,28 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
   const uint64_t pixel_bytes = row_bytes * static_cast<uint64_t>(height);
   // A file too short for its sizes fails as its short read would, before the allocation.
   if (offset > file_size || pixel_bytes > file_size - offset) return Failed("fread");
+  const size_t surface_row = static_cast<size_t>(width) * 4;
+  const auto rows = static_cast<size_t>(height);
+  const size_t surface_bytes = surface_row * rows;
+  const bool held = offset + pixel_bytes <= static_cast<uint64_t>(first);
+  // The block, when one is needed, is taken before the pixel memory, which its failure then
+  // does not cost.
+  Bytes block;
+  if (!held && bits == 24 && surface_bytes >= kStreamedBytes) {
+    // A row longer than the block takes a block of its own.
+    block.reset(static_cast<uint8_t*>(
+        std::malloc(std::max(kBatchBytes / row_bytes * row_bytes, row_bytes) + kReadPast)));
+    if (!block) return Failed("malloc");
+  }
   // Every pixel is written below.
   if (!zandril::CreateSurface(surface, static_cast<int32_t>(width), static_cast<int32_t>(height), 4,
                               false)) {
     return Failed("");
   }
-  const size_t surface_row = static_cast<size_t>(width) * 4;
-  const auto rows = static_cast<size_t>(height);
-  const size_t surface_bytes = surface_row * rows;
   const auto place = [&](size_t r) {
     return surface->pixels + (order == RowOrder::kTopFirst ? rows - 1 - r : r) * surface_row;
   };
-  if (offset + pixel_bytes <= static_cast<uint64_t>(first)) {
+  if (held) {
     // Bytes read past the last row are none of the file's.
     std::memset(head + first, 0, kReadPast);
     const uint8_t* from = head + offset;
@@ -264,7 +292,7 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
     }
     return kDone;
   }
-  if (bits == 32 || surface_bytes < kStreamedBytes) {
+  if (!block) {
     // 24-bit rows land packed at the start of the pixel memory, which holds them in the cache
     // while they are widened in place.
     if (!ReadRowsInPlace(fd, offset, surface, row_bytes, order)) return Failed("fread");
@@ -272,10 +300,6 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
     return kDone;
   }
   const size_t batch_rows = std::max<size_t>(1, kBatchBytes / row_bytes);
-  // A row longer than the block takes a block of its own.
-  Bytes block(static_cast<uint8_t*>(
-      std::malloc(std::max(kBatchBytes / row_bytes * row_bytes, row_bytes) + kReadPast)));
-  if (!block) return Failed("malloc");
   const WidenRow widen = ChooseWidenRow(surface_bytes);
   for (size_t row = 0; row < rows; row += batch_rows) {
     const size_t n = std::min(batch_rows, rows - row), bytes = n * row_bytes;
