@@ -146,6 +146,15 @@ class BlockReader {
   bool ended_ = false;
 };
 
+#if defined(__SSE2__)
+// Byte i of the 64 at kInside + 64 - n is 0xFF exactly when i < n.
+alignas(64) constexpr uint8_t kInside[128] = {
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+#endif
+
 // The n name bytes at key + 1 into name, the rest of it cleared; kLook bytes can be read at
 // key. With vectors, the field is taken in four steps, each masked past the name (a step past it
 // only clears): this saves the library calls of copies and clears of varying length, many
@@ -154,12 +163,6 @@ template <bool kVectors>
 void CopyName(char (&name)[64], const char* key, size_t n) {
 #if defined(__SSE2__)
   if constexpr (kVectors) {
-    // Byte i of the 64 at kInside + 64 - n is 0xFF exactly when i < n.
-    alignas(64) static constexpr uint8_t kInside[128] = {
-        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     const uint8_t* inside = kInside + sizeof name - n;
 #pragma GCC unroll 4
     for (size_t k = 0; k < sizeof name; k += 16) {
@@ -175,6 +178,50 @@ void CopyName(char (&name)[64], const char* key, size_t n) {
   std::memset(name, 0, sizeof name);
   std::memcpy(name, key + 1, n);
 }
+
+// A key whose terminator lies within its first sixteen bytes. With vectors, those bytes are
+// taken in one look, from which both the length and the name come: no loop for the end, and one
+// masked step for the name with the rest of the field cleared.
+template <bool kVectors>
+class ShortKey {
+ public:
+  explicit ShortKey(const uint8_t* key) : key_(key) {
+#if defined(__SSE2__)
+    if constexpr (kVectors) {
+      bytes_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key));
+      length_ = static_cast<size_t>(std::countr_zero(
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes_, _mm_setzero_si128())))));
+      return;
+    }
+#endif
+    length_ = zandril::FirstZero<false>(key);
+  }
+
+  size_t Length() const { return length_; }
+
+  // The n name bytes after the bracket into name, the rest of it cleared.
+  void PutName(char (&name)[64], size_t n) const {
+#if defined(__SSE2__)
+    if constexpr (kVectors) {
+      // Bytes 1 to n kept, then moved down past the bracket.
+      const __m128i kept = _mm_and_si128(
+          bytes_, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kInside + sizeof name - 1 - n)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(name), _mm_srli_si128(kept, 1));
+      for (size_t k = 16; k < sizeof name; k += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(name + k), _mm_setzero_si128());
+      return;
+    }
+#endif
+    CopyName<false>(name, reinterpret_cast<const char*>(key_), n);
+  }
+
+ private:
+  const uint8_t* key_;
+  size_t length_;
+#if defined(__SSE2__)
+  __m128i bytes_;
+#endif
+};
 
 // The capacity for the records of a file of file_size bytes when count records fill the array
 // at the given position: twice the count, or more when the part already read predicts more for
@@ -233,7 +280,8 @@ arch_record_t* PutUsualEntries(const uint8_t* block, size_t* at, size_t whole_en
       if (key[15] != 0) break;
       span = 16;
     }
-    const size_t length = zandril::FirstZero<kVectors>(key);
+    const ShortKey<kVectors> look(key);
+    const size_t length = look.Length();
     if (length < 3 || key[0] != '[' || key[length - 1] != ']') break;
     const int32_t type = kTypeOfMark[key[length - 2]];
     uint32_t size = 0, offset = 0;
@@ -243,7 +291,12 @@ arch_record_t* PutUsualEntries(const uint8_t* block, size_t* at, size_t whole_en
       head += 4;
       offset = origin + static_cast<uint32_t>(key - block + head);
     }
-    PutRecord<kVectors>(out, type, key, length - (type == ARCH_DATA ? 2 : 3), size, offset);
+    // Field by field, as PutRecord writes them.
+    out->type = type;
+    look.PutName(out->name, length - (type == ARCH_DATA ? 2 : 3));
+    out->size = size;
+    out->offset = offset;
+    out->data = nullptr;
     ++out;
     const size_t entry = head + size;
     if (entry >= static_cast<size_t>(last - key)) {

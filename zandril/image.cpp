@@ -61,24 +61,6 @@ void PutU32(uint8_t* p, uint32_t v) {
 
 int64_t PaddedRowBytes(int64_t width) { return (width * 3 + 3) / 4 * 4; }
 
-// Widens 3-byte pixels whose rows lie row_bytes apart at the start of the pixel memory into
-// 4-byte pixels. Each 4-byte place lies at or after its source, so walking back from the last
-// pixel never overwrites a source still to be read.
-void Expand2432(surface_t* surface, size_t row_bytes, uint8_t alpha) {
-  const size_t width = static_cast<size_t>(surface->width);
-  for (size_t y = static_cast<size_t>(surface->height); y-- > 0;) {
-    for (size_t x = width; x-- > 0;) {
-      const uint8_t* source = surface->pixels + y * row_bytes + x * 3;
-      uint8_t* target = surface->pixels + (y * width + x) * 4;
-      const uint8_t b = source[0], g = source[1], r = source[2];
-      target[0] = b;
-      target[1] = g;
-      target[2] = r;
-      target[3] = alpha;
-    }
-  }
-}
-
 // The order the rows of a file land in: as stored (bottom row first), or top row first.
 enum class RowOrder { kAsStored, kTopFirst };
 
@@ -95,29 +77,50 @@ int64_t ReadAt(int fd, uint8_t* into, size_t n, uint64_t offset) {
   return static_cast<int64_t>(done);
 }
 
+// One 3-byte pixel as a 4-byte pixel of the given alpha; 4 bytes are read at the source.
+inline void WidenPixel(const uint8_t* from, uint8_t* to, uint32_t alpha) {
+  uint32_t pixel;
+  std::memcpy(&pixel, from, 4);
+  pixel = (pixel & 0x00FFFFFFu) | alpha << 24;
+  std::memcpy(to, &pixel, 4);
+}
+
 // One row of 3-byte pixels as 4-byte pixels of the given alpha; 4 bytes may be read at the last
 // source pixel.
 void WidenRowPlain(const uint8_t* from, uint8_t* to, size_t width, uint32_t alpha) {
-  for (size_t x = 0; x < width; ++x) {
-    uint32_t pixel;
-    std::memcpy(&pixel, from + 3 * x, 4);
-    pixel = (pixel & 0x00FFFFFFu) | alpha << 24;
-    std::memcpy(to + 4 * x, &pixel, 4);
-  }
+  for (size_t x = 0; x < width; ++x) WidenPixel(from + 3 * x, to + 4 * x, alpha);
+}
+
+// The same from the last pixel back, so that a target at or after its source (in the same
+// memory) never overwrites a source pixel still to be read.
+void WidenRowBackPlain(const uint8_t* from, uint8_t* to, size_t width, uint32_t alpha) {
+  for (size_t x = width; x-- > 0;) WidenPixel(from + 3 * x, to + 4 * x, alpha);
 }
 
 #if defined(__x86_64__)
-// The same with byte shuffles, eight or four pixels a step; 16 bytes may be read at the last
-// source pixels. With kStream the stores pass the cache, which a large image would only
-// overflow: the target is then written without being read first.
+// Eight pixels from one load of 32 bytes (8 of them past the pixels) whose second twelve are
+// moved to the upper half by a word permutation: cheaper than a second load into that half.
+__attribute__((target("avx2"))) inline __m256i WidenEight(const uint8_t* from, __m256i alphas) {
+  const __m256i halves = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
+  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
+                                          1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i v = _mm256_permutevar8x32_epi32(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), halves);
+  return _mm256_or_si256(_mm256_shuffle_epi8(v, spread), alphas);
+}
+
+// WidenRowPlain with byte shuffles, eight or four pixels a step; 8 bytes may be read past the
+// last source pixel. With kStream the stores pass the cache, which a large image would only
+// overflow: the target is then written without being read first, and no plain store shares a
+// line with a streamed one unless the row's ends do.
 template <bool kStream>
 __attribute__((target("avx2"))) void WidenRowShuffled(const uint8_t* from, uint8_t* to,
                                                       size_t width, uint32_t alpha) {
   const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  const __m128i alphas = _mm_set1_epi32(static_cast<int>(alpha << 24));
+  const __m128i alpha4 = _mm_set1_epi32(static_cast<int>(alpha << 24));
   const auto four = [&](size_t x) __attribute__((target("avx2"))) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
-    return _mm_or_si128(_mm_shuffle_epi8(v, spread), alphas);
+    return _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha4);
   };
   size_t x = 0;
   if constexpr (kStream) {
@@ -130,13 +133,9 @@ __attribute__((target("avx2"))) void WidenRowShuffled(const uint8_t* from, uint8
       x += 4;
     }
   }
-  // Eight pixels a step, from two loads of twelve bytes.
-  const __m256i spread8 = _mm256_broadcastsi128_si256(spread);
-  const __m256i alphas8 = _mm256_broadcastsi128_si256(alphas);
+  const __m256i alphas = _mm256_set1_epi32(static_cast<int>(alpha << 24));
   for (; x + 8 <= width; x += 8) {
-    const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(from + 3 * x + 12),
-                                          reinterpret_cast<const __m128i*>(from + 3 * x));
-    const __m256i pixels = _mm256_or_si256(_mm256_shuffle_epi8(v, spread8), alphas8);
+    const __m256i pixels = WidenEight(from + 3 * x, alphas);
     if constexpr (kStream)
       _mm256_stream_si256(reinterpret_cast<__m256i*>(to + 4 * x), pixels);
     else
@@ -150,6 +149,19 @@ __attribute__((target("avx2"))) void WidenRowShuffled(const uint8_t* from, uint8
     x += 4;
   }
   WidenRowPlain(from + 3 * x, to + 4 * x, width - x, alpha);
+}
+
+// WidenRowBackPlain with byte shuffles: the pixels past the last whole step first, then eight
+// at a time back to the first. Each step loads its sources before it stores.
+__attribute__((target("avx2"))) void WidenRowBackShuffled(const uint8_t* from, uint8_t* to,
+                                                          size_t width, uint32_t alpha) {
+  const size_t steps = width / 8 * 8;
+  WidenRowBackPlain(from + 3 * steps, to + 4 * steps, width - steps, alpha);
+  const __m256i alphas = _mm256_set1_epi32(static_cast<int>(alpha << 24));
+  for (size_t x = steps; x > 0;) {
+    x -= 8;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 4 * x), WidenEight(from + 3 * x, alphas));
+  }
 }
 #endif
 
@@ -166,12 +178,27 @@ WidenRow ChooseWidenRow(size_t surface_bytes) {
   return WidenRowPlain;
 }
 
+// Widens 3-byte pixels whose rows lie row_bytes apart at the start of the pixel memory into
+// 4-byte pixels. Each 4-byte place lies at or after its source, so walking back from the last
+// pixel never overwrites a source still to be read; the bytes read past a source are within
+// the memory and are those of pixels already widened.
+void Expand2432(surface_t* surface, size_t row_bytes, uint8_t alpha) {
+  WidenRow widen = WidenRowBackPlain;
+#if defined(__x86_64__)
+  if (zandril::SimdLevel() >= zandril::Simd::kAvx2) widen = WidenRowBackShuffled;
+#endif
+  const auto width = static_cast<size_t>(surface->width);
+  for (size_t y = static_cast<size_t>(surface->height); y-- > 0;)
+    widen(surface->pixels + y * row_bytes, surface->pixels + y * width * 4, width, alpha);
+}
+
 // Bytes the row converters may read past a row.
 constexpr size_t kReadPast = 16;
 
-// 24-bit rows are read a batch at a time into a block that stays in the cache and are widened
-// into their places from there: the surface's memory is written once and never read back. The
-// block is large since every read costs as much as copying many pages.
+// The rows of a 24-bit image whose surface is written past the cache are read a batch at a time
+// into a block that stays in the cache and are widened into their places from there: the
+// surface's memory is written once and never read back. The block is large since every read
+// costs as much as copying many pages.
 constexpr size_t kBatchBytes = size_t{512} << 10;
 
 struct FreeBytes {
@@ -179,8 +206,8 @@ struct FreeBytes {
 };
 using Bytes = std::unique_ptr<uint8_t, FreeBytes>;
 
-// Reads rows of row_bytes from the file at offset straight into their places in the pixel memory
-// (the first into the last place for kTopFirst).
+// Reads rows of row_bytes from the file at offset straight into places row_bytes apart at the
+// start of the pixel memory (the first into the last place for kTopFirst).
 bool ReadRowsInPlace(int fd, uint64_t offset, surface_t* surface, size_t row_bytes,
                      RowOrder order) {
   constexpr int kBatch = 1024;  // IOV_MAX on Linux
@@ -208,68 +235,80 @@ bool ReadRowsInPlace(int fd, uint64_t offset, surface_t* surface, size_t row_byt
   return true;
 }
 
+// Only a large image takes memory of its own for reading besides its surface: allocating and
+// freeing a second block of a size near the surface's can make the allocator hand memory back
+// to the system and fault it in anew on every load, which costs far more than the load.
 Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) {
-  Bytes block(static_cast<uint8_t*>(std::malloc(kBatchBytes + kReadPast)));
-  if (!block) return Failed("malloc");
-  // A file that fits the block comes whole; of a larger one only the headers' page, since its
-  // rows are read batch by batch anyway.
+  // The headers' page, holding the whole of a small file, in one call that asks for no more
+  // than the file holds (asking for more costs a second call to learn of the end).
   constexpr size_t kHeadersRead = 4096;
-  const int64_t first =
-      ReadAt(fd, block.get(), file_size <= kBatchBytes ? kBatchBytes : kHeadersRead, 0);
+  uint8_t head[kHeadersRead + kReadPast];
+  const int64_t first = ReadAt(fd, head, std::min<uint64_t>(file_size, kHeadersRead), 0);
   if (first < 2) return Failed("fread");
-  const uint8_t* h = block.get();
-  if (h[0] != 'B' || h[1] != 'M') return kRefused;
+  if (head[0] != 'B' || head[1] != 'M') return kRefused;
   if (first < kBmpHeadersSize) return Failed("fread");
-  const uint16_t bits = GetU16(h + 28);
-  if (GetU32(h + 14) != kInfoHeaderSize || (bits != 24 && bits != 32)) return kRefused;
+  const uint16_t bits = GetU16(head + 28);
+  if (GetU32(head + 14) != kInfoHeaderSize || (bits != 24 && bits != 32)) return kRefused;
 
-  const uint64_t offset = GetU32(h + 10);
-  const int64_t width = static_cast<int32_t>(GetU32(h + 18));
-  const int64_t height = static_cast<int32_t>(GetU32(h + 22));
+  const uint64_t offset = GetU32(head + 10);
+  const int64_t width = static_cast<int32_t>(GetU32(head + 18));
+  const int64_t height = static_cast<int32_t>(GetU32(head + 22));
   if (width < 1 || height < 1 || width > INT32_MAX / 4 / height) return Failed("");
   const auto row_bytes = static_cast<size_t>(bits == 32 ? width * 4 : PaddedRowBytes(width));
   const uint64_t pixel_bytes = row_bytes * static_cast<uint64_t>(height);
   // A file too short for its sizes fails as its short read would, before the allocation.
   if (offset > file_size || pixel_bytes > file_size - offset) return Failed("fread");
+  const size_t surface_row = static_cast<size_t>(width) * 4;
+  const auto rows = static_cast<size_t>(height);
+  const size_t surface_bytes = surface_row * rows;
+  const bool held = offset + pixel_bytes <= static_cast<uint64_t>(first);
+  // The block, when one is needed, is taken before the pixel memory, which its failure then
+  // does not cost.
+  Bytes block;
+  if (!held && bits == 24 && surface_bytes >= kStreamedBytes) {
+    // A row longer than the block takes a block of its own.
+    block.reset(static_cast<uint8_t*>(
+        std::malloc(std::max(kBatchBytes / row_bytes * row_bytes, row_bytes) + kReadPast)));
+    if (!block) return Failed("malloc");
+  }
   // Every pixel is written below.
   if (!zandril::CreateSurface(surface, static_cast<int32_t>(width), static_cast<int32_t>(height), 4,
                               false)) {
     return Failed("");
   }
-  const size_t surface_row = static_cast<size_t>(width) * 4;
-  const auto rows = static_cast<size_t>(height);
   const auto place = [&](size_t r) {
     return surface->pixels + (order == RowOrder::kTopFirst ? rows - 1 - r : r) * surface_row;
   };
-  const bool held = offset + pixel_bytes <= static_cast<uint64_t>(first);
-  if (bits == 32 && !held) {
-    if (!ReadRowsInPlace(fd, offset, surface, row_bytes, order)) return Failed("fread");
-    return kDone;
-  }
-  const size_t batch_rows = held ? rows : std::max<size_t>(1, kBatchBytes / row_bytes);
-  if (!held && batch_rows * row_bytes > kBatchBytes) {
-    // A row longer than the block takes a block of its own.
-    block.reset(static_cast<uint8_t*>(std::malloc(row_bytes + kReadPast)));
-    if (!block) return Failed("malloc");
-  }
-  const WidenRow widen = ChooseWidenRow(surface_row * rows);
-  for (size_t row = 0; row < rows; row += batch_rows) {
-    const size_t n = std::min(batch_rows, rows - row), bytes = n * row_bytes;
-    uint8_t* from = block.get() + offset;
-    if (!held) {
-      if (ReadAt(fd, block.get(), bytes, offset + row * row_bytes) != static_cast<int64_t>(bytes)) {
-        return Failed("fread");
-      }
-      from = block.get();
-    }
+  if (held) {
     // Bytes read past the last row are none of the file's.
-    std::memset(from + bytes, 0, kReadPast);
-    for (size_t r = row; r < row + n; ++r, from += row_bytes) {
+    std::memset(head + first, 0, kReadPast);
+    const uint8_t* from = head + offset;
+    const WidenRow widen = ChooseWidenRow(surface_bytes);
+    for (size_t r = 0; r < rows; ++r, from += row_bytes) {
       if (bits == 32)
         std::memcpy(place(r), from, surface_row);
       else
         widen(from, place(r), static_cast<size_t>(width), 255);
     }
+    return kDone;
+  }
+  if (!block) {
+    // 24-bit rows land packed at the start of the pixel memory, which holds them in the cache
+    // while they are widened in place.
+    if (!ReadRowsInPlace(fd, offset, surface, row_bytes, order)) return Failed("fread");
+    if (bits == 24) Expand2432(surface, row_bytes, 255);
+    return kDone;
+  }
+  const size_t batch_rows = std::max<size_t>(1, kBatchBytes / row_bytes);
+  const WidenRow widen = ChooseWidenRow(surface_bytes);
+  for (size_t row = 0; row < rows; row += batch_rows) {
+    const size_t n = std::min(batch_rows, rows - row), bytes = n * row_bytes;
+    uint8_t* from = block.get();
+    if (ReadAt(fd, from, bytes, offset + row * row_bytes) != static_cast<int64_t>(bytes))
+      return Failed("fread");
+    std::memset(from + bytes, 0, kReadPast);
+    for (size_t r = row; r < row + n; ++r, from += row_bytes)
+      widen(from, place(r), static_cast<size_t>(width), 255);
   }
 #if defined(__x86_64__)
   // Streamed stores are seen by later loads only after a fence.

@@ -150,13 +150,15 @@ TEST_F(ImageFiles, BmpReadKeepsTheFilesRowOrder) {
 
 // A load puts the file's rows top first and a read keeps their order, for files small enough to
 // come in one read, for more rows than one read hands out at a time, for rows longer than a
-// read, for padded 3-byte rows and for pixels that start past the headers.
+// read, for padded 3-byte rows, for pixels that start past the headers, and for surfaces large
+// enough to be written past the cache, with rows starting at every alignment and with rows
+// longer than a read.
 TEST_F(ImageFiles, BmpLoadAndReadGiveEveryPixelOfEverySize) {
   const struct {
     int32_t w, h;
     uint32_t gap;  // bytes between the headers and the pixels
-  } sizes[] = {{1, 1, 0},     {7, 3, 0},     {5, 2500, 0},   {255, 255, 0},
-               {256, 64, 70}, {22001, 2, 0}, {16385, 3, 13}, {1919, 9, 0}};
+  } sizes[] = {{1, 1, 0},     {7, 3, 0},      {5, 2500, 0}, {255, 255, 0},  {256, 64, 70},
+               {22001, 2, 0}, {16385, 3, 13}, {1919, 9, 0}, {1023, 300, 1}, {180001, 2, 0}};
   for (const int bits : {32, 24}) {
     for (const auto& size : sizes) {
       const int32_t w = size.w, h = size.h;
@@ -360,26 +362,37 @@ TEST_F(ImageFiles, FormatByContentAndByExtension) {
   }
 }
 
+// Rows of 3-byte pixels (BMP rows padded to 4 bytes, PNG rows not) at the start of the pixel
+// memory become 4-byte pixels of the alpha given, for widths below, at and past the steps of
+// the vector code.
 TEST_F(ImageFiles, ExpandWidensRowsInPlace) {
-  // Three pixels a row: BMP rows take 12 bytes (9 and 3 of padding), PNG rows 9.
-  const Bytes bmp_rows = {1,  2,  3,  4,  5,  6,  7,  8,  9,  0xEE, 0xEE, 0xEE,
-                          11, 12, 13, 14, 15, 16, 17, 18, 19, 0xEE, 0xEE, 0xEE};
-  const Bytes png_rows = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19};
-  const Bytes expected = {1,  2,  3,  7, 4,  5,  6,  7, 7,  8,  9,  7,
-                          11, 12, 13, 7, 14, 15, 16, 7, 17, 18, 19, 7};
-  for (bool bmp : {true, false}) {
-    SCOPED_TRACE(bmp ? "bmp" : "png");
-    surface_t s{};
-    ASSERT_EQ(sf_create(&s, 3, 2, 4), 1);
-    const Bytes& rows = bmp ? bmp_rows : png_rows;
-    std::memcpy(s.pixels, rows.data(), rows.size());
-    if (bmp) {
-      sf_image_bmp_expand_2432(&s, 7);
-    } else {
-      sf_image_png_expand_2432(&s, 7);
+  for (const int32_t w : {1, 3, 8, 13, 31}) {
+    for (const int32_t h : {1, 2, 5}) {
+      for (const bool bmp : {true, false}) {
+        SCOPED_TRACE(std::string(bmp ? "bmp " : "png ") + std::to_string(w) + " x " +
+                     std::to_string(h));
+        const size_t row = bmp ? (size_t(w) * 3 + 3) / 4 * 4 : size_t(w) * 3;
+        Bytes rows(row * h, 0xEE);  // padding 0xEE
+        Bytes expected;
+        for (int32_t y = 0; y < h; ++y) {
+          for (int32_t x = 0; x < w; ++x) {
+            uint8_t* p = rows.data() + y * row + x * 3;
+            for (int c = 0; c < 3; ++c) p[c] = uint8_t(y * 97 + x * 3 + c + 1);
+            expected.insert(expected.end(), {p[0], p[1], p[2], 7});
+          }
+        }
+        surface_t s{};
+        ASSERT_EQ(sf_create(&s, w, h, 4), 1);
+        std::memcpy(s.pixels, rows.data(), rows.size());
+        if (bmp) {
+          sf_image_bmp_expand_2432(&s, 7);
+        } else {
+          sf_image_png_expand_2432(&s, 7);
+        }
+        EXPECT_EQ(Pixels(s), expected);
+        sf_release(&s);
+      }
     }
-    EXPECT_EQ(Pixels(s), expected);
-    sf_release(&s);
   }
 }
 
