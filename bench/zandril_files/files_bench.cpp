@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,15 +165,16 @@ void BmpLoadZandril(benchmark::State& state, const std::string& path) {
   }
 }
 
-// The same bytes read whole into a fresh buffer.
+// The same bytes read whole into a fresh buffer, which is not cleared first: the load does not
+// clear its pixel memory either.
 void BmpLoadRaw(benchmark::State& state, const std::string& path) {
   const size_t size = fs::file_size(path);
   for (auto _ : state) {
-    std::vector<uint8_t> bytes(size);
+    const std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file || std::fread(bytes.data(), 1, size, file) != size) state.SkipWithError("read");
+    if (!file || std::fread(bytes.get(), 1, size, file) != size) state.SkipWithError("read");
     if (file) std::fclose(file);
-    benchmark::DoNotOptimize(bytes.data());
+    benchmark::DoNotOptimize(bytes.get());
   }
 }
 
