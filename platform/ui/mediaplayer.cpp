@@ -22,8 +22,9 @@ namespace ui {
 
 namespace {
 
-// A file that neither loads nor fails within this time counts as broken.
-constexpr GstClockTime kOpenBound = 5 * GST_SECOND;
+// A file that neither loads nor fails within this time counts as broken. Generous: a busy
+// machine may take seconds to decode the first picture of a video.
+constexpr GstClockTime kOpenBound = 20 * GST_SECOND;
 
 constexpr gint64 kNsPerMs = GST_MSECOND;
 
