@@ -61,7 +61,9 @@ bool Accepts(const std::string& socketPath) {
   return accepted;
 }
 
-// A PulseAudio daemon in a folder of its own, with the null sink as its only device.
+// A PulseAudio daemon in a folder of its own, with the null sink as its only device. It asks for
+// real-time scheduling and a high priority, as a desktop's sound server gets them, so that a busy
+// machine holds back the programs that play, not the server that the tests hear.
 class SoundServer {
  public:
   SoundServer() {
@@ -76,8 +78,8 @@ class SoundServer {
     const int log = open((folder_ + "/server.log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     pid_ = Spawn(
         {"pulseaudio", "-n", "--daemonize=no", "--system=false", "--disallow-exit",
-         "--exit-idle-time=-1", "--realtime=no", "--high-priority=no", "--log-target=stderr", "-F",
-         folder_ + "/server.pa"},
+         "--exit-idle-time=-1", "--realtime=yes", "--high-priority=yes", "--log-target=stderr",
+         "-F", folder_ + "/server.pa"},
         {"HOME=" + folder_, "XDG_CONFIG_HOME=" + folder_ + "/config",
          "PULSE_RUNTIME_PATH=" + folder_ + "/runtime", "PULSE_STATE_PATH=" + folder_ + "/state"},
         log, log);
