@@ -552,7 +552,7 @@ ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, 
         }
         // Without a map, a run of steps with one shortcut is drawn by a loop of its own, which
         // goes on as predicted until the run ends.
-        const auto goes_on = [&] __attribute__((always_inline)) {
+        const auto goes_on = [&]() __attribute__((always_inline)) {
           return !map && i + 8 <= n && Kind4x2<F>(s + SourceUnit(F) * i) == k;
         };
         if (k == Shortcut::kOpaque) {
