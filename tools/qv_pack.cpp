@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -21,10 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Read by blocks: the program file of a debug build is tens of megabytes, which a byte at a
+// time took seconds to read.
 bool ReadFile(const fs::path& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  out.clear();
+  std::vector<char> block(1 << 16);
+  while (in.read(block.data(), std::streamsize(block.size())) || in.gcount() > 0)
+    out.append(block.data(), std::size_t(in.gcount()));
   return !in.bad();
 }
 

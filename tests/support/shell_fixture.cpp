@@ -1,11 +1,13 @@
 #include "support/shell_fixture.h"
 
 #include <filesystem>
+#include <limits>
 
 #include "formats/crypt_mem_ini_file.h"
 #include "formats/test_file_model.h"
 #include "support/test_application.h"
 #include "windows/Unit1.h"
+#include "windows/Unit3.h"
 
 namespace shell::testing {
 
@@ -67,6 +69,12 @@ void ShellTest::Start() {
     boxesAtEnd = dialogs ? dialogs->Boxes().size() : 0;
   };
   program = std::make_unique<ShellProgram>(*ui::Application, std::move(process));
+  HoldCountdowns(*program);
+}
+
+void HoldCountdowns(ShellProgram& program) {
+  for (ui::TTimer* countdown : {program.Form3->Timer, program.Form3->Timerv})
+    countdown->Interval = std::numeric_limits<int>::max();
 }
 
 ui::TTreeNode* ShellTest::Node(std::string_view path) const { return TestListNode(*program, path); }

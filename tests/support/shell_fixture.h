@@ -26,6 +26,9 @@ using Keys = std::initializer_list<std::pair<std::string_view, std::string_view>
 void WriteTestFromIni(const rtl::AnsiString& path, std::string_view iniUtf8);
 // The node of the program's test list whose path of texts from the top is given ("A/t"; UTF-8).
 ui::TTreeNode* TestListNode(const ShellProgram& program, std::string_view path);
+// Makes the run's countdowns tick only when a test ticks them: on a busy machine a real second
+// may pass between two steps of a test, and its tick would change what the test reads next.
+void HoldCountdowns(ShellProgram& program);
 
 class ShellTest : public ::testing::Test {
  public:

@@ -134,6 +134,7 @@ void PackedTest::Start(const std::string& programFile) {
     boxesAtEnd = dialogs->Boxes().size();
   };
   program = std::make_unique<PackedProgram>(*ui::Application, std::move(process));
+  shell::testing::HoldCountdowns(program->Shell);
 }
 
 void PackedTest::StartRun(const std::string& programFile) {
