@@ -481,17 +481,23 @@ ZANDRIL_ROW_CODE __m128i Step4(const uint8_t* dp, const uint8_t* s, const Sse2Pe
     return _mm_packus_epi16(Mix(_mm_unpacklo_epi8(dv, zero), c.colour, a_lo),
                             Mix(_mm_unpackhi_epi8(dv, zero), c.colour, a_hi));
   } else {
-    // Coverage bytes red, green, blue become lanes blue, green, red, 0.
-    uint32_t w[4];
-    for (int k = 0; k < 4; ++k)
-      w[k] = s[3 * k + 2] | static_cast<uint32_t>(s[3 * k + 1]) << 8 |
-             static_cast<uint32_t>(s[3 * k]) << 16;
-    if (kShortcuts && (w[0] | w[1] | w[2] | w[3]) == 0)
+    // Coverage bytes red, green, blue to lanes blue, green, red and one whose value the
+    // forced alpha makes no matter: pixel 0 from the bytes at 0, 1 and 2 from those at 2
+    // (each in its half), 3 from those at 4. Only the 12 bytes of the four pixels are read.
+    uint32_t rest;
+    std::memcpy(&rest, s + 8, 4);
+    const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)),
+                                         _mm_cvtsi32_si128(static_cast<int32_t>(rest)));
+    if (kShortcuts && _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) == 0xFFFF)
       return _mm_or_si128(_mm_subs_epu8(dv, one), alpha_bytes);
-    const __m128i cv = _mm_set_epi32(static_cast<int32_t>(w[3]), static_cast<int32_t>(w[2]),
-                                     static_cast<int32_t>(w[1]), static_cast<int32_t>(w[0]));
-    const __m128i m_lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(cv, zero), c.alpha), 8);
-    const __m128i m_hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(cv, zero), c.alpha), 8);
+    const __m128i p0 = _mm_shufflelo_epi16(_mm_unpacklo_epi8(v, zero), _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128i p12 = _mm_shufflehi_epi16(
+        _mm_shufflelo_epi16(_mm_unpacklo_epi8(_mm_srli_si128(v, 2), zero), _MM_SHUFFLE(0, 1, 2, 3)),
+        _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128i p3 =
+        _mm_shufflehi_epi16(_mm_unpacklo_epi8(_mm_srli_si128(v, 4), zero), _MM_SHUFFLE(0, 1, 2, 3));
+    const __m128i m_lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi64(p0, p12), c.alpha), 8);
+    const __m128i m_hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi64(p12, p3), c.alpha), 8);
     return _mm_or_si128(_mm_packus_epi16(Mix(_mm_unpacklo_epi8(dv, zero), c.colour, m_lo),
                                          Mix(_mm_unpackhi_epi8(dv, zero), c.colour, m_hi)),
                         alpha_bytes);
