@@ -354,14 +354,18 @@ class ShortcutChoice {
 };
 
 #if defined(__SSE2__)
-// Two pixels in 16-bit lanes: d * (255 - a) + c * a, >> 8, plus a in the alpha lanes, where c
-// has zero alpha lanes. Every product and sum stays below 65536.
+// Two pixels in 16-bit lanes: d * (255 - a) + c * a, >> 8, where c has 256 in its alpha lanes:
+// (d * (255 - a) + 256 * a) >> 8 is the blend's alpha, ((d * (255 - a)) >> 8) + a, so that one
+// multiply and shift serves all four lanes. Every product and sum stays below 65536.
 ZANDRIL_ROW_CODE __m128i Mix(__m128i d, __m128i c, __m128i a) {
-  const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
   const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
-  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, keep), _mm_mullo_epi16(c, a));
-  return _mm_add_epi16(_mm_srli_epi16(t, 8), _mm_and_si128(a, alpha_lanes));
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, keep), _mm_mullo_epi16(c, a)), 8);
 }
+
+// 256 in the alpha lanes of two pixels in 16-bit lanes, or in the alpha bytes' upper halves of
+// four pixels' bytes to be unpacked.
+ZANDRIL_ROW_CODE __m128i AlphaLanes256() { return _mm_set_epi16(256, 0, 0, 0, 256, 0, 0, 0); }
+ZANDRIL_ROW_CODE __m128i AlphaBytes1() { return _mm_set1_epi32(0x01000000); }
 
 ZANDRIL_ROW_CODE __m128i Lanes(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
   return _mm_set_epi16(static_cast<int16_t>(a), static_cast<int16_t>(r), static_cast<int16_t>(g),
@@ -373,7 +377,7 @@ ZANDRIL_ROW_CODE __m128i Lanes(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
 struct Sse2Pen {
   ZANDRIL_ROW_CODE explicit Sse2Pen(const Pen& p)
       : scale(Lanes(p.scale[0], p.scale[1], p.scale[2], p.scale[3])),
-        colour(Lanes(p.b, p.g, p.r, 0)),
+        colour(Lanes(p.b, p.g, p.r, 256)),
         alpha(_mm_set1_epi16(static_cast<int16_t>(p.a))),
         solid(_mm_set1_epi32(static_cast<int32_t>(0xFF000000u | ((255 * p.r) >> 8) << 16 |
                                                   ((255 * p.g) >> 8) << 8 | ((255 * p.b) >> 8)))) {}
@@ -461,10 +465,22 @@ ZANDRIL_ROW_CODE __m128i Step4(const uint8_t* dp, const uint8_t* s, const Sse2Pe
   const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
   if constexpr (SourceUnit(F) == 4) {
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    auto over = [&](__m128i dst, __m128i src) {
-      if constexpr (F != Formula::kOver) src = _mm_srli_epi16(_mm_mullo_epi16(src, c.scale), 8);
+    if constexpr (F == Formula::kOver) {
+      // The colour with 256 for alpha is unpacked from the bytes with their alpha cleared.
+      const __m128i colour = _mm_and_si128(sv, _mm_set1_epi32(0x00FFFFFF));
+      const auto over = [&](__m128i dst, __m128i src, __m128i src_colour)
+          __attribute__((always_inline)) {
+        return Mix(dst, src_colour, _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF));
+      };
+      return _mm_packus_epi16(over(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero),
+                                   _mm_unpacklo_epi8(colour, AlphaBytes1())),
+                              over(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero),
+                                   _mm_unpackhi_epi8(colour, AlphaBytes1())));
+    }
+    const auto over = [&](__m128i dst, __m128i src) __attribute__((always_inline)) {
+      src = _mm_srli_epi16(_mm_mullo_epi16(src, c.scale), 8);
       const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
-      return Mix(dst, _mm_andnot_si128(alpha_lanes, src), a);
+      return Mix(dst, _mm_or_si128(_mm_andnot_si128(alpha_lanes, src), AlphaLanes256()), a);
     };
     return _mm_packus_epi16(over(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero)),
                             over(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero)));
@@ -598,20 +614,32 @@ ZANDRIL_ROW_CODE RowSample SampleSse2(const uint8_t* s, const uint8_t* map, int3
 #endif
 
 #if defined(__x86_64__)
+// Mix of four pixels, c with 256 in its alpha lanes.
 ZANDRIL_AVX2 inline __m256i Mix8(__m256i d, __m256i c, __m256i a) {
-  const __m256i alpha_lanes = _mm256_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
   const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(d, keep), _mm256_mullo_epi16(c, a));
-  return _mm256_add_epi16(_mm256_srli_epi16(t, 8), _mm256_and_si256(a, alpha_lanes));
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(d, keep), _mm256_mullo_epi16(c, a)),
+                           8);
 }
 
-// Two 4-byte sources in each 128-bit half under the pen's factors.
-template <Formula F>
-ZANDRIL_AVX2 inline __m256i Over8(__m256i dst, __m256i src, __m256i scale) {
-  const __m256i alpha_lanes = _mm256_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
-  if constexpr (F != Formula::kOver) src = _mm256_srli_epi16(_mm256_mullo_epi16(src, scale), 8);
-  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF);
-  return Mix8(dst, _mm256_andnot_si256(alpha_lanes, src), a);
+// Two 4-byte sources in each 128-bit half under the pen's factors, the lower or upper ones of
+// the bytes dv and sv, as Step4 draws them.
+template <Formula F, bool kUpper>
+ZANDRIL_AVX2 inline __m256i Over8(__m256i dv, __m256i sv, __m256i scale) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i dst = kUpper ? _mm256_unpackhi_epi8(dv, zero) : _mm256_unpacklo_epi8(dv, zero);
+  __m256i src = kUpper ? _mm256_unpackhi_epi8(sv, zero) : _mm256_unpacklo_epi8(sv, zero);
+  __m256i colour;
+  if constexpr (F == Formula::kOver) {
+    const __m256i bytes = _mm256_and_si256(sv, _mm256_set1_epi32(0x00FFFFFF));
+    const __m256i one = _mm256_set1_epi32(0x01000000);
+    colour = kUpper ? _mm256_unpackhi_epi8(bytes, one) : _mm256_unpacklo_epi8(bytes, one);
+  } else {
+    src = _mm256_srli_epi16(_mm256_mullo_epi16(src, scale), 8);
+    const __m256i alpha_lanes = _mm256_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
+    colour = _mm256_or_si256(_mm256_andnot_si256(alpha_lanes, src),
+                             _mm256_set1_epi64x(int64_t{256} << 48));
+  }
+  return Mix8(dst, colour, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF));
 }
 
 // The pen as the 8-pixel steps take it, made once per blit.
@@ -620,8 +648,8 @@ struct Avx2Pen {
       : scale(_mm256_set1_epi64x(
             static_cast<int64_t>(uint64_t{p.scale[0]} | uint64_t{p.scale[1]} << 16 |
                                  uint64_t{p.scale[2]} << 32 | uint64_t{p.scale[3]} << 48))),
-        colour(_mm256_set1_epi64x(
-            static_cast<int64_t>(uint64_t{p.b} | uint64_t{p.g} << 16 | uint64_t{p.r} << 32))),
+        colour(_mm256_set1_epi64x(static_cast<int64_t>(uint64_t{p.b} | uint64_t{p.g} << 16 |
+                                                       uint64_t{p.r} << 32 | uint64_t{256} << 48))),
         alpha(_mm256_set1_epi16(static_cast<int16_t>(p.a))),
         solid(
             _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u | ((255 * p.r) >> 8) << 16 |
@@ -721,9 +749,7 @@ ZANDRIL_AVX2 inline __m256i Step8(const uint8_t* dp, const uint8_t* s, const Avx
   const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
   if constexpr (SourceUnit(F) == 4) {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-    return _mm256_packus_epi16(
-        Over8<F>(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), c.scale),
-        Over8<F>(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), c.scale));
+    return _mm256_packus_epi16(Over8<F, false>(dv, sv, c.scale), Over8<F, true>(dv, sv, c.scale));
   } else if constexpr (SourceUnit(F) == 1) {
     uint64_t m8;
     std::memcpy(&m8, s, 8);
