@@ -542,29 +542,16 @@ ZANDRIL_ROW_CODE void Row4(uint8_t* d, const uint8_t* s, const uint8_t* map, int
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), out);
 }
 
-// A row of n pixels, the steps of a long row stored to whole 16-byte blocks. Looking for
-// shortcuts under a map, it jumps over a run passed over that covers a whole step to the step
-// that holds the next pixel drawn, by the count in the run's first map byte: rows are given a
-// map only where its runs count down. Shorter runs are passed over within their steps.
+// Steps of four pixels from i for as long as they fit before end, with no map: returns where
+// they stop.
 template <Formula F, bool kShortcuts>
-ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n,
-                              const Pen& p, const Sse2Pen& c) {
-  int32_t i = 0;
-  if (n >= kAlignedFrom) {
-    i = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d)) % 16 / 4);
-    TailScalar<F>(d, s, map, 0, i, p);
-  }
-  while (i + 4 <= n) {
-    if (kShortcuts && map && map[i] >= 4) {
-      i += map[i] & ~3;
-      continue;
-    }
-    // Eight pixels that the map draws whole are looked at together: a branch per eight pixels
-    // where the shortcuts hold, and the arithmetic of both halves where they do not.
+ZANDRIL_ROW_CODE int32_t StepsSse2(uint8_t* d, const uint8_t* s, int32_t i, int32_t end,
+                                   const Sse2Pen& c) {
+  while (i + 4 <= end) {
+    // Eight pixels are looked at together: a branch per eight pixels where the shortcuts hold,
+    // and the arithmetic of both halves where they do not.
     if constexpr (kShortcuts && SourceUnit(F) != 3) {
-      uint64_t m8 = 0;
-      if (map && i + 8 <= n) std::memcpy(&m8, map + i, 8);
-      if (i + 8 <= n && m8 == 0) {
+      if (i + 8 <= end) {
         const Shortcut k = Kind4x2<F>(s + SourceUnit(F) * i);
         if (k == Shortcut::kNone) {
           Row4<F, false>(d, s, nullptr, i, c);
@@ -572,10 +559,10 @@ ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, 
           i += 8;
           continue;
         }
-        // Without a map, a run of steps with one shortcut is drawn by a loop of its own, which
-        // goes on as predicted until the run ends.
+        // A run of steps with one shortcut is drawn by a loop of its own, which goes on as
+        // predicted until the run ends.
         const auto goes_on = [&]() __attribute__((always_inline)) {
-          return !map && i + 8 <= n && Kind4x2<F>(s + SourceUnit(F) * i) == k;
+          return i + 8 <= end && Kind4x2<F>(s + SourceUnit(F) * i) == k;
         };
         if (k == Shortcut::kOpaque) {
           do {
@@ -596,8 +583,42 @@ ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, 
         continue;
       }
     }
-    Row4<F, kShortcuts>(d, s, map, i, c);
+    Row4<F, kShortcuts>(d, s, nullptr, i, c);
     i += 4;
+  }
+  return i;
+}
+
+// A row of n pixels, the steps of a long row stored to whole 16-byte blocks. Under a map, the
+// pixels up to the next one passed over are drawn as steps without it, the map looked at once
+// for them all; a step with pixels passed over keeps them as they are. Looking for shortcuts,
+// it jumps over a run passed over that covers a whole step to the step that holds the next pixel
+// drawn, by the count in the run's first map byte: rows are given a map only where its runs
+// count down.
+template <Formula F, bool kShortcuts>
+ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n,
+                              const Pen& p, const Sse2Pen& c) {
+  int32_t i = 0;
+  if (n >= kAlignedFrom) {
+    i = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d)) % 16 / 4);
+    TailScalar<F>(d, s, map, 0, i, p);
+  }
+  if (!map) {
+    i = StepsSse2<F, kShortcuts>(d, s, i, n, c);
+  } else {
+    while (i + 4 <= n) {
+      if (kShortcuts && map[i] >= 4) {
+        i += map[i] & ~3;
+        continue;
+      }
+      const int32_t skip = NextSkip(map, i, n);
+      if (skip - i >= 4) {
+        i = StepsSse2<F, kShortcuts>(d, s, i, skip, c);
+        continue;
+      }
+      Row4<F, kShortcuts>(d, s, map, i, c);
+      i += 4;
+    }
   }
   TailScalar<F>(d, s, map, i, n, p);
 }
@@ -786,6 +807,40 @@ ZANDRIL_AVX2 inline __m256i Step8(const uint8_t* dp, const uint8_t* s, const Avx
   }
 }
 
+// StepsSse2, eight pixels a step.
+template <Formula F, bool kShortcuts>
+inline ZANDRIL_AVX2_ROW int32_t StepsAvx2(uint8_t* d, const uint8_t* s, int32_t i, int32_t end,
+                                          const Avx2Pen& c) {
+  while (i + 8 <= end) {
+    if constexpr (kShortcuts) {
+      const Shortcut k = Kind8<F>(s + SourceUnit(F) * i, false, Passed{0, 0});
+      const auto goes_on = [&]() ZANDRIL_AVX2 {
+        return i + 8 <= end && Kind8<F>(s + SourceUnit(F) * i, false, Passed{0, 0}) == k;
+      };
+      if (k == Shortcut::kOpaque) {
+        do {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i),
+                              Opaque8<F>(s + SourceUnit(F) * i, c));
+          i += 8;
+        } while (goes_on());
+        continue;
+      }
+      if (k == Shortcut::kTransparent) {
+        do {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), Transparent8<F>(d + 4 * i));
+          i += 8;
+        } while (goes_on());
+        continue;
+      }
+    }
+    uint8_t* dp = d + 4 * i;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp),
+                        Step8<F, false>(dp, s + SourceUnit(F) * i, c, false, Passed{0, 0}));
+    i += 8;
+  }
+  return i;
+}
+
 // RowSse2, eight pixels a step, the steps of a long row stored to whole 32-byte blocks.
 template <Formula F, bool kShortcuts>
 inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n,
@@ -797,23 +852,29 @@ inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t
     TailScalar<F>(d, s, map, head & 4, head, p);
     i = head;
   }
-  while (i + 8 <= n) {
-    MapStep m = {_mm256_setzero_si256(), {0, 0}};
-    if (map) {
+  if (!map) {
+    i = StepsAvx2<F, kShortcuts>(d, s, i, n, c);
+  } else {
+    while (i + 8 <= n) {
       // To the step that holds the next pixel drawn, keeping the steps where they were.
       if (kShortcuts && map[i] >= 8) {
         i += map[i] & ~7;
         continue;
       }
-      m = StepOfMap(map + i);
+      const int32_t skip = NextSkip(map, i, n);
+      if (skip - i >= 8) {
+        i = StepsAvx2<F, kShortcuts>(d, s, i, skip, c);
+        continue;
+      }
+      const MapStep m = StepOfMap(map + i);
+      uint8_t* dp = d + 4 * i;
+      const __m256i out = Step8<F, kShortcuts>(dp, s + SourceUnit(F) * i, c, true, m.passed);
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i*>(dp),
+          _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp)), out,
+                             m.drawn));
+      i += 8;
     }
-    uint8_t* dp = d + 4 * i;
-    __m256i out = Step8<F, kShortcuts>(dp, s + SourceUnit(F) * i, c, map != nullptr, m.passed);
-    if (kShortcuts ? m.passed.alpha_bits != 0 : map != nullptr)
-      out = _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp)), out,
-                               m.drawn);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
-    i += 8;
   }
   for (; i + 4 <= n; i += 4) Row4<F, true>(d, s, map, i, c.narrow);
   TailScalar<F>(d, s, map, i, n, p);
