@@ -49,10 +49,16 @@ bool CanBlend(const surface_t* dst, const rect_t& d, const surface_t* src, const
 ZANDRIL_ROW_CODE int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= w; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i));
-    const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero));
-    if (zeros != 0xFFFF) return i + __builtin_ctz(~static_cast<unsigned>(zeros));
+  const auto set_bits = [&](int32_t at) __attribute__((always_inline)) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + at));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & 0xFFFFu;
+  };
+  for (; i + 16 <= w; i += 16)
+    if (const unsigned set = set_bits(i)) return i + __builtin_ctz(set);
+  // The rest by the window that ends with the row, from i on.
+  if (i < w && w >= 16) {
+    const unsigned set = set_bits(w - 16) >> (i - (w - 16));
+    return set ? i + __builtin_ctz(set) : w;
   }
 #endif
   while (i < w && map[i] == 0) ++i;
@@ -520,6 +526,21 @@ ZANDRIL_ROW_CODE __m128i Step4(const uint8_t* dp, const uint8_t* s, const Sse2Pe
   }
 }
 
+// The lanes of four pixels whose map bytes m4 are zero.
+ZANDRIL_ROW_CODE __m128i DrawnLanes4(uint32_t m4) {
+  const __m128i z8 =
+      _mm_cmpeq_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(m4)), _mm_setzero_si128());
+  const __m128i z16 = _mm_unpacklo_epi8(z8, z8);
+  return _mm_unpacklo_epi16(z16, z16);
+}
+
+// The pixels out in the lanes drawn, the destination's at dp in the others.
+ZANDRIL_ROW_CODE __m128i Keep4(const uint8_t* dp, __m128i out, __m128i drawn) {
+  return _mm_or_si128(
+      _mm_and_si128(drawn, out),
+      _mm_andnot_si128(drawn, _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp))));
+}
+
 // Four pixels at i, those whose map byte (if a map is given) is set left as they are.
 template <Formula F, bool kShortcuts>
 ZANDRIL_ROW_CODE void Row4(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
@@ -531,15 +552,32 @@ ZANDRIL_ROW_CODE void Row4(uint8_t* d, const uint8_t* s, const uint8_t* map, int
   }
   uint8_t* dp = d + 4 * i;
   __m128i out = Step4<F, kShortcuts>(dp, s + SourceUnit(F) * i, c);
-  if (kShortcuts ? m4 != 0 : map != nullptr) {
-    const __m128i z8 =
-        _mm_cmpeq_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(m4)), _mm_setzero_si128());
-    const __m128i z16 = _mm_unpacklo_epi8(z8, z8);
-    const __m128i drawn = _mm_unpacklo_epi16(z16, z16);
-    out = _mm_or_si128(_mm_and_si128(drawn, out),
-                       _mm_andnot_si128(drawn, _mm_loadu_si128(reinterpret_cast<__m128i*>(dp))));
-  }
+  if (kShortcuts ? m4 != 0 : map != nullptr) out = Keep4(dp, out, DrawnLanes4(m4));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), out);
+}
+
+// The lanes of the first k pixels of a step of n (from kLanes + 8 - k) or of its last k (from
+// kLanes + 16 - n + k), k < n.
+alignas(32) constexpr int32_t kLanes[24] = {-1, -1, -1, -1, -1, -1, -1, -1, 0,  0,  0,  0,
+                                            0,  0,  0,  0,  -1, -1, -1, -1, -1, -1, -1, -1};
+
+ZANDRIL_ROW_CODE __m128i Lanes4(int32_t from) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLanes + from));
+}
+
+// Four pixels at i, only those of the lanes drawn (and of them those whose map byte, if a map is
+// given, is zero) drawn: the first or last pixels of a row, by a step that stays within it.
+template <Formula F>
+ZANDRIL_ROW_CODE void Masked4(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
+                              __m128i drawn, const Sse2Pen& c) {
+  if (map) {
+    uint32_t m4;
+    std::memcpy(&m4, map + i, 4);
+    drawn = _mm_and_si128(drawn, DrawnLanes4(m4));
+  }
+  uint8_t* dp = d + 4 * i;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
+                   Keep4(dp, Step4<F, false>(dp, s + SourceUnit(F) * i, c), drawn));
 }
 
 // Steps of four pixels from i for as long as they fit before end, with no map: returns where
@@ -601,7 +639,7 @@ ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, 
   int32_t i = 0;
   if (n >= kAlignedFrom) {
     i = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d)) % 16 / 4);
-    TailScalar<F>(d, s, map, 0, i, p);
+    if (i) Masked4<F>(d, s, map, 0, Lanes4(8 - i), c);
   }
   if (!map) {
     i = StepsSse2<F, kShortcuts>(d, s, i, n, c);
@@ -611,16 +649,20 @@ ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, 
         i += map[i] & ~3;
         continue;
       }
-      const int32_t skip = NextSkip(map, i, n);
-      if (skip - i >= 4) {
-        i = StepsSse2<F, kShortcuts>(d, s, i, skip, c);
+      uint32_t m4;
+      std::memcpy(&m4, map + i, 4);
+      if (m4 == 0) {
+        i = StepsSse2<F, kShortcuts>(d, s, i, NextSkip(map, i + 4, n), c);
         continue;
       }
       Row4<F, kShortcuts>(d, s, map, i, c);
       i += 4;
     }
   }
-  TailScalar<F>(d, s, map, i, n, p);
+  if (i < n && n >= 4)
+    Masked4<F>(d, s, map, n - 4, Lanes4(12 + n - i), c);
+  else
+    TailScalar<F>(d, s, map, i, n, p);
 }
 
 template <Formula F>
@@ -841,16 +883,30 @@ inline ZANDRIL_AVX2_ROW int32_t StepsAvx2(uint8_t* d, const uint8_t* s, int32_t 
   return i;
 }
 
+// Masked4, eight pixels.
+template <Formula F>
+inline ZANDRIL_AVX2_ROW void Masked8(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
+                                     __m256i drawn, const Avx2Pen& c) {
+  if (map) drawn = _mm256_and_si256(drawn, StepOfMap(map + i).drawn);
+  uint8_t* dp = d + 4 * i;
+  const __m256i out = Step8<F, false>(dp, s + SourceUnit(F) * i, c, false, Passed{0, 0});
+  _mm256_storeu_si256(
+      reinterpret_cast<__m256i*>(dp),
+      _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp)), out, drawn));
+}
+
+inline ZANDRIL_AVX2_ROW __m256i Lanes8(int32_t from) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes + from));
+}
+
 // RowSse2, eight pixels a step, the steps of a long row stored to whole 32-byte blocks.
 template <Formula F, bool kShortcuts>
 inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n,
                                      const Pen& p, const Avx2Pen& c) {
   int32_t i = 0;
   if (n >= kAlignedFrom) {
-    const int32_t head = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d)) % 32 / 4);
-    if (head >= 4) Row4<F, kShortcuts>(d, s, map, 0, c.narrow);
-    TailScalar<F>(d, s, map, head & 4, head, p);
-    i = head;
+    i = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d)) % 32 / 4);
+    if (i) Masked8<F>(d, s, map, 0, Lanes8(8 - i), c);
   }
   if (!map) {
     i = StepsAvx2<F, kShortcuts>(d, s, i, n, c);
@@ -861,9 +917,10 @@ inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t
         i += map[i] & ~7;
         continue;
       }
-      const int32_t skip = NextSkip(map, i, n);
-      if (skip - i >= 8) {
-        i = StepsAvx2<F, kShortcuts>(d, s, i, skip, c);
+      uint64_t m8;
+      std::memcpy(&m8, map + i, 8);
+      if (m8 == 0) {
+        i = StepsAvx2<F, kShortcuts>(d, s, i, NextSkip(map, i + 8, n), c);
         continue;
       }
       const MapStep m = StepOfMap(map + i);
@@ -875,6 +932,10 @@ inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t
                              m.drawn));
       i += 8;
     }
+  }
+  if (i < n && n >= 8) {
+    Masked8<F>(d, s, map, n - 8, Lanes8(8 + n - i), c);
+    return;
   }
   for (; i + 4 <= n; i += 4) Row4<F, true>(d, s, map, i, c.narrow);
   TailScalar<F>(d, s, map, i, n, p);
