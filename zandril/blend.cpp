@@ -256,16 +256,19 @@ Pen MakePen(uint32_t colour) {
 
 // The per-pixel formula a row draws.
 enum class Formula {
-  kOver,        // 4-byte source as it is
-  kOverAlpha,   // 4-byte source, alpha scaled by the pen's
-  kOverColour,  // 4-byte source, every channel scaled by the pen's
-  kMask,        // 1-byte coverage as the alpha of an opaque pen
-  kMaskScaled,  // 1-byte coverage scaled by the pen's alpha
-  kCover,       // 3-byte red, green, blue coverage scaled by the pen's alpha
+  kOver,         // 4-byte source as it is
+  kOverAlpha,    // 4-byte source, alpha scaled by the pen's
+  kOverColour,   // 4-byte source, every channel scaled by the pen's
+  kMask,         // 1-byte coverage as the alpha of an opaque pen
+  kMaskScaled,   // 1-byte coverage scaled by the pen's alpha
+  kCover,        // 3-byte red, green, blue coverage under an opaque pen
+  kCoverScaled,  // 3-byte red, green, blue coverage scaled by the pen's alpha
 };
 
 constexpr size_t SourceUnit(Formula f) {
-  return f == Formula::kMask || f == Formula::kMaskScaled ? 1 : f == Formula::kCover ? 3 : 4;
+  return f == Formula::kMask || f == Formula::kMaskScaled     ? 1
+         : f == Formula::kCover || f == Formula::kCoverScaled ? 3
+                                                              : 4;
 }
 
 template <Formula F>
@@ -307,7 +310,8 @@ constexpr bool NoneDrawn(uint32_t bytes) {
 
 // Facts the vector rows use: a pixel of alpha 0 (or coverage 0) leaves each destination byte v
 // at (255 * v) >> 8, which is v - 1 for v > 0 and 0 for 0: a saturating subtraction of 1. An
-// opaque source under the plain pen gives (255 * c) >> 8 the same way, with alpha 255.
+// opaque source under the plain pen gives (255 * c) >> 8 the same way, with alpha 255, and so
+// does coverage c under an opaque pen.
 
 // How a step of pixels may be drawn without the blend's arithmetic.
 enum class Shortcut { kNone, kTransparent, kOpaque, kPassed };
@@ -512,14 +516,18 @@ ZANDRIL_ROW_CODE __m128i Step4(const uint8_t* dp, const uint8_t* s, const Sse2Pe
                                          _mm_cvtsi32_si128(static_cast<int32_t>(rest)));
     if (kShortcuts && _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) == 0xFFFF)
       return _mm_or_si128(_mm_subs_epu8(dv, one), alpha_bytes);
-    const __m128i p0 = _mm_shufflelo_epi16(_mm_unpacklo_epi8(v, zero), _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128i m = F == Formula::kCover ? _mm_subs_epu8(v, one) : v;
+    const __m128i p0 = _mm_shufflelo_epi16(_mm_unpacklo_epi8(m, zero), _MM_SHUFFLE(3, 0, 1, 2));
     const __m128i p12 = _mm_shufflehi_epi16(
-        _mm_shufflelo_epi16(_mm_unpacklo_epi8(_mm_srli_si128(v, 2), zero), _MM_SHUFFLE(0, 1, 2, 3)),
+        _mm_shufflelo_epi16(_mm_unpacklo_epi8(_mm_srli_si128(m, 2), zero), _MM_SHUFFLE(0, 1, 2, 3)),
         _MM_SHUFFLE(3, 0, 1, 2));
     const __m128i p3 =
-        _mm_shufflehi_epi16(_mm_unpacklo_epi8(_mm_srli_si128(v, 4), zero), _MM_SHUFFLE(0, 1, 2, 3));
-    const __m128i m_lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi64(p0, p12), c.alpha), 8);
-    const __m128i m_hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi64(p12, p3), c.alpha), 8);
+        _mm_shufflehi_epi16(_mm_unpacklo_epi8(_mm_srli_si128(m, 4), zero), _MM_SHUFFLE(0, 1, 2, 3));
+    __m128i m_lo = _mm_unpacklo_epi64(p0, p12), m_hi = _mm_unpackhi_epi64(p12, p3);
+    if constexpr (F == Formula::kCoverScaled) {
+      m_lo = _mm_srli_epi16(_mm_mullo_epi16(m_lo, c.alpha), 8);
+      m_hi = _mm_srli_epi16(_mm_mullo_epi16(m_hi, c.alpha), 8);
+    }
     return _mm_or_si128(_mm_packus_epi16(Mix(_mm_unpacklo_epi8(dv, zero), c.colour, m_lo),
                                          Mix(_mm_unpackhi_epi8(dv, zero), c.colour, m_hi)),
                         alpha_bytes);
@@ -837,11 +845,13 @@ ZANDRIL_AVX2 inline __m256i Step8(const uint8_t* dp, const uint8_t* s, const Avx
     const __m256i raw = _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 8)), 1);
-    const __m256i cv = _mm256_shuffle_epi8(raw, cover_order);
-    const __m256i m_lo =
-        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(cv, zero), c.alpha), 8);
-    const __m256i m_hi =
-        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(cv, zero), c.alpha), 8);
+    __m256i cv = _mm256_shuffle_epi8(raw, cover_order);
+    if constexpr (F == Formula::kCover) cv = _mm256_subs_epu8(cv, _mm256_set1_epi8(1));
+    __m256i m_lo = _mm256_unpacklo_epi8(cv, zero), m_hi = _mm256_unpackhi_epi8(cv, zero);
+    if constexpr (F == Formula::kCoverScaled) {
+      m_lo = _mm256_srli_epi16(_mm256_mullo_epi16(m_lo, c.alpha), 8);
+      m_hi = _mm256_srli_epi16(_mm256_mullo_epi16(m_hi, c.alpha), 8);
+    }
     return _mm256_or_si256(
         _mm256_packus_epi16(Mix8(_mm256_unpacklo_epi8(dv, zero), c.colour, m_lo),
                             Mix8(_mm256_unpackhi_epi8(dv, zero), c.colour, m_hi)),
@@ -1035,8 +1045,8 @@ constexpr BlitFn kBlits[3][4] = {
      BlitWith<Formula::kOverColour>},
     {BlitWith<Formula::kMask>, BlitWith<Formula::kMaskScaled>, BlitWith<Formula::kMask>,
      BlitWith<Formula::kMaskScaled>},
-    {BlitWith<Formula::kCover>, BlitWith<Formula::kCover>, BlitWith<Formula::kCover>,
-     BlitWith<Formula::kCover>},
+    {BlitWith<Formula::kCover>, BlitWith<Formula::kCoverScaled>, BlitWith<Formula::kCover>,
+     BlitWith<Formula::kCoverScaled>},
 };
 
 // Draws the source under the destination's pen with the formula of the table, on rectangles
