@@ -53,6 +53,20 @@ ZANDRIL_ROW_CODE int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + at));
     return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & 0xFFFFu;
   };
+  if (i + 16 <= w) {
+    if (const unsigned set = set_bits(i)) return i + __builtin_ctz(set);
+    i += 16;
+  }
+  // A long run of zeros (all of an opaque picture's map) 64 bytes at a time, the bytes of each
+  // load of 16 together.
+  const auto load = [&](int32_t at) __attribute__((always_inline)) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + at));
+  };
+  for (; i + 64 <= w; i += 64) {
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(load(i), load(i + 16)), _mm_or_si128(load(i + 32), load(i + 48)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) != 0xFFFF) break;
+  }
   for (; i + 16 <= w; i += 16)
     if (const unsigned set = set_bits(i)) return i + __builtin_ctz(set);
   // The rest by the window that ends with the row, from i on.
@@ -276,24 +290,28 @@ ZANDRIL_ROW_CODE __m128i Opaque4(const uint8_t* s, const Sse2Pen& c) {
   return c.solid;
 }
 
-// Kind4 of eight pixels, for 4- and 1-byte sources.
-template <Formula F>
+// Kind4 of eight pixels, for 4- and 1-byte sources, looking only for the shortcut kOnly if one
+// is named (within a run of it).
+template <Formula F, Shortcut kOnly = Shortcut::kNone>
 ZANDRIL_ROW_CODE Shortcut Kind4x2(const uint8_t* s) {
+  constexpr bool kTransparent = kOnly != Shortcut::kOpaque;
+  constexpr bool kOpaque = kOnly != Shortcut::kTransparent;
   if constexpr (SourceUnit(F) == 4) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
     const __m128i zero = _mm_setzero_si128();
-    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, b), zero)) & 0x8888) == 0x8888)
+    if (kTransparent &&
+        (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, b), zero)) & 0x8888) == 0x8888)
       return Shortcut::kTransparent;
-    if (F == Formula::kOver &&
+    if (kOpaque && F == Formula::kOver &&
         (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, b), _mm_cmpeq_epi8(zero, zero))) &
          0x8888) == 0x8888)
       return Shortcut::kOpaque;
   } else {
     uint64_t m8;
     std::memcpy(&m8, s, 8);
-    if (m8 == 0) return Shortcut::kTransparent;
-    if (F == Formula::kMask && m8 == ~uint64_t{0}) return Shortcut::kOpaque;
+    if (kTransparent && m8 == 0) return Shortcut::kTransparent;
+    if (kOpaque && F == Formula::kMask && m8 == ~uint64_t{0}) return Shortcut::kOpaque;
   }
   return Shortcut::kNone;
 }
@@ -442,9 +460,6 @@ ZANDRIL_ROW_CODE int32_t StepsSse2(uint8_t* d, const uint8_t* s, int32_t i, int3
         }
         // A run of steps with one shortcut is drawn by a loop of its own, which goes on as
         // predicted until the run ends.
-        const auto goes_on = [&]() __attribute__((always_inline)) {
-          return i + 8 <= end && Kind4x2<F>(s + SourceUnit(F) * i) == k;
-        };
         if (k == Shortcut::kOpaque) {
           do {
             const uint8_t* at = s + SourceUnit(F) * i;
@@ -452,14 +467,16 @@ ZANDRIL_ROW_CODE int32_t StepsSse2(uint8_t* d, const uint8_t* s, int32_t i, int3
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i + 16),
                              Opaque4<F>(at + 4 * SourceUnit(F), c));
             i += 8;
-          } while (goes_on());
+          } while (i + 8 <= end &&
+                   Kind4x2<F, Shortcut::kOpaque>(s + SourceUnit(F) * i) == Shortcut::kOpaque);
         } else {
           do {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), Transparent4(d + 4 * i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i + 16),
                              Transparent4(d + 4 * i + 16));
             i += 8;
-          } while (goes_on());
+          } while (i + 8 <= end && Kind4x2<F, Shortcut::kTransparent>(s + SourceUnit(F) * i) ==
+                                       Shortcut::kTransparent);
         }
         continue;
       }
@@ -541,23 +558,25 @@ struct Avx2Pen {
   Sse2Pen narrow;  // for the step of four that may be left
 };
 
-// Which shortcut eight pixels of the sources at s have.
-template <Formula F>
+// Which shortcut eight pixels of the sources at s have, as Kind4x2 looks for them.
+template <Formula F, Shortcut kOnly = Shortcut::kNone>
 ZANDRIL_AVX2 inline Shortcut Kind8(const uint8_t* s) {
+  constexpr bool kTransparent = kOnly != Shortcut::kOpaque;
+  constexpr bool kOpaque = kOnly != Shortcut::kTransparent;
   if constexpr (SourceUnit(F) == 4) {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
     const auto alphas = [&](__m256i v) ZANDRIL_AVX2 {
       return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(sv, v))) & 0x88888888u;
     };
     const __m256i zero = _mm256_setzero_si256();
-    if (alphas(zero) == 0x88888888u) return Shortcut::kTransparent;
-    if (F == Formula::kOver && alphas(_mm256_cmpeq_epi8(zero, zero)) == 0x88888888u)
+    if (kTransparent && alphas(zero) == 0x88888888u) return Shortcut::kTransparent;
+    if (kOpaque && F == Formula::kOver && alphas(_mm256_cmpeq_epi8(zero, zero)) == 0x88888888u)
       return Shortcut::kOpaque;
   } else if constexpr (SourceUnit(F) == 1) {
     uint64_t m8;
     std::memcpy(&m8, s, 8);
-    if (m8 == 0) return Shortcut::kTransparent;
-    if (F == Formula::kMask && m8 == ~uint64_t{0}) return Shortcut::kOpaque;
+    if (kTransparent && m8 == 0) return Shortcut::kTransparent;
+    if (kOpaque && F == Formula::kMask && m8 == ~uint64_t{0}) return Shortcut::kOpaque;
   } else {
     // The 24 bytes of the eight pixels, as Step8 loads them.
     const __m256i raw = _mm256_inserti128_si256(
@@ -649,23 +668,24 @@ inline ZANDRIL_AVX2_ROW int32_t StepsAvx2(uint8_t* d, const uint8_t* s, int32_t 
                                           const Avx2Pen& c) {
   while (i + 8 <= end) {
     if constexpr (kShortcuts) {
+      // A run of steps with one shortcut is drawn by a loop of its own, which goes on as
+      // predicted until the run ends.
       const Shortcut k = Kind8<F>(s + SourceUnit(F) * i);
-      const auto goes_on = [&]() ZANDRIL_AVX2 {
-        return i + 8 <= end && Kind8<F>(s + SourceUnit(F) * i) == k;
-      };
       if (k == Shortcut::kOpaque) {
         do {
           _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i),
                               Opaque8<F>(s + SourceUnit(F) * i, c));
           i += 8;
-        } while (goes_on());
+        } while (i + 8 <= end &&
+                 Kind8<F, Shortcut::kOpaque>(s + SourceUnit(F) * i) == Shortcut::kOpaque);
         continue;
       }
       if (k == Shortcut::kTransparent) {
         do {
           _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), Transparent8<F>(d + 4 * i));
           i += 8;
-        } while (goes_on());
+        } while (i + 8 <= end &&
+                 Kind8<F, Shortcut::kTransparent>(s + SourceUnit(F) * i) == Shortcut::kTransparent);
         continue;
       }
     }
