@@ -209,7 +209,11 @@ class ShortcutChoice {
       : sampled_(int64_t{d.x2 - d.x1} * (d.y2 - d.y1) >= kSampledArea) {}
   // Whether this row is to be sampled before it is drawn.
   bool Due() { return sampled_ && rows_++ % kSampleEvery == 0; }
-  void Decide(const RowSample& r) { taken_ = r.shortcuts >= kShortcutsPerChange * r.changes; }
+  // A sample without a shortcut takes none: there are no branches to mispredict, and no work to
+  // save.
+  void Decide(const RowSample& r) {
+    taken_ = r.shortcuts > 0 && r.shortcuts >= kShortcutsPerChange * r.changes;
+  }
   bool Taken() const { return taken_; }
 
  private:
