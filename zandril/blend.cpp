@@ -158,7 +158,7 @@ ZANDRIL_ROW_CODE void TailScalar(uint8_t* d, const uint8_t* s, int32_t i, int32_
   for (; i < n; ++i) PixelScalar<F>(d + 4 * i, s + SourceUnit(F) * i, p);
 }
 
-// Rows this long have their vector stores aligned: a store across two cache lines costs about
+// Runs this long have their vector stores aligned: a store across two cache lines costs about
 // two, and a large picture's rows start 16 bytes into a page.
 constexpr int32_t kAlignedFrom = 64;
 
@@ -191,13 +191,13 @@ ZANDRIL_ROW_CODE RowSample SampleSteps(int32_t i, int32_t n, Kind kind) {
   return r;
 }
 
-// Whether the rows of a blit look for the shortcuts. Where the runs of transparent, opaque or
-// passed pixels are long (discs, icons, margins), the shortcuts save most of the work; where
-// they are short (a picture of small parts), their branches mispredict at every edge of a run,
-// which costs more than the work saved. So a large blit looks at every kSampleEvery-th row
-// first, and its sample decides for it and the rows after it. A smaller one takes the shortcuts
-// throughout: drawn again and again (a glyph, an icon, a window of a few hundred thousand
-// pixels), it keeps its branches predicted, which no sample can tell.
+// Whether the rows of a blit look for the shortcuts. Where the runs of transparent or opaque
+// pixels are long (discs, icons, margins), the shortcuts save most of the work; where they are
+// short (a picture of small parts), their branches mispredict at every edge of a run, which
+// costs more than the work saved. So a large blit looks at every kSampleEvery-th row (under a
+// skip map, run of a row) first, and its sample decides for it and the rows after it. A smaller
+// one takes the shortcuts throughout: drawn again and again (a glyph, an icon, a window of a few
+// hundred thousand pixels), it keeps its branches predicted, which no sample can tell.
 class ShortcutChoice {
  public:
   static constexpr int64_t kSampledArea = 1024 * 1024;
@@ -207,7 +207,7 @@ class ShortcutChoice {
 
   explicit ShortcutChoice(const rect_t& d)
       : sampled_(int64_t{d.x2 - d.x1} * (d.y2 - d.y1) >= kSampledArea) {}
-  // Whether this row is to be sampled before it is drawn.
+  // Whether this row or run is to be sampled before it is drawn.
   bool Due() { return sampled_ && rows_++ % kSampleEvery == 0; }
   // A sample without a shortcut takes none: there are no branches to mispredict, and no work to
   // save.
@@ -559,7 +559,7 @@ struct Avx2Pen {
                                                    ((255 * p.g) >> 8) << 8 | ((255 * p.b) >> 8)))),
         narrow(p) {}
   __m256i scale, colour, alpha, solid;
-  Sse2Pen narrow;  // for the step of four that may be left
+  Sse2Pen narrow;  // for rows too short for a step of eight
 };
 
 // Which shortcut eight pixels of the sources at s have, as Kind4x2 looks for them.
