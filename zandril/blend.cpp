@@ -49,168 +49,35 @@ bool CanBlend(const surface_t* dst, const rect_t& d, const surface_t* src, const
 ZANDRIL_ROW_CODE int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= w; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i));
-    const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero));
-    if (zeros != 0xFFFF) return i + __builtin_ctz(~static_cast<unsigned>(zeros));
+  const auto set_bits = [&](int32_t at) __attribute__((always_inline)) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + at));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) & 0xFFFFu;
+  };
+  if (i + 16 <= w) {
+    if (const unsigned set = set_bits(i)) return i + __builtin_ctz(set);
+    i += 16;
+  }
+  // A long run of zeros (all of an opaque picture's map) 64 bytes at a time, the bytes of each
+  // load of 16 together.
+  const auto load = [&](int32_t at) __attribute__((always_inline)) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + at));
+  };
+  for (; i + 64 <= w; i += 64) {
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(load(i), load(i + 16)), _mm_or_si128(load(i + 32), load(i + 48)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) != 0xFFFF) break;
+  }
+  for (; i + 16 <= w; i += 16)
+    if (const unsigned set = set_bits(i)) return i + __builtin_ctz(set);
+  // The rest by the window that ends with the row, from i on.
+  if (i < w && w >= 16) {
+    const unsigned set = set_bits(w - 16) >> (i - (w - 16));
+    return set ? i + __builtin_ctz(set) : w;
   }
 #endif
   while (i < w && map[i] == 0) ++i;
   return i;
 }
-
-// A map's rows are checked by windows of 16 bytes (32 with AVX2) from rows this long on; the
-// maps of shorter rows are checked whole, several rows a window.
-constexpr int32_t kCheckedByRow = 17;
-
-// What the walk of a row may do with its map.
-enum class RowMap {
-  kRunByRun,  // its runs do not count down: drawn run by run
-  kWhole,     // drawn in one call that passes over the pixels whose byte is not zero
-  kNoSkips,   // every byte is zero: drawn as a row without a map
-};
-
-// What a row's map is, by whether every non-zero byte of row[0, n) but the last is followed by
-// one less, as the runs of a map built by sf_strip count down to the pixel after them. Then the
-// walk of the row jumps from each run's first byte exactly to the zero after it (a run longer
-// than 255 lands on the zero its count wraps to), so it draws exactly the pixels whose byte is
-// zero.
-//
-// By windows of kWidth bytes, n >= kWidth: zero(window) tells whether its bytes are all zero,
-// breaks(window, last) gives those that break the count as bits. Each window is compared with
-// the bytes after it, but the last one, which ends with the row, with its own bytes shifted:
-// nothing after the row is read, and the row's last byte is free. The windows are independent
-// of each other, so a small blit does not wait for a chain of them. The zero windows a row
-// starts with (all of an opaque picture's) need no more than their test.
-template <size_t kWidth, class Zero, class Breaks>
-ZANDRIL_ROW_CODE RowMap MapByWindows(const uint8_t* row, size_t n, Zero zero, Breaks breaks) {
-  size_t i = 0;
-  while (i + kWidth < n && zero(row + i)) i += kWidth;
-  if (i + kWidth >= n && zero(row + n - kWidth)) return RowMap::kNoSkips;
-  uint32_t found = 0;
-  for (; i + kWidth < n; i += kWidth) found |= breaks(row + i, false);
-  found |= breaks(row + n - kWidth, true);
-  return found ? RowMap::kRunByRun : RowMap::kWhole;
-}
-
-ZANDRIL_ROW_CODE RowMap RowMapOf(const uint8_t* row, size_t n) {
-#if defined(__SSE2__)
-  if (n >= 16) {
-    return MapByWindows<16>(
-        row, n, [](const uint8_t* p) __attribute__((always_inline)) {
-          return _mm_movemask_epi8(_mm_cmpeq_epi8(
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128())) ==
-                 0xFFFF;
-        },
-        [](const uint8_t* p, bool last) __attribute__((always_inline)) {
-          const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-          const __m128i next = last ? _mm_srli_si128(here, 1)
-                                    : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-          const __m128i fits =
-              _mm_or_si128(_mm_cmpeq_epi8(here, _mm_setzero_si128()),
-                           _mm_cmpeq_epi8(next, _mm_sub_epi8(here, _mm_set1_epi8(1))));
-          return ~static_cast<uint32_t>(_mm_movemask_epi8(fits)) & (last ? 0x7FFFu : 0xFFFFu);
-        });
-  }
-#endif
-  bool set = false;
-  for (size_t i = 0; i < n; ++i) {
-    if (row[i] == 0) continue;
-    set = true;
-    if (i + 1 < n && row[i + 1] != static_cast<uint8_t>(row[i] - 1)) return RowMap::kRunByRun;
-  }
-  return set ? RowMap::kWhole : RowMap::kNoSkips;
-}
-
-#if defined(__x86_64__)
-namespace avx2 {
-// RowMapOf above, 32 bytes a window where the row is that long.
-inline ZANDRIL_AVX2_ROW RowMap RowMapOf(const uint8_t* row, size_t n) {
-  if (n < 32) return ::RowMapOf(row, n);
-  return MapByWindows<32>(
-      row, n,
-      [](const uint8_t* p) ZANDRIL_AVX2 {
-        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        return _mm256_testz_si256(here, here) != 0;
-      },
-      [](const uint8_t* p, bool last) ZANDRIL_AVX2 {
-        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        // The bytes one further on: across the halves, with a zero after the last.
-        const __m256i next =
-            last ? _mm256_alignr_epi8(_mm256_permute2x128_si256(here, here, 0x81), here, 1)
-                 : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-        const __m256i fits =
-            _mm256_or_si256(_mm256_cmpeq_epi8(here, _mm256_setzero_si256()),
-                            _mm256_cmpeq_epi8(next, _mm256_sub_epi8(here, _mm256_set1_epi8(1))));
-        return ~static_cast<uint32_t>(_mm256_movemask_epi8(fits)) & (last ? 0x7FFFFFFFu : ~0u);
-      });
-}
-}  // namespace avx2
-#endif
-
-// Whether RowMapOf draws each row of row_length bytes (fewer than kCheckedByRow) of map[0, count),
-// 16 bytes a step across the rows where there are enough: the breaks found are few, so only
-// they are looked at, and those at row ends pass.
-ZANDRIL_ROW_CODE bool ShortRowsCountDown(const uint8_t* map, size_t count, size_t row_length) {
-#if defined(__SSE2__)
-  if (count > 16) {
-    size_t row_end = row_length - 1;  // the last byte of a row not yet passed
-    const auto at_row_ends = [&](size_t from) __attribute__((always_inline)) {
-      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + from));
-      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + from + 1));
-      const __m128i fits = _mm_or_si128(_mm_cmpeq_epi8(here, _mm_setzero_si128()),
-                                        _mm_cmpeq_epi8(next, _mm_sub_epi8(here, _mm_set1_epi8(1))));
-      for (unsigned breaks = ~static_cast<unsigned>(_mm_movemask_epi8(fits)) & 0xFFFFu; breaks;
-           breaks &= breaks - 1) {
-        const size_t at = from + static_cast<size_t>(__builtin_ctz(breaks));
-        while (row_end < at) row_end += row_length;
-        if (at != row_end) return false;
-      }
-      return true;
-    };
-    // The rest after the last whole window within one more that ends with the map's last byte
-    // but one, overlapping what was checked.
-    bool fine = true;
-    size_t i = 0;
-    for (; i + 17 <= count; i += 16) fine = fine && at_row_ends(i);
-    if (fine && i + 1 < count) {
-      const size_t from = count - 17;
-      row_end = from + row_length - 1 - from % row_length;
-      fine = at_row_ends(from);
-    }
-    return fine;
-  }
-#endif
-  for (size_t i = 0; i < count; i += row_length)
-    if (RowMapOf(map + i, row_length) == RowMap::kRunByRun) return false;
-  return true;
-}
-
-#if defined(__x86_64__)
-namespace avx2 {
-// ShortRowsCountDown above, with rows of 16 bytes (an icon's) two a window, one in each half,
-// each compared with itself shifted within its half.
-inline ZANDRIL_AVX2_ROW bool ShortRowsCountDown(const uint8_t* map, size_t count,
-                                                size_t row_length) {
-  if (row_length != 16) return ::ShortRowsCountDown(map, count, row_length);
-  uint32_t found = 0;
-  size_t i = 0;
-  for (; i + 32 <= count; i += 32) {
-    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + i));
-    const __m256i fits = _mm256_or_si256(
-        _mm256_cmpeq_epi8(here, _mm256_setzero_si256()),
-        _mm256_cmpeq_epi8(_mm256_srli_si256(here, 1), _mm256_sub_epi8(here, _mm256_set1_epi8(1))));
-    found |= ~static_cast<uint32_t>(_mm256_movemask_epi8(fits)) & 0x7FFF7FFFu;
-  }
-  return found == 0 && (i == count || ::RowMapOf(map + i, 16) != RowMap::kRunByRun);
-}
-}  // namespace avx2
-#endif
-
-// How Traverse may draw a row with skips: run by run, or (for rows drawn from one source pixel
-// to one destination pixel) in one call that passes over the pixels whose map byte is not zero,
-// when the map's runs count down.
-enum class Skips { kRunByRun, kWholeRow };
 
 #include "traverse.inc"
 
@@ -250,16 +117,19 @@ Pen MakePen(uint32_t colour) {
 
 // The per-pixel formula a row draws.
 enum class Formula {
-  kOver,        // 4-byte source as it is
-  kOverAlpha,   // 4-byte source, alpha scaled by the pen's
-  kOverColour,  // 4-byte source, every channel scaled by the pen's
-  kMask,        // 1-byte coverage as the alpha of an opaque pen
-  kMaskScaled,  // 1-byte coverage scaled by the pen's alpha
-  kCover,       // 3-byte red, green, blue coverage scaled by the pen's alpha
+  kOver,         // 4-byte source as it is
+  kOverAlpha,    // 4-byte source, alpha scaled by the pen's
+  kOverColour,   // 4-byte source, every channel scaled by the pen's
+  kMask,         // 1-byte coverage as the alpha of an opaque pen
+  kMaskScaled,   // 1-byte coverage scaled by the pen's alpha
+  kCover,        // 3-byte red, green, blue coverage under an opaque pen
+  kCoverScaled,  // 3-byte red, green, blue coverage scaled by the pen's alpha
 };
 
 constexpr size_t SourceUnit(Formula f) {
-  return f == Formula::kMask || f == Formula::kMaskScaled ? 1 : f == Formula::kCover ? 3 : 4;
+  return f == Formula::kMask || f == Formula::kMaskScaled     ? 1
+         : f == Formula::kCover || f == Formula::kCoverScaled ? 3
+                                                              : 4;
 }
 
 template <Formula F>
@@ -282,29 +152,23 @@ ZANDRIL_ROW_CODE void PixelScalar(uint8_t* d, const uint8_t* s, const Pen& p) {
   }
 }
 
-// Pixels [i, n) one at a time, passing over those whose map byte (if a map is given) is set.
+// Pixels [i, n) one at a time.
 template <Formula F>
-ZANDRIL_ROW_CODE void TailScalar(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
-                                 int32_t n, const Pen& p) {
-  for (; i < n; ++i)
-    if (!map || !map[i]) PixelScalar<F>(d + 4 * i, s + SourceUnit(F) * i, p);
+ZANDRIL_ROW_CODE void TailScalar(uint8_t* d, const uint8_t* s, int32_t i, int32_t n, const Pen& p) {
+  for (; i < n; ++i) PixelScalar<F>(d + 4 * i, s + SourceUnit(F) * i, p);
 }
 
-// Rows this long have their vector stores aligned: a store across two cache lines costs about
+// Runs this long have their vector stores aligned: a store across two cache lines costs about
 // two, and a large picture's rows start 16 bytes into a page.
 constexpr int32_t kAlignedFrom = 64;
 
-// Whether none of the four map bytes is zero: the pixels are all passed over.
-constexpr bool NoneDrawn(uint32_t bytes) {
-  return ((bytes - 0x01010101u) & ~bytes & 0x80808080u) == 0;
-}
-
 // Facts the vector rows use: a pixel of alpha 0 (or coverage 0) leaves each destination byte v
 // at (255 * v) >> 8, which is v - 1 for v > 0 and 0 for 0: a saturating subtraction of 1. An
-// opaque source under the plain pen gives (255 * c) >> 8 the same way, with alpha 255.
+// opaque source under the plain pen gives (255 * c) >> 8 the same way, with alpha 255, and so
+// does coverage c under an opaque pen.
 
 // How a step of pixels may be drawn without the blend's arithmetic.
-enum class Shortcut { kNone, kTransparent, kOpaque, kPassed };
+enum class Shortcut { kNone, kTransparent, kOpaque };
 
 // Of the steps of a row: how many have a shortcut, and how often the shortcut changes from one
 // step to the next, where a branch on it mispredicts.
@@ -312,12 +176,13 @@ struct RowSample {
   int32_t shortcuts = 0, changes = 0;
 };
 
-// The sample of the steps at [0, kStep), [kStep, 2 kStep), ... within n, kind(i) telling each.
+// The sample of the steps at [i, i + kStep), [i + kStep, i + 2 kStep), ... within n, kind(at)
+// telling each.
 template <int32_t kStep, class Kind>
-ZANDRIL_ROW_CODE RowSample SampleSteps(int32_t n, Kind kind) {
+ZANDRIL_ROW_CODE RowSample SampleSteps(int32_t i, int32_t n, Kind kind) {
   RowSample r;
   Shortcut last = Shortcut::kNone;
-  for (int32_t i = 0; i + kStep <= n; i += kStep) {
+  for (; i + kStep <= n; i += kStep) {
     const Shortcut k = kind(i);
     r.shortcuts += k != Shortcut::kNone;
     r.changes += k != last;
@@ -326,13 +191,13 @@ ZANDRIL_ROW_CODE RowSample SampleSteps(int32_t n, Kind kind) {
   return r;
 }
 
-// Whether the rows of a blit look for the shortcuts. Where the runs of transparent, opaque or
-// passed pixels are long (discs, icons, margins), the shortcuts save most of the work; where
-// they are short (a picture of small parts), their branches mispredict at every edge of a run,
-// which costs more than the work saved. So a large blit looks at every kSampleEvery-th row
-// first, and its sample decides for it and the rows after it. A smaller one takes the shortcuts
-// throughout: drawn again and again (a glyph, an icon, a window of a few hundred thousand
-// pixels), it keeps its branches predicted, which no sample can tell.
+// Whether the rows of a blit look for the shortcuts. Where the runs of transparent or opaque
+// pixels are long (discs, icons, margins), the shortcuts save most of the work; where they are
+// short (a picture of small parts), their branches mispredict at every edge of a run, which
+// costs more than the work saved. So a large blit looks at every kSampleEvery-th row (under a
+// skip map, run of a row) first, and its sample decides for it and the rows after it. A smaller
+// one takes the shortcuts throughout: drawn again and again (a glyph, an icon, a window of a few
+// hundred thousand pixels), it keeps its branches predicted, which no sample can tell.
 class ShortcutChoice {
  public:
   static constexpr int64_t kSampledArea = 1024 * 1024;
@@ -342,9 +207,13 @@ class ShortcutChoice {
 
   explicit ShortcutChoice(const rect_t& d)
       : sampled_(int64_t{d.x2 - d.x1} * (d.y2 - d.y1) >= kSampledArea) {}
-  // Whether this row is to be sampled before it is drawn.
+  // Whether this row or run is to be sampled before it is drawn.
   bool Due() { return sampled_ && rows_++ % kSampleEvery == 0; }
-  void Decide(const RowSample& r) { taken_ = r.shortcuts >= kShortcutsPerChange * r.changes; }
+  // A sample without a shortcut takes none: there are no branches to mispredict, and no work to
+  // save.
+  void Decide(const RowSample& r) {
+    taken_ = r.shortcuts > 0 && r.shortcuts >= kShortcutsPerChange * r.changes;
+  }
   bool Taken() const { return taken_; }
 
  private:
@@ -354,14 +223,18 @@ class ShortcutChoice {
 };
 
 #if defined(__SSE2__)
-// Two pixels in 16-bit lanes: d * (255 - a) + c * a, >> 8, plus a in the alpha lanes, where c
-// has zero alpha lanes. Every product and sum stays below 65536.
+// Two pixels in 16-bit lanes: d * (255 - a) + c * a, >> 8, where c has 256 in its alpha lanes:
+// (d * (255 - a) + 256 * a) >> 8 is the blend's alpha, ((d * (255 - a)) >> 8) + a, so that one
+// multiply and shift serves all four lanes. Every product and sum stays below 65536.
 ZANDRIL_ROW_CODE __m128i Mix(__m128i d, __m128i c, __m128i a) {
-  const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
   const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
-  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, keep), _mm_mullo_epi16(c, a));
-  return _mm_add_epi16(_mm_srli_epi16(t, 8), _mm_and_si128(a, alpha_lanes));
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, keep), _mm_mullo_epi16(c, a)), 8);
 }
+
+// 256 in the alpha lanes of two pixels in 16-bit lanes, or in the alpha bytes' upper halves of
+// four pixels' bytes to be unpacked.
+ZANDRIL_ROW_CODE __m128i AlphaLanes256() { return _mm_set_epi16(256, 0, 0, 0, 256, 0, 0, 0); }
+ZANDRIL_ROW_CODE __m128i AlphaBytes1() { return _mm_set1_epi32(0x01000000); }
 
 ZANDRIL_ROW_CODE __m128i Lanes(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
   return _mm_set_epi16(static_cast<int16_t>(a), static_cast<int16_t>(r), static_cast<int16_t>(g),
@@ -373,7 +246,7 @@ ZANDRIL_ROW_CODE __m128i Lanes(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
 struct Sse2Pen {
   ZANDRIL_ROW_CODE explicit Sse2Pen(const Pen& p)
       : scale(Lanes(p.scale[0], p.scale[1], p.scale[2], p.scale[3])),
-        colour(Lanes(p.b, p.g, p.r, 0)),
+        colour(Lanes(p.b, p.g, p.r, 256)),
         alpha(_mm_set1_epi16(static_cast<int16_t>(p.a))),
         solid(_mm_set1_epi32(static_cast<int32_t>(0xFF000000u | ((255 * p.r) >> 8) << 16 |
                                                   ((255 * p.g) >> 8) << 8 | ((255 * p.b) >> 8)))) {}
@@ -421,24 +294,28 @@ ZANDRIL_ROW_CODE __m128i Opaque4(const uint8_t* s, const Sse2Pen& c) {
   return c.solid;
 }
 
-// Kind4 of eight pixels, for 4- and 1-byte sources.
-template <Formula F>
+// Kind4 of eight pixels, for 4- and 1-byte sources, looking only for the shortcut kOnly if one
+// is named (within a run of it).
+template <Formula F, Shortcut kOnly = Shortcut::kNone>
 ZANDRIL_ROW_CODE Shortcut Kind4x2(const uint8_t* s) {
+  constexpr bool kTransparent = kOnly != Shortcut::kOpaque;
+  constexpr bool kOpaque = kOnly != Shortcut::kTransparent;
   if constexpr (SourceUnit(F) == 4) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
     const __m128i zero = _mm_setzero_si128();
-    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, b), zero)) & 0x8888) == 0x8888)
+    if (kTransparent &&
+        (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, b), zero)) & 0x8888) == 0x8888)
       return Shortcut::kTransparent;
-    if (F == Formula::kOver &&
+    if (kOpaque && F == Formula::kOver &&
         (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(a, b), _mm_cmpeq_epi8(zero, zero))) &
          0x8888) == 0x8888)
       return Shortcut::kOpaque;
   } else {
     uint64_t m8;
     std::memcpy(&m8, s, 8);
-    if (m8 == 0) return Shortcut::kTransparent;
-    if (F == Formula::kMask && m8 == ~uint64_t{0}) return Shortcut::kOpaque;
+    if (kTransparent && m8 == 0) return Shortcut::kTransparent;
+    if (kOpaque && F == Formula::kMask && m8 == ~uint64_t{0}) return Shortcut::kOpaque;
   }
   return Shortcut::kNone;
 }
@@ -461,10 +338,22 @@ ZANDRIL_ROW_CODE __m128i Step4(const uint8_t* dp, const uint8_t* s, const Sse2Pe
   const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
   if constexpr (SourceUnit(F) == 4) {
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    auto over = [&](__m128i dst, __m128i src) {
-      if constexpr (F != Formula::kOver) src = _mm_srli_epi16(_mm_mullo_epi16(src, c.scale), 8);
+    if constexpr (F == Formula::kOver) {
+      // The colour with 256 for alpha is unpacked from the bytes with their alpha cleared.
+      const __m128i colour = _mm_and_si128(sv, _mm_set1_epi32(0x00FFFFFF));
+      const auto over = [&](__m128i dst, __m128i src, __m128i src_colour)
+          __attribute__((always_inline)) {
+        return Mix(dst, src_colour, _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF));
+      };
+      return _mm_packus_epi16(over(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero),
+                                   _mm_unpacklo_epi8(colour, AlphaBytes1())),
+                              over(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero),
+                                   _mm_unpackhi_epi8(colour, AlphaBytes1())));
+    }
+    const auto over = [&](__m128i dst, __m128i src) __attribute__((always_inline)) {
+      src = _mm_srli_epi16(_mm_mullo_epi16(src, c.scale), 8);
       const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
-      return Mix(dst, _mm_andnot_si128(alpha_lanes, src), a);
+      return Mix(dst, _mm_or_si128(_mm_andnot_si128(alpha_lanes, src), AlphaLanes256()), a);
     };
     return _mm_packus_epi16(over(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero)),
                             over(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero)));
@@ -481,80 +370,100 @@ ZANDRIL_ROW_CODE __m128i Step4(const uint8_t* dp, const uint8_t* s, const Sse2Pe
     return _mm_packus_epi16(Mix(_mm_unpacklo_epi8(dv, zero), c.colour, a_lo),
                             Mix(_mm_unpackhi_epi8(dv, zero), c.colour, a_hi));
   } else {
-    // Coverage bytes red, green, blue become lanes blue, green, red, 0.
-    uint32_t w[4];
-    for (int k = 0; k < 4; ++k)
-      w[k] = s[3 * k + 2] | static_cast<uint32_t>(s[3 * k + 1]) << 8 |
-             static_cast<uint32_t>(s[3 * k]) << 16;
-    if (kShortcuts && (w[0] | w[1] | w[2] | w[3]) == 0)
+    // Coverage bytes red, green, blue to lanes blue, green, red and one whose value the
+    // forced alpha makes no matter: pixel 0 from the bytes at 0, 1 and 2 from those at 2
+    // (each in its half), 3 from those at 4. Only the 12 bytes of the four pixels are read.
+    uint32_t rest;
+    std::memcpy(&rest, s + 8, 4);
+    const __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)),
+                                         _mm_cvtsi32_si128(static_cast<int32_t>(rest)));
+    if (kShortcuts && _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) == 0xFFFF)
       return _mm_or_si128(_mm_subs_epu8(dv, one), alpha_bytes);
-    const __m128i cv = _mm_set_epi32(static_cast<int32_t>(w[3]), static_cast<int32_t>(w[2]),
-                                     static_cast<int32_t>(w[1]), static_cast<int32_t>(w[0]));
-    const __m128i m_lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(cv, zero), c.alpha), 8);
-    const __m128i m_hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(cv, zero), c.alpha), 8);
+    const __m128i m = F == Formula::kCover ? _mm_subs_epu8(v, one) : v;
+    const __m128i p0 = _mm_shufflelo_epi16(_mm_unpacklo_epi8(m, zero), _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128i p12 = _mm_shufflehi_epi16(
+        _mm_shufflelo_epi16(_mm_unpacklo_epi8(_mm_srli_si128(m, 2), zero), _MM_SHUFFLE(0, 1, 2, 3)),
+        _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128i p3 =
+        _mm_shufflehi_epi16(_mm_unpacklo_epi8(_mm_srli_si128(m, 4), zero), _MM_SHUFFLE(0, 1, 2, 3));
+    __m128i m_lo = _mm_unpacklo_epi64(p0, p12), m_hi = _mm_unpackhi_epi64(p12, p3);
+    if constexpr (F == Formula::kCoverScaled) {
+      m_lo = _mm_srli_epi16(_mm_mullo_epi16(m_lo, c.alpha), 8);
+      m_hi = _mm_srli_epi16(_mm_mullo_epi16(m_hi, c.alpha), 8);
+    }
     return _mm_or_si128(_mm_packus_epi16(Mix(_mm_unpacklo_epi8(dv, zero), c.colour, m_lo),
                                          Mix(_mm_unpackhi_epi8(dv, zero), c.colour, m_hi)),
                         alpha_bytes);
   }
 }
 
-// Four pixels at i, those whose map byte (if a map is given) is set left as they are.
-template <Formula F, bool kShortcuts>
-ZANDRIL_ROW_CODE void Row4(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
-                           const Sse2Pen& c) {
-  uint32_t m4 = 0;
-  if (map) {
-    std::memcpy(&m4, map + i, 4);
-    if (kShortcuts && NoneDrawn(m4)) return;
-  }
-  uint8_t* dp = d + 4 * i;
-  __m128i out = Step4<F, kShortcuts>(dp, s + SourceUnit(F) * i, c);
-  if (kShortcuts ? m4 != 0 : map != nullptr) {
-    const __m128i z8 =
-        _mm_cmpeq_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(m4)), _mm_setzero_si128());
-    const __m128i z16 = _mm_unpacklo_epi8(z8, z8);
-    const __m128i drawn = _mm_unpacklo_epi16(z16, z16);
-    out = _mm_or_si128(_mm_and_si128(drawn, out),
-                       _mm_andnot_si128(drawn, _mm_loadu_si128(reinterpret_cast<__m128i*>(dp))));
-  }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), out);
+// The pixels out in the lanes drawn, the destination's at dp in the others.
+ZANDRIL_ROW_CODE __m128i Keep4(const uint8_t* dp, __m128i out, __m128i drawn) {
+  return _mm_or_si128(
+      _mm_and_si128(drawn, out),
+      _mm_andnot_si128(drawn, _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp))));
 }
 
-// A row of n pixels, the steps of a long row stored to whole 16-byte blocks. Looking for
-// shortcuts under a map, it jumps over a run passed over that covers a whole step to the step
-// that holds the next pixel drawn, by the count in the run's first map byte: rows are given a
-// map only where its runs count down. Shorter runs are passed over within their steps.
+// Four pixels at i.
 template <Formula F, bool kShortcuts>
-ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n,
-                              const Pen& p, const Sse2Pen& c) {
-  int32_t i = 0;
-  if (n >= kAlignedFrom) {
-    i = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d)) % 16 / 4);
-    TailScalar<F>(d, s, map, 0, i, p);
+ZANDRIL_ROW_CODE void Row4(uint8_t* d, const uint8_t* s, int32_t i, const Sse2Pen& c) {
+  uint8_t* dp = d + 4 * i;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
+                   Step4<F, kShortcuts>(dp, s + SourceUnit(F) * i, c));
+}
+
+// The lanes of the first k pixels of a step: kLanes from 8 - k on.
+alignas(32) constexpr int32_t kLanes[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// The lanes of the pixels [from, to) of a step of four.
+ZANDRIL_ROW_CODE __m128i Lanes4(int32_t from, int32_t to) {
+  const auto first = [](int32_t k) __attribute__((always_inline)) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLanes + 8 - k));
+  };
+  return _mm_andnot_si128(first(from), first(to));
+}
+
+// Four pixels at i, only those of the lanes drawn drawn, the others kept as they are.
+template <Formula F>
+ZANDRIL_ROW_CODE void Masked4(uint8_t* d, const uint8_t* s, int32_t i, __m128i drawn,
+                              const Sse2Pen& c) {
+  uint8_t* dp = d + 4 * i;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
+                   Keep4(dp, Step4<F, false>(dp, s + SourceUnit(F) * i, c), drawn));
+}
+
+// Pixels [i, n), fewer than a step, of a row of w pixels by one step that stays within the row,
+// at i or, near its end, at its last four pixels; the row's other pixels are kept as they are.
+// Rows of fewer than four pixels are drawn one pixel at a time.
+template <Formula F>
+ZANDRIL_ROW_CODE void Rest4(uint8_t* d, const uint8_t* s, int32_t i, int32_t n, int32_t w,
+                            const Pen& p, const Sse2Pen& c) {
+  if (w < 4) {
+    TailScalar<F>(d, s, i, n, p);
+  } else {
+    const int32_t at = std::min(i, w - 4);
+    Masked4<F>(d, s, at, Lanes4(i - at, n - at), c);
   }
-  while (i + 4 <= n) {
-    if (kShortcuts && map && map[i] >= 4) {
-      i += map[i] & ~3;
-      continue;
-    }
-    // Eight pixels that the map draws whole are looked at together: a branch per eight pixels
-    // where the shortcuts hold, and the arithmetic of both halves where they do not.
+}
+
+// Steps of four pixels from i for as long as they fit before end: returns where they stop.
+template <Formula F, bool kShortcuts>
+ZANDRIL_ROW_CODE int32_t StepsSse2(uint8_t* d, const uint8_t* s, int32_t i, int32_t end,
+                                   const Sse2Pen& c) {
+  while (i + 4 <= end) {
+    // Eight pixels are looked at together: a branch per eight pixels where the shortcuts hold,
+    // and the arithmetic of both halves where they do not.
     if constexpr (kShortcuts && SourceUnit(F) != 3) {
-      uint64_t m8 = 0;
-      if (map && i + 8 <= n) std::memcpy(&m8, map + i, 8);
-      if (i + 8 <= n && m8 == 0) {
+      if (i + 8 <= end) {
         const Shortcut k = Kind4x2<F>(s + SourceUnit(F) * i);
         if (k == Shortcut::kNone) {
-          Row4<F, false>(d, s, nullptr, i, c);
-          Row4<F, false>(d, s, nullptr, i + 4, c);
+          Row4<F, false>(d, s, i, c);
+          Row4<F, false>(d, s, i + 4, c);
           i += 8;
           continue;
         }
-        // Without a map, a run of steps with one shortcut is drawn by a loop of its own, which
-        // goes on as predicted until the run ends.
-        const auto goes_on = [&]() __attribute__((always_inline)) {
-          return !map && i + 8 <= n && Kind4x2<F>(s + SourceUnit(F) * i) == k;
-        };
+        // A run of steps with one shortcut is drawn by a loop of its own, which goes on as
+        // predicted until the run ends.
         if (k == Shortcut::kOpaque) {
           do {
             const uint8_t* at = s + SourceUnit(F) * i;
@@ -562,50 +471,78 @@ ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, 
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i + 16),
                              Opaque4<F>(at + 4 * SourceUnit(F), c));
             i += 8;
-          } while (goes_on());
+          } while (i + 8 <= end &&
+                   Kind4x2<F, Shortcut::kOpaque>(s + SourceUnit(F) * i) == Shortcut::kOpaque);
         } else {
           do {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), Transparent4(d + 4 * i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i + 16),
                              Transparent4(d + 4 * i + 16));
             i += 8;
-          } while (goes_on());
+          } while (i + 8 <= end && Kind4x2<F, Shortcut::kTransparent>(s + SourceUnit(F) * i) ==
+                                       Shortcut::kTransparent);
         }
         continue;
       }
     }
-    Row4<F, kShortcuts>(d, s, map, i, c);
+    Row4<F, kShortcuts>(d, s, i, c);
     i += 4;
   }
-  TailScalar<F>(d, s, map, i, n, p);
+  return i;
+}
+
+// Pixels [i, n) of a row of w pixels at d and s, the steps of a long run stored to whole 16-byte
+// blocks; the first pixels before them and the last after them are drawn by a step each that
+// keeps the pixels around them.
+template <Formula F, bool kShortcuts>
+ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, int32_t i, int32_t n, int32_t w,
+                              const Pen& p, const Sse2Pen& c) {
+  if (n - i >= kAlignedFrom) {
+    const int32_t head =
+        static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d + 4 * i)) % 16 / 4);
+    if (head) Masked4<F>(d, s, i, Lanes4(0, head), c);
+    i += head;
+  }
+  i = StepsSse2<F, kShortcuts>(d, s, i, n, c);
+  if (i < n) Rest4<F>(d, s, i, n, w, p, c);
 }
 
 template <Formula F>
-ZANDRIL_ROW_CODE RowSample SampleSse2(const uint8_t* s, const uint8_t* map, int32_t n) {
+ZANDRIL_ROW_CODE RowSample SampleSse2(const uint8_t* s, int32_t i, int32_t n) {
   return SampleSteps<4>(
-      n, [&](int32_t i) __attribute__((always_inline)) {
-        uint32_t m4 = 0;
-        if (map) std::memcpy(&m4, map + i, 4);
-        return map && NoneDrawn(m4) ? Shortcut::kPassed : Kind4<F>(s + SourceUnit(F) * i);
+      i, n, [&](int32_t at) __attribute__((always_inline)) {
+        return Kind4<F>(s + SourceUnit(F) * at);
       });
 }
 #endif
 
 #if defined(__x86_64__)
+// Mix of four pixels, c with 256 in its alpha lanes.
 ZANDRIL_AVX2 inline __m256i Mix8(__m256i d, __m256i c, __m256i a) {
-  const __m256i alpha_lanes = _mm256_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
   const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
-  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(d, keep), _mm256_mullo_epi16(c, a));
-  return _mm256_add_epi16(_mm256_srli_epi16(t, 8), _mm256_and_si256(a, alpha_lanes));
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(d, keep), _mm256_mullo_epi16(c, a)),
+                           8);
 }
 
-// Two 4-byte sources in each 128-bit half under the pen's factors.
-template <Formula F>
-ZANDRIL_AVX2 inline __m256i Over8(__m256i dst, __m256i src, __m256i scale) {
-  const __m256i alpha_lanes = _mm256_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
-  if constexpr (F != Formula::kOver) src = _mm256_srli_epi16(_mm256_mullo_epi16(src, scale), 8);
-  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF);
-  return Mix8(dst, _mm256_andnot_si256(alpha_lanes, src), a);
+// Two 4-byte sources in each 128-bit half under the pen's factors, the lower or upper ones of
+// the bytes dv and sv, as Step4 draws them.
+template <Formula F, bool kUpper>
+ZANDRIL_AVX2 inline __m256i Over8(__m256i dv, __m256i sv, __m256i scale) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i dst = kUpper ? _mm256_unpackhi_epi8(dv, zero) : _mm256_unpacklo_epi8(dv, zero);
+  __m256i src = kUpper ? _mm256_unpackhi_epi8(sv, zero) : _mm256_unpacklo_epi8(sv, zero);
+  __m256i colour;
+  if constexpr (F == Formula::kOver) {
+    const __m256i bytes = _mm256_and_si256(sv, _mm256_set1_epi32(0x00FFFFFF));
+    const __m256i one = _mm256_set1_epi32(0x01000000);
+    colour = kUpper ? _mm256_unpackhi_epi8(bytes, one) : _mm256_unpacklo_epi8(bytes, one);
+  } else {
+    src = _mm256_srli_epi16(_mm256_mullo_epi16(src, scale), 8);
+    const __m256i alpha_lanes = _mm256_set1_epi64x(static_cast<int64_t>(0xFFFF000000000000ull));
+    colour = _mm256_or_si256(_mm256_andnot_si256(alpha_lanes, src),
+                             _mm256_set1_epi64x(int64_t{256} << 48));
+  }
+  return Mix8(dst, colour, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF));
 }
 
 // The pen as the 8-pixel steps take it, made once per blit.
@@ -614,66 +551,42 @@ struct Avx2Pen {
       : scale(_mm256_set1_epi64x(
             static_cast<int64_t>(uint64_t{p.scale[0]} | uint64_t{p.scale[1]} << 16 |
                                  uint64_t{p.scale[2]} << 32 | uint64_t{p.scale[3]} << 48))),
-        colour(_mm256_set1_epi64x(
-            static_cast<int64_t>(uint64_t{p.b} | uint64_t{p.g} << 16 | uint64_t{p.r} << 32))),
+        colour(_mm256_set1_epi64x(static_cast<int64_t>(uint64_t{p.b} | uint64_t{p.g} << 16 |
+                                                       uint64_t{p.r} << 32 | uint64_t{256} << 48))),
         alpha(_mm256_set1_epi16(static_cast<int16_t>(p.a))),
         solid(
             _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u | ((255 * p.r) >> 8) << 16 |
                                                    ((255 * p.g) >> 8) << 8 | ((255 * p.b) >> 8)))),
         narrow(p) {}
   __m256i scale, colour, alpha, solid;
-  Sse2Pen narrow;  // for the step of four that may be left
+  Sse2Pen narrow;  // for rows too short for a step of eight
 };
 
-// The pixels of an 8-pixel step that a skip map passes over.
-struct Passed {
-  uint32_t alpha_bits;  // of each pixel passed over, where a movemask of the pixels has them
-  uint64_t bytes;       // 0xFF for each pixel passed over
-};
-
-// The pixels to draw of the eight whose map bytes are at map: those whose byte is zero, as
-// 0xFF in each byte of their lanes for the blend and as what Passed holds of the others.
-struct MapStep {
-  __m256i drawn;
-  Passed passed;
-};
-
-ZANDRIL_AVX2 inline MapStep StepOfMap(const uint8_t* map) {
-  const __m128i drawn_bytes =
-      _mm_cmpeq_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(map)), _mm_setzero_si128());
-  const __m256i drawn = _mm256_cvtepi8_epi32(drawn_bytes);
-  return {drawn,
-          {~static_cast<uint32_t>(_mm256_movemask_epi8(drawn)) & 0x88888888u,
-           ~static_cast<uint64_t>(_mm_cvtsi128_si64(drawn_bytes))}};
-}
-
-// Which shortcut eight pixels of the sources at s have. Under a skip map, the pixels passed over
-// do not keep a step from a shortcut, and the one for transparent pixels is not looked for: the
-// pixels drawn were not transparent when the map was made.
-template <Formula F>
-ZANDRIL_AVX2 inline Shortcut Kind8(const uint8_t* s, bool mapped, Passed passed) {
+// Which shortcut eight pixels of the sources at s have, as Kind4x2 looks for them.
+template <Formula F, Shortcut kOnly = Shortcut::kNone>
+ZANDRIL_AVX2 inline Shortcut Kind8(const uint8_t* s) {
+  constexpr bool kTransparent = kOnly != Shortcut::kOpaque;
+  constexpr bool kOpaque = kOnly != Shortcut::kTransparent;
   if constexpr (SourceUnit(F) == 4) {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
     const auto alphas = [&](__m256i v) ZANDRIL_AVX2 {
-      return (static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(sv, v))) |
-              passed.alpha_bits) &
-             0x88888888u;
+      return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(sv, v))) & 0x88888888u;
     };
     const __m256i zero = _mm256_setzero_si256();
-    if (!mapped && alphas(zero) == 0x88888888u) return Shortcut::kTransparent;
-    if (F == Formula::kOver && alphas(_mm256_cmpeq_epi8(zero, zero)) == 0x88888888u)
+    if (kTransparent && alphas(zero) == 0x88888888u) return Shortcut::kTransparent;
+    if (kOpaque && F == Formula::kOver && alphas(_mm256_cmpeq_epi8(zero, zero)) == 0x88888888u)
       return Shortcut::kOpaque;
   } else if constexpr (SourceUnit(F) == 1) {
     uint64_t m8;
     std::memcpy(&m8, s, 8);
-    if (!mapped && m8 == 0) return Shortcut::kTransparent;
-    if (F == Formula::kMask && (m8 | passed.bytes) == ~uint64_t{0}) return Shortcut::kOpaque;
+    if (kTransparent && m8 == 0) return Shortcut::kTransparent;
+    if (kOpaque && F == Formula::kMask && m8 == ~uint64_t{0}) return Shortcut::kOpaque;
   } else {
     // The 24 bytes of the eight pixels, as Step8 loads them.
     const __m256i raw = _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 8)), 1);
-    if (!mapped && _mm256_testz_si256(raw, raw)) return Shortcut::kTransparent;
+    if (_mm256_testz_si256(raw, raw)) return Shortcut::kTransparent;
   }
   return Shortcut::kNone;
 }
@@ -703,21 +616,18 @@ ZANDRIL_AVX2 inline __m256i Opaque8(const uint8_t* s, const Avx2Pen& c) {
 // within each 128-bit half, so the low halves hold pixels 0, 1, 4, 5 and the high ones 2, 3, 6,
 // 7 throughout.
 template <Formula F, bool kShortcuts>
-ZANDRIL_AVX2 inline __m256i Step8(const uint8_t* dp, const uint8_t* s, const Avx2Pen& c,
-                                  bool mapped, Passed passed) {
+ZANDRIL_AVX2 inline __m256i Step8(const uint8_t* dp, const uint8_t* s, const Avx2Pen& c) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
   if constexpr (kShortcuts) {
-    const Shortcut k = Kind8<F>(s, mapped, passed);
+    const Shortcut k = Kind8<F>(s);
     if (k == Shortcut::kTransparent) return Transparent8<F>(dp);
     if (k == Shortcut::kOpaque) return Opaque8<F>(s, c);
   }
   const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
   if constexpr (SourceUnit(F) == 4) {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-    return _mm256_packus_epi16(
-        Over8<F>(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), c.scale),
-        Over8<F>(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), c.scale));
+    return _mm256_packus_epi16(Over8<F, false>(dv, sv, c.scale), Over8<F, true>(dv, sv, c.scale));
   } else if constexpr (SourceUnit(F) == 1) {
     uint64_t m8;
     std::memcpy(&m8, s, 8);
@@ -742,11 +652,13 @@ ZANDRIL_AVX2 inline __m256i Step8(const uint8_t* dp, const uint8_t* s, const Avx
     const __m256i raw = _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 8)), 1);
-    const __m256i cv = _mm256_shuffle_epi8(raw, cover_order);
-    const __m256i m_lo =
-        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(cv, zero), c.alpha), 8);
-    const __m256i m_hi =
-        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(cv, zero), c.alpha), 8);
+    __m256i cv = _mm256_shuffle_epi8(raw, cover_order);
+    if constexpr (F == Formula::kCover) cv = _mm256_subs_epu8(cv, _mm256_set1_epi8(1));
+    __m256i m_lo = _mm256_unpacklo_epi8(cv, zero), m_hi = _mm256_unpackhi_epi8(cv, zero);
+    if constexpr (F == Formula::kCoverScaled) {
+      m_lo = _mm256_srli_epi16(_mm256_mullo_epi16(m_lo, c.alpha), 8);
+      m_hi = _mm256_srli_epi16(_mm256_mullo_epi16(m_hi, c.alpha), 8);
+    }
     return _mm256_or_si256(
         _mm256_packus_epi16(Mix8(_mm256_unpacklo_epi8(dv, zero), c.colour, m_lo),
                             Mix8(_mm256_unpackhi_epi8(dv, zero), c.colour, m_hi)),
@@ -754,47 +666,86 @@ ZANDRIL_AVX2 inline __m256i Step8(const uint8_t* dp, const uint8_t* s, const Avx
   }
 }
 
-// RowSse2, eight pixels a step, the steps of a long row stored to whole 32-byte blocks.
+// StepsSse2, eight pixels a step.
 template <Formula F, bool kShortcuts>
-inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t n,
-                                     const Pen& p, const Avx2Pen& c) {
-  int32_t i = 0;
-  if (n >= kAlignedFrom) {
-    const int32_t head = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d)) % 32 / 4);
-    if (head >= 4) Row4<F, kShortcuts>(d, s, map, 0, c.narrow);
-    TailScalar<F>(d, s, map, head & 4, head, p);
-    i = head;
-  }
-  while (i + 8 <= n) {
-    MapStep m = {_mm256_setzero_si256(), {0, 0}};
-    if (map) {
-      // To the step that holds the next pixel drawn, keeping the steps where they were.
-      if (kShortcuts && map[i] >= 8) {
-        i += map[i] & ~7;
+inline ZANDRIL_AVX2_ROW int32_t StepsAvx2(uint8_t* d, const uint8_t* s, int32_t i, int32_t end,
+                                          const Avx2Pen& c) {
+  while (i + 8 <= end) {
+    if constexpr (kShortcuts) {
+      // A run of steps with one shortcut is drawn by a loop of its own, which goes on as
+      // predicted until the run ends.
+      const Shortcut k = Kind8<F>(s + SourceUnit(F) * i);
+      if (k == Shortcut::kOpaque) {
+        do {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i),
+                              Opaque8<F>(s + SourceUnit(F) * i, c));
+          i += 8;
+        } while (i + 8 <= end &&
+                 Kind8<F, Shortcut::kOpaque>(s + SourceUnit(F) * i) == Shortcut::kOpaque);
         continue;
       }
-      m = StepOfMap(map + i);
+      if (k == Shortcut::kTransparent) {
+        do {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), Transparent8<F>(d + 4 * i));
+          i += 8;
+        } while (i + 8 <= end &&
+                 Kind8<F, Shortcut::kTransparent>(s + SourceUnit(F) * i) == Shortcut::kTransparent);
+        continue;
+      }
     }
     uint8_t* dp = d + 4 * i;
-    __m256i out = Step8<F, kShortcuts>(dp, s + SourceUnit(F) * i, c, map != nullptr, m.passed);
-    if (kShortcuts ? m.passed.alpha_bits != 0 : map != nullptr)
-      out = _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp)), out,
-                               m.drawn);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp),
+                        Step8<F, false>(dp, s + SourceUnit(F) * i, c));
     i += 8;
   }
-  for (; i + 4 <= n; i += 4) Row4<F, true>(d, s, map, i, c.narrow);
-  TailScalar<F>(d, s, map, i, n, p);
+  return i;
+}
+
+// Masked4, eight pixels.
+template <Formula F>
+inline ZANDRIL_AVX2_ROW void Masked8(uint8_t* d, const uint8_t* s, int32_t i, __m256i drawn,
+                                     const Avx2Pen& c) {
+  uint8_t* dp = d + 4 * i;
+  const __m256i out = Step8<F, false>(dp, s + SourceUnit(F) * i, c);
+  _mm256_storeu_si256(
+      reinterpret_cast<__m256i*>(dp),
+      _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp)), out, drawn));
+}
+
+// Lanes4, eight pixels.
+inline ZANDRIL_AVX2_ROW __m256i Lanes8(int32_t from, int32_t to) {
+  return _mm256_andnot_si256(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes + 8 - from)),
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes + 8 - to)));
+}
+
+// RowSse2, eight pixels a step, the steps of a long run stored to whole 32-byte blocks; rows of
+// fewer than eight pixels are drawn as RowSse2 draws them.
+template <Formula F, bool kShortcuts>
+inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, int32_t i, int32_t n, int32_t w,
+                                     const Pen& p, const Avx2Pen& c) {
+  if (w < 8) {
+    i = StepsSse2<F, kShortcuts>(d, s, i, n, c.narrow);
+    if (i < n) Rest4<F>(d, s, i, n, w, p, c.narrow);
+    return;
+  }
+  if (n - i >= kAlignedFrom) {
+    const int32_t head =
+        static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d + 4 * i)) % 32 / 4);
+    if (head) Masked8<F>(d, s, i, Lanes8(0, head), c);
+    i += head;
+  }
+  i = StepsAvx2<F, kShortcuts>(d, s, i, n, c);
+  if (i < n) {
+    const int32_t at = std::min(i, w - 8);
+    Masked8<F>(d, s, at, Lanes8(i - at, n - at), c);
+  }
 }
 
 template <Formula F>
-inline ZANDRIL_AVX2_ROW RowSample SampleAvx2(const uint8_t* s, const uint8_t* map, int32_t n) {
-  return SampleSteps<8>(n, [&](int32_t i) ZANDRIL_AVX2 {
-    const Passed passed = map ? StepOfMap(map + i).passed : Passed{0, 0};
-    return passed.alpha_bits == 0x88888888u
-               ? Shortcut::kPassed
-               : Kind8<F>(s + SourceUnit(F) * i, map != nullptr, passed);
-  });
+inline ZANDRIL_AVX2_ROW RowSample SampleAvx2(const uint8_t* s, int32_t i, int32_t n) {
+  return SampleSteps<8>(i, n,
+                        [&](int32_t at) ZANDRIL_AVX2 { return Kind8<F>(s + SourceUnit(F) * at); });
 }
 
 // The translucent fill's arithmetic of BlendRow below, eight pixels a step.
@@ -834,14 +785,14 @@ void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
     const auto blit = [&]() ZANDRIL_AVX2 {
       const Avx2Pen c(p);
       ShortcutChoice choice(d);
-      avx2::Traverse(dst, d, src, s, Skips::kWholeRow,
-                     [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n)
+      avx2::Traverse(dst, d, src, s,
+                     [&](uint8_t* dp, const uint8_t* sp, int32_t i, int32_t n, int32_t w)
                          ZANDRIL_AVX2_ROW {
-                           if (choice.Due()) choice.Decide(SampleAvx2<F>(sp, map, n));
+                           if (choice.Due()) choice.Decide(SampleAvx2<F>(sp, i, n));
                            if (choice.Taken())
-                             RowAvx2<F, true>(dp, sp, map, n, p, c);
+                             RowAvx2<F, true>(dp, sp, i, n, w, p, c);
                            else
-                             RowAvx2<F, false>(dp, sp, map, n, p, c);
+                             RowAvx2<F, false>(dp, sp, i, n, w, p, c);
                          });
     };
     blit();
@@ -853,22 +804,21 @@ void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
     const Sse2Pen c(p);
     ShortcutChoice choice(d);
     Traverse(
-        dst, d, src, s, Skips::kWholeRow,
-        [&](uint8_t * dp, const uint8_t* sp, const uint8_t* map, int32_t n)
+        dst, d, src, s,
+        [&](uint8_t * dp, const uint8_t* sp, int32_t i, int32_t n, int32_t w)
             __attribute__((always_inline)) {
-              if (choice.Due()) choice.Decide(SampleSse2<F>(sp, map, n));
+              if (choice.Due()) choice.Decide(SampleSse2<F>(sp, i, n));
               if (choice.Taken())
-                RowSse2<F, true>(dp, sp, map, n, p, c);
+                RowSse2<F, true>(dp, sp, i, n, w, p, c);
               else
-                RowSse2<F, false>(dp, sp, map, n, p, c);
+                RowSse2<F, false>(dp, sp, i, n, w, p, c);
             });
     return;
   }
 #endif
-  Traverse(dst, d, src, s, Skips::kWholeRow,
-           [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t n) {
-             TailScalar<F>(dp, sp, map, 0, n, p);
-           });
+  Traverse(dst, d, src, s, [&](uint8_t* dp, const uint8_t* sp, int32_t i, int32_t n, int32_t) {
+    TailScalar<F>(dp, sp, i, n, p);
+  });
 }
 
 using BlitFn = void (*)(surface_t*, const rect_t&, const surface_t*, const rect_t&, const Pen&,
@@ -881,8 +831,8 @@ constexpr BlitFn kBlits[3][4] = {
      BlitWith<Formula::kOverColour>},
     {BlitWith<Formula::kMask>, BlitWith<Formula::kMaskScaled>, BlitWith<Formula::kMask>,
      BlitWith<Formula::kMaskScaled>},
-    {BlitWith<Formula::kCover>, BlitWith<Formula::kCover>, BlitWith<Formula::kCover>,
-     BlitWith<Formula::kCover>},
+    {BlitWith<Formula::kCover>, BlitWith<Formula::kCoverScaled>, BlitWith<Formula::kCover>,
+     BlitWith<Formula::kCoverScaled>},
 };
 
 // Draws the source under the destination's pen with the formula of the table, on rectangles
@@ -998,10 +948,12 @@ ZANDRIL_API void sf_blend_copy(surface_t* dst, rect_t drect, const surface_t* sr
   // memmove: a surface may be blitted onto itself, the runs of one row overlapping.
   if (dst->bpp != src->bpp || !CanBlend(dst, drect, src, srect)) return;
   const size_t unit = static_cast<size_t>(dst->bpp);
-  // Run by run: a blit of a surface onto itself reads what earlier runs of the row wrote.
-  Traverse(dst, drect, src, srect, Skips::kRunByRun,
-           [&](uint8_t* d, const uint8_t* s, const uint8_t*, int32_t n) {
-             std::memmove(d, s, unit * static_cast<size_t>(n));
+  // Run by run, in order: a blit of a surface onto itself reads what earlier runs of the row
+  // wrote.
+  Traverse(dst, drect, src, srect,
+           [&](uint8_t* d, const uint8_t* s, int32_t i, int32_t n, int32_t) {
+             std::memmove(d + unit * static_cast<size_t>(i), s + unit * static_cast<size_t>(i),
+                          unit * static_cast<size_t>(n - i));
            });
 }
 
