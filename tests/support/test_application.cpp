@@ -1,5 +1,6 @@
 #include "test_application.h"
 
+#include <QString>
 #include <QtGlobal>
 
 namespace ui::testing {
