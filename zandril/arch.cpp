@@ -18,6 +18,7 @@
 #include "report.h"
 #include "simd.h"
 #include "sz8_span.h"
+#include "thread_block.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -73,25 +74,6 @@ uint32_t LittleEndian(const uint8_t* b) {
          static_cast<uint32_t>(b[3]) << 24;
 }
 
-// A block of at least size bytes for the calling thread's loads, kept from one load to the
-// next (it grows to the largest block at most); null when it cannot be had. A block taken and freed
-// at each load, beside the array of records, can take the top of the heap past the point where the
-// allocator hands memory back to the system, to fault it in anew on the next load.
-uint8_t* ThreadBlock(size_t size) {
-  struct Kept {
-    ~Kept() { std::free(bytes); }
-    uint8_t* bytes = nullptr;
-    size_t size = 0;
-  };
-  thread_local Kept kept;
-  if (kept.size < size) {
-    std::free(kept.bytes);
-    kept.bytes = static_cast<uint8_t*>(std::malloc(size));
-    kept.size = kept.bytes ? size : 0;
-  }
-  return kept.bytes;
-}
-
 // The archive file read in blocks, from which the loader takes keys and sizes; content that
 // reaches past the block is sought over without being read. A file up to the largest block is
 // read in one call, since each call costs as much as copying many pages; for the same reason
@@ -106,7 +88,7 @@ class BlockReader {
       : file_(file),
         capacity_(std::clamp<uint64_t>((file_size / kPage + 1) * kPage, kPage, kLargest)),
         next_read_(file_size < capacity_ ? capacity_ : kPage),
-        block_(ThreadBlock(capacity_ + kLook)) {}
+        block_(zandril::ThreadBlock(capacity_ + kLook)) {}
 
   bool HasBlock() const { return block_ != nullptr; }
 

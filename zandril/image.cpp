@@ -14,12 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "regular_file.h"
 #include "report.h"
 #include "simd.h"
 #include "surface_create.h"
+#include "thread_block.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -195,23 +195,23 @@ void Expand2432(surface_t* surface, size_t row_bytes, uint8_t alpha) {
 // Bytes the row converters may read past a row.
 constexpr size_t kReadPast = 16;
 
-// The rows of a 24-bit image whose surface is written past the cache are read a batch at a time
-// into a block that stays in the cache and are widened into their places from there: the
-// surface's memory is written once and never read back. The block is large since every read
-// costs as much as copying many pages.
+// The rows of a 24-bit image are read a batch at a time into a block that stays in the cache
+// and are widened into their places from there: the surface's memory is written once and never
+// read back. The block is large since every read costs as much as copying many pages.
 constexpr size_t kBatchBytes = size_t{512} << 10;
 
-struct FreeBytes {
-  void operator()(uint8_t* p) const { std::free(p); }
-};
-using Bytes = std::unique_ptr<uint8_t, FreeBytes>;
-
 // Reads rows of row_bytes from the file at offset straight into places row_bytes apart at the
-// start of the pixel memory (the first into the last place for kTopFirst).
+// start of the pixel memory (the first into the last place for kTopFirst). Rows in the file's
+// order come in one piece: the system copies each piece of a call on its own, which costs more
+// than a row's bytes.
 bool ReadRowsInPlace(int fd, uint64_t offset, surface_t* surface, size_t row_bytes,
                      RowOrder order) {
   constexpr int kBatch = 1024;  // IOV_MAX on Linux
   const auto rows = static_cast<size_t>(surface->height);
+  if (order == RowOrder::kAsStored) {
+    const uint64_t bytes = uint64_t{row_bytes} * rows;
+    return ReadAt(fd, surface->pixels, bytes, offset) == static_cast<int64_t>(bytes);
+  }
   const auto place = [&](size_t r) {
     return surface->pixels + (order == RowOrder::kTopFirst ? rows - 1 - r : r) * row_bytes;
   };
@@ -235,9 +235,9 @@ bool ReadRowsInPlace(int fd, uint64_t offset, surface_t* surface, size_t row_byt
   return true;
 }
 
-// Only a large image takes memory of its own for reading besides its surface: allocating and
-// freeing a second block of a size near the surface's can make the allocator hand memory back
-// to the system and fault it in anew on every load, which costs far more than the load.
+// 32-bit rows are read straight into their places, 24-bit ones through the thread's kept block
+// (taking and freeing a block at each load can make the allocator fault memory in anew each
+// time, which costs far more than the load).
 Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) {
   // The headers' page, holding the whole of a small file, in one call that asks for no more
   // than the file holds (asking for more costs a second call to learn of the end).
@@ -263,12 +263,11 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
   const size_t surface_bytes = surface_row * rows;
   const bool held = offset + pixel_bytes <= static_cast<uint64_t>(first);
   // The block, when one is needed, is taken before the pixel memory, which its failure then
-  // does not cost.
-  Bytes block;
-  if (!held && bits == 24 && surface_bytes >= kStreamedBytes) {
-    // A row longer than the block takes a block of its own.
-    block.reset(static_cast<uint8_t*>(
-        std::malloc(std::max(kBatchBytes / row_bytes * row_bytes, row_bytes) + kReadPast)));
+  // does not cost. A row longer than the batch takes a block of its own length.
+  const size_t batch_rows = std::min(rows, std::max<size_t>(1, kBatchBytes / row_bytes));
+  uint8_t* block = nullptr;
+  if (!held && bits == 24) {
+    block = zandril::ThreadBlock(batch_rows * row_bytes + kReadPast);
     if (!block) return Failed("malloc");
   }
   // Every pixel is written below.
@@ -292,18 +291,12 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
     }
     return kDone;
   }
-  if (!block) {
-    // 24-bit rows land packed at the start of the pixel memory, which holds them in the cache
-    // while they are widened in place.
-    if (!ReadRowsInPlace(fd, offset, surface, row_bytes, order)) return Failed("fread");
-    if (bits == 24) Expand2432(surface, row_bytes, 255);
-    return kDone;
-  }
-  const size_t batch_rows = std::max<size_t>(1, kBatchBytes / row_bytes);
+  if (bits == 32)
+    return ReadRowsInPlace(fd, offset, surface, row_bytes, order) ? kDone : Failed("fread");
   const WidenRow widen = ChooseWidenRow(surface_bytes);
   for (size_t row = 0; row < rows; row += batch_rows) {
     const size_t n = std::min(batch_rows, rows - row), bytes = n * row_bytes;
-    uint8_t* from = block.get();
+    uint8_t* from = block;
     if (ReadAt(fd, from, bytes, offset + row * row_bytes) != static_cast<int64_t>(bytes))
       return Failed("fread");
     std::memset(from + bytes, 0, kReadPast);
