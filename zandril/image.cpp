@@ -110,45 +110,56 @@ __attribute__((target("avx2"))) inline __m256i WidenEight(const uint8_t* from, _
 }
 
 // WidenRowPlain with byte shuffles, eight or four pixels a step; 8 bytes may be read past the
-// last source pixel. With kStream the stores pass the cache, which a large image would only
-// overflow: the target is then written without being read first, and no plain store shares a
-// line with a streamed one unless the row's ends do.
-template <bool kStream>
+// last source pixel.
 __attribute__((target("avx2"))) void WidenRowShuffled(const uint8_t* from, uint8_t* to,
                                                       size_t width, uint32_t alpha) {
-  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  const __m128i alpha4 = _mm_set1_epi32(static_cast<int>(alpha << 24));
-  const auto four = [&](size_t x) __attribute__((target("avx2"))) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
-    return _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha4);
-  };
-  size_t x = 0;
-  if constexpr (kStream) {
-    // Streaming stores take aligned targets: pixels one by one up to 16 bytes, four at once up
-    // to 32 (pixels are 4-byte aligned).
-    x = std::min(width, (16 - reinterpret_cast<uintptr_t>(to) % 16) % 16 / 4);
-    WidenRowPlain(from, to, x, alpha);
-    if (x + 4 <= width && reinterpret_cast<uintptr_t>(to + 4 * x) % 32 != 0) {
-      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * x), four(x));
-      x += 4;
-    }
-  }
   const __m256i alphas = _mm256_set1_epi32(static_cast<int>(alpha << 24));
-  for (; x + 8 <= width; x += 8) {
-    const __m256i pixels = WidenEight(from + 3 * x, alphas);
-    if constexpr (kStream)
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(to + 4 * x), pixels);
-    else
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 4 * x), pixels);
-  }
+  size_t x = 0;
+  for (; x + 8 <= width; x += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 4 * x), WidenEight(from + 3 * x, alphas));
   if (x + 4 <= width) {
-    if constexpr (kStream)
-      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * x), four(x));
-    else
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x), four(x));
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x),
+                     _mm_or_si128(_mm_shuffle_epi8(v, spread), _mm256_castsi256_si128(alphas)));
     x += 4;
   }
   WidenRowPlain(from + 3 * x, to + 4 * x, width - x, alpha);
+}
+
+// The same with the stores passing the cache, which a large image would only overflow: the
+// lines are written without being read first. A line must not be written both ways (it would be
+// fetched and written twice), and the line where two rows meet is written by both: where they
+// meet on a 16-byte boundary both stream their parts, elsewhere both store them plainly.
+__attribute__((target("avx2"))) void WidenRowStreamed(const uint8_t* from, uint8_t* to,
+                                                      size_t width, uint32_t alpha) {
+  constexpr uintptr_t kLine = 64;
+  // Pixels are 4-byte aligned.
+  const auto start = reinterpret_cast<uintptr_t>(to), end = start + 4 * width;
+  const size_t first = start % 16 == 0 ? 0 : std::min(width, (kLine - start % kLine) % kLine / 4);
+  const size_t last = end % 16 == 0 ? width : std::max(first, (end / kLine * kLine - start) / 4);
+  WidenRowShuffled(from, to, first, alpha);
+  const auto four = [&](size_t x) __attribute__((target("avx2"))) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
+    _mm_stream_si128(
+        reinterpret_cast<__m128i*>(to + 4 * x),
+        _mm_or_si128(_mm_shuffle_epi8(v, spread), _mm_set1_epi32(static_cast<int>(alpha << 24))));
+  };
+  // From a 16-byte boundary to one: a step of four pixels to reach 32 bytes and one to finish.
+  size_t x = first;
+  if (x + 4 <= last && (start + 4 * x) % 32 != 0) {
+    four(x);
+    x += 4;
+  }
+  const __m256i alphas = _mm256_set1_epi32(static_cast<int>(alpha << 24));
+  for (; x + 8 <= last; x += 8)
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(to + 4 * x), WidenEight(from + 3 * x, alphas));
+  if (x + 4 <= last) {
+    four(x);
+    x += 4;
+  }
+  WidenRowShuffled(from + 3 * x, to + 4 * x, width - x, alpha);
 }
 
 // WidenRowBackPlain with byte shuffles: the pixels past the last whole step first, then eight
@@ -173,7 +184,7 @@ constexpr size_t kStreamedBytes = size_t{1} << 20;
 WidenRow ChooseWidenRow(size_t surface_bytes) {
 #if defined(__x86_64__)
   if (zandril::SimdLevel() >= zandril::Simd::kAvx2)
-    return surface_bytes >= kStreamedBytes ? WidenRowShuffled<true> : WidenRowShuffled<false>;
+    return surface_bytes >= kStreamedBytes ? WidenRowStreamed : WidenRowShuffled;
 #endif
   return WidenRowPlain;
 }
