@@ -98,14 +98,13 @@ void WidenRowBackPlain(const uint8_t* from, uint8_t* to, size_t width, uint32_t 
 }
 
 #if defined(__x86_64__)
-// Eight pixels from one load of 32 bytes (8 of them past the pixels) whose second twelve are
-// moved to the upper half by a word permutation: cheaper than a second load into that half.
+// Eight pixels from two loads of 16 bytes, the second twelve bytes on, one into each half (4
+// bytes are read past the pixels): cheaper than one load whose halves a word permutation sets.
 __attribute__((target("avx2"))) inline __m256i WidenEight(const uint8_t* from, __m256i alphas) {
-  const __m256i halves = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
                                           1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  const __m256i v = _mm256_permutevar8x32_epi32(
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), halves);
+  const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(from + 12),
+                                        reinterpret_cast<const __m128i*>(from));
   return _mm256_or_si256(_mm256_shuffle_epi8(v, spread), alphas);
 }
 
