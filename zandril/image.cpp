@@ -177,8 +177,9 @@ __attribute__((target("avx2"))) void WidenRowBackShuffled(const uint8_t* from, u
 
 using WidenRow = void (*)(const uint8_t*, uint8_t*, size_t, uint32_t);
 
-// Surfaces from this size on are written past the cache.
-constexpr size_t kStreamedBytes = size_t{1} << 20;
+// Surfaces from this size on are written past the cache: smaller ones are written faster into
+// it, even where they overflow the core's own cache.
+constexpr size_t kStreamedBytes = size_t{4} << 20;
 
 WidenRow ChooseWidenRow(size_t surface_bytes) {
 #if defined(__x86_64__)

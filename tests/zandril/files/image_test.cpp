@@ -157,8 +157,8 @@ TEST_F(ImageFiles, BmpLoadAndReadGiveEveryPixelOfEverySize) {
   const struct {
     int32_t w, h;
     uint32_t gap;  // bytes between the headers and the pixels
-  } sizes[] = {{1, 1, 0},     {7, 3, 0},      {5, 2500, 0}, {255, 255, 0},  {256, 64, 70},
-               {22001, 2, 0}, {16385, 3, 13}, {1919, 9, 0}, {1023, 300, 1}, {180001, 2, 0}};
+  } sizes[] = {{1, 1, 0},     {7, 3, 0},      {5, 2500, 0}, {255, 255, 0},   {256, 64, 70},
+               {22001, 2, 0}, {16385, 3, 13}, {1919, 9, 0}, {1023, 1030, 1}, {180001, 6, 0}};
   for (const int bits : {32, 24}) {
     for (const auto& size : sizes) {
       const int32_t w = size.w, h = size.h;
