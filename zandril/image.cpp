@@ -211,6 +211,12 @@ constexpr size_t kReadPast = 16;
 // read back. The block is large since every read costs as much as copying many pages.
 constexpr size_t kBatchBytes = size_t{512} << 10;
 
+// 32-bit rows that land in their flipped places are read through the block too while the
+// surface fits the core's cache: copying them from there costs less than the system's copy of
+// each row on its own. A larger surface is read straight into, since a copy would fetch every
+// line of it first.
+constexpr size_t kRowsThroughBlock = size_t{512} << 10;
+
 // Reads rows of row_bytes from the file at offset straight into places row_bytes apart at the
 // start of the pixel memory (the first into the last place for kTopFirst). Rows in the file's
 // order come in one piece: the system copies each piece of a call on its own, which costs more
@@ -246,9 +252,9 @@ bool ReadRowsInPlace(int fd, uint64_t offset, surface_t* surface, size_t row_byt
   return true;
 }
 
-// 32-bit rows are read straight into their places, 24-bit ones through the thread's kept block
-// (taking and freeing a block at each load can make the allocator fault memory in anew each
-// time, which costs far more than the load).
+// Rows are read through the thread's kept block (taking and freeing a block at each load can
+// make the allocator fault memory in anew each time, which costs far more than the load), or
+// straight into their places.
 Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) {
   // The headers' page, holding the whole of a small file, in one call that asks for no more
   // than the file holds (asking for more costs a second call to learn of the end).
@@ -277,7 +283,9 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
   // does not cost. A row longer than the batch takes a block of its own length.
   const size_t batch_rows = std::min(rows, std::max<size_t>(1, kBatchBytes / row_bytes));
   uint8_t* block = nullptr;
-  if (!held && bits == 24) {
+  const bool through_block =
+      !held && (bits == 24 || (order == RowOrder::kTopFirst && surface_bytes < kRowsThroughBlock));
+  if (through_block) {
     block = zandril::ThreadBlock(batch_rows * row_bytes + kReadPast);
     if (!block) return Failed("malloc");
   }
@@ -289,30 +297,29 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
   const auto place = [&](size_t r) {
     return surface->pixels + (order == RowOrder::kTopFirst ? rows - 1 - r : r) * surface_row;
   };
+  const WidenRow widen = ChooseWidenRow(surface_bytes);
+  const auto put = [&](const uint8_t* from, size_t r) {
+    if (bits == 32)
+      std::memcpy(place(r), from, surface_row);
+    else
+      widen(from, place(r), static_cast<size_t>(width), 255);
+  };
   if (held) {
     // Bytes read past the last row are none of the file's.
     std::memset(head + first, 0, kReadPast);
     const uint8_t* from = head + offset;
-    const WidenRow widen = ChooseWidenRow(surface_bytes);
-    for (size_t r = 0; r < rows; ++r, from += row_bytes) {
-      if (bits == 32)
-        std::memcpy(place(r), from, surface_row);
-      else
-        widen(from, place(r), static_cast<size_t>(width), 255);
-    }
+    for (size_t r = 0; r < rows; ++r, from += row_bytes) put(from, r);
     return kDone;
   }
-  if (bits == 32)
+  if (!block)
     return ReadRowsInPlace(fd, offset, surface, row_bytes, order) ? kDone : Failed("fread");
-  const WidenRow widen = ChooseWidenRow(surface_bytes);
   for (size_t row = 0; row < rows; row += batch_rows) {
     const size_t n = std::min(batch_rows, rows - row), bytes = n * row_bytes;
     uint8_t* from = block;
     if (ReadAt(fd, from, bytes, offset + row * row_bytes) != static_cast<int64_t>(bytes))
       return Failed("fread");
     std::memset(from + bytes, 0, kReadPast);
-    for (size_t r = row; r < row + n; ++r, from += row_bytes)
-      widen(from, place(r), static_cast<size_t>(width), 255);
+    for (size_t r = row; r < row + n; ++r, from += row_bytes) put(from, r);
   }
 #if defined(__x86_64__)
   // Streamed stores are seen by later loads only after a fence.
