@@ -126,39 +126,53 @@ __attribute__((target("avx2"))) void WidenRowShuffled(const uint8_t* from, uint8
   WidenRowPlain(from + 3 * x, to + 4 * x, width - x, alpha);
 }
 
-// The same with the stores passing the cache, which a large image would only overflow: the
-// lines are written without being read first. A line must not be written both ways (it would be
-// fetched and written twice), and the line where two rows meet is written by both: where they
-// meet on a 16-byte boundary both stream their parts, elsewhere both store them plainly.
-__attribute__((target("avx2"))) void WidenRowStreamed(const uint8_t* from, uint8_t* to,
-                                                      size_t width, uint32_t alpha) {
+// WidenRowShuffled, or a copy of 4-byte pixels for kSourceBytes 4, with the stores passing the
+// cache, which a large image would only overflow: the lines are written without being read
+// first. A line must not be written both ways (it would be fetched and written twice), and the
+// line where two rows meet is written by both: where they meet on a 16-byte boundary both
+// stream their parts, elsewhere both store them plainly.
+template <int kSourceBytes>
+__attribute__((target("avx2"))) void StreamRow(const uint8_t* from, uint8_t* to, size_t width,
+                                               uint32_t alpha) {
   constexpr uintptr_t kLine = 64;
+  const auto plain = [&](size_t x, size_t n) {
+    if constexpr (kSourceBytes == 3)
+      WidenRowShuffled(from + 3 * x, to + 4 * x, n, alpha);
+    else
+      std::memcpy(to + 4 * x, from + 4 * x, 4 * n);
+  };
+  const auto four = [&](size_t x) __attribute__((target("avx2"))) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + kSourceBytes * x));
+    if constexpr (kSourceBytes == 3) {
+      const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+      v = _mm_or_si128(_mm_shuffle_epi8(v, spread), _mm_set1_epi32(static_cast<int>(alpha << 24)));
+    }
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * x), v);
+  };
+  const __m256i alphas = _mm256_set1_epi32(static_cast<int>(alpha << 24));
+  const auto eight = [&](size_t x) __attribute__((target("avx2"))) {
+    const __m256i v = kSourceBytes == 3
+                          ? WidenEight(from + 3 * x, alphas)
+                          : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 4 * x));
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(to + 4 * x), v);
+  };
   // Pixels are 4-byte aligned.
   const auto start = reinterpret_cast<uintptr_t>(to), end = start + 4 * width;
   const size_t first = start % 16 == 0 ? 0 : std::min(width, (kLine - start % kLine) % kLine / 4);
   const size_t last = end % 16 == 0 ? width : std::max(first, (end / kLine * kLine - start) / 4);
-  WidenRowShuffled(from, to, first, alpha);
-  const auto four = [&](size_t x) __attribute__((target("avx2"))) {
-    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
-    _mm_stream_si128(
-        reinterpret_cast<__m128i*>(to + 4 * x),
-        _mm_or_si128(_mm_shuffle_epi8(v, spread), _mm_set1_epi32(static_cast<int>(alpha << 24))));
-  };
+  plain(0, first);
   // From a 16-byte boundary to one: a step of four pixels to reach 32 bytes and one to finish.
   size_t x = first;
   if (x + 4 <= last && (start + 4 * x) % 32 != 0) {
     four(x);
     x += 4;
   }
-  const __m256i alphas = _mm256_set1_epi32(static_cast<int>(alpha << 24));
-  for (; x + 8 <= last; x += 8)
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(to + 4 * x), WidenEight(from + 3 * x, alphas));
+  for (; x + 8 <= last; x += 8) eight(x);
   if (x + 4 <= last) {
     four(x);
     x += 4;
   }
-  WidenRowShuffled(from + 3 * x, to + 4 * x, width - x, alpha);
+  plain(x, width - x);
 }
 
 // WidenRowBackPlain with byte shuffles: the pixels past the last whole step first, then eight
@@ -179,14 +193,20 @@ using WidenRow = void (*)(const uint8_t*, uint8_t*, size_t, uint32_t);
 
 // Surfaces from this size on are written past the cache: smaller ones are written faster into
 // it, even where they overflow the core's own cache.
-constexpr size_t kStreamedBytes = size_t{4} << 20;
+constexpr size_t kStreamedBytes = size_t{6} << 20;
 
-WidenRow ChooseWidenRow(size_t surface_bytes) {
+void CopyRow(const uint8_t* from, uint8_t* to, size_t width, uint32_t) {
+  std::memcpy(to, from, 4 * width);
+}
+
+// What puts a row of the file's pixels of that many bits into a surface of that size.
+WidenRow ChooseRow(int bits, size_t surface_bytes) {
 #if defined(__x86_64__)
-  if (zandril::SimdLevel() >= zandril::Simd::kAvx2)
-    return surface_bytes >= kStreamedBytes ? WidenRowStreamed : WidenRowShuffled;
+  if (zandril::SimdLevel() >= zandril::Simd::kAvx2 && surface_bytes >= kStreamedBytes)
+    return bits == 24 ? StreamRow<3> : StreamRow<4>;
+  if (zandril::SimdLevel() >= zandril::Simd::kAvx2 && bits == 24) return WidenRowShuffled;
 #endif
-  return WidenRowPlain;
+  return bits == 24 ? WidenRowPlain : CopyRow;
 }
 
 // Widens 3-byte pixels whose rows lie row_bytes apart at the start of the pixel memory into
@@ -212,9 +232,9 @@ constexpr size_t kReadPast = 16;
 constexpr size_t kBatchBytes = size_t{512} << 10;
 
 // 32-bit rows that land in their flipped places are read through the block too while the
-// surface fits the core's cache: copying them from there costs less than the system's copy of
-// each row on its own. A larger surface is read straight into, since a copy would fetch every
-// line of it first.
+// surface fits the core's cache, or once it is streamed: copying them from there costs less than
+// the system's copy of each row on its own. Between, they are read straight into their places,
+// since a copy through the cache would fetch every line of the surface first.
 constexpr size_t kRowsThroughBlock = size_t{512} << 10;
 
 // Reads rows of row_bytes from the file at offset straight into places row_bytes apart at the
@@ -284,7 +304,8 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
   const size_t batch_rows = std::min(rows, std::max<size_t>(1, kBatchBytes / row_bytes));
   uint8_t* block = nullptr;
   const bool through_block =
-      !held && (bits == 24 || (order == RowOrder::kTopFirst && surface_bytes < kRowsThroughBlock));
+      !held && (bits == 24 || (order == RowOrder::kTopFirst && (surface_bytes < kRowsThroughBlock ||
+                                                                surface_bytes >= kStreamedBytes)));
   if (through_block) {
     block = zandril::ThreadBlock(batch_rows * row_bytes + kReadPast);
     if (!block) return Failed("malloc");
@@ -297,12 +318,9 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
   const auto place = [&](size_t r) {
     return surface->pixels + (order == RowOrder::kTopFirst ? rows - 1 - r : r) * surface_row;
   };
-  const WidenRow widen = ChooseWidenRow(surface_bytes);
+  const WidenRow row_put = ChooseRow(bits, surface_bytes);
   const auto put = [&](const uint8_t* from, size_t r) {
-    if (bits == 32)
-      std::memcpy(place(r), from, surface_row);
-    else
-      widen(from, place(r), static_cast<size_t>(width), 255);
+    row_put(from, place(r), static_cast<size_t>(width), 255);
   };
   if (held) {
     // Bytes read past the last row are none of the file's.
