@@ -302,14 +302,12 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
   // The block, when one is needed, is taken before the pixel memory, which its failure then
   // does not cost. A row longer than the batch takes a block of its own length.
   const size_t batch_rows = std::min(rows, std::max<size_t>(1, kBatchBytes / row_bytes));
-  uint8_t* block = nullptr;
   const bool through_block =
       !held && (bits == 24 || (order == RowOrder::kTopFirst && (surface_bytes < kRowsThroughBlock ||
                                                                 surface_bytes >= kStreamedBytes)));
-  if (through_block) {
-    block = zandril::ThreadBlock(batch_rows * row_bytes + kReadPast);
-    if (!block) return Failed("malloc");
-  }
+  const zandril::LoadBlock memory(through_block ? batch_rows * row_bytes + kReadPast : 0);
+  uint8_t* const block = memory.get();
+  if (through_block && !block) return Failed("malloc");
   // Every pixel is written below.
   if (!zandril::CreateSurface(surface, static_cast<int32_t>(width), static_cast<int32_t>(height), 4,
                               false)) {
