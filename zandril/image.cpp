@@ -191,9 +191,11 @@ __attribute__((target("avx2"))) void WidenRowBackShuffled(const uint8_t* from, u
 
 using WidenRow = void (*)(const uint8_t*, uint8_t*, size_t, uint32_t);
 
-// Surfaces from this size on are written past the cache: smaller ones are written faster into
-// it, even where they overflow the core's own cache.
-constexpr size_t kStreamedBytes = size_t{6} << 20;
+// Surfaces from these sizes on are written past the cache: smaller ones are written faster into
+// it, even where they overflow the core's own cache. 32-bit rows that are not streamed are read
+// straight into place (see kRowsThroughBlock), which costs less than streaming them up to a
+// larger size.
+constexpr size_t kStreamedBytes24 = size_t{4} << 20, kStreamedBytes32 = size_t{6} << 20;
 
 void CopyRow(const uint8_t* from, uint8_t* to, size_t width, uint32_t) {
   std::memcpy(to, from, 4 * width);
@@ -202,7 +204,8 @@ void CopyRow(const uint8_t* from, uint8_t* to, size_t width, uint32_t) {
 // What puts a row of the file's pixels of that many bits into a surface of that size.
 WidenRow ChooseRow(int bits, size_t surface_bytes) {
 #if defined(__x86_64__)
-  if (zandril::SimdLevel() >= zandril::Simd::kAvx2 && surface_bytes >= kStreamedBytes)
+  if (zandril::SimdLevel() >= zandril::Simd::kAvx2 &&
+      surface_bytes >= (bits == 24 ? kStreamedBytes24 : kStreamedBytes32))
     return bits == 24 ? StreamRow<3> : StreamRow<4>;
   if (zandril::SimdLevel() >= zandril::Simd::kAvx2 && bits == 24) return WidenRowShuffled;
 #endif
@@ -303,8 +306,9 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
   // does not cost. A row longer than the batch takes a block of its own length.
   const size_t batch_rows = std::min(rows, std::max<size_t>(1, kBatchBytes / row_bytes));
   const bool through_block =
-      !held && (bits == 24 || (order == RowOrder::kTopFirst && (surface_bytes < kRowsThroughBlock ||
-                                                                surface_bytes >= kStreamedBytes)));
+      !held &&
+      (bits == 24 || (order == RowOrder::kTopFirst &&
+                      (surface_bytes < kRowsThroughBlock || surface_bytes >= kStreamedBytes32)));
   const zandril::LoadBlock memory(through_block ? batch_rows * row_bytes + kReadPast : 0);
   uint8_t* const block = memory.get();
   if (through_block && !block) return Failed("malloc");
