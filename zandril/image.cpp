@@ -108,7 +108,7 @@ __attribute__((target("avx2"))) inline __m256i WidenEight(const uint8_t* from, _
   return _mm256_or_si256(_mm256_shuffle_epi8(v, spread), alphas);
 }
 
-// WidenRowPlain with byte shuffles, eight or four pixels a step; 8 bytes may be read past the
+// WidenRowPlain with byte shuffles, eight or four pixels a step; 4 bytes may be read past the
 // last source pixel.
 __attribute__((target("avx2"))) void WidenRowShuffled(const uint8_t* from, uint8_t* to,
                                                       size_t width, uint32_t alpha) {
@@ -151,9 +151,11 @@ __attribute__((target("avx2"))) void StreamRow(const uint8_t* from, uint8_t* to,
   };
   const __m256i alphas = _mm256_set1_epi32(static_cast<int>(alpha << 24));
   const auto eight = [&](size_t x) __attribute__((target("avx2"))) {
-    const __m256i v = kSourceBytes == 3
-                          ? WidenEight(from + 3 * x, alphas)
-                          : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 4 * x));
+    __m256i v;
+    if constexpr (kSourceBytes == 3)
+      v = WidenEight(from + 3 * x, alphas);
+    else
+      v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 4 * x));
     _mm256_stream_si256(reinterpret_cast<__m256i*>(to + 4 * x), v);
   };
   // Pixels are 4-byte aligned.
@@ -189,7 +191,7 @@ __attribute__((target("avx2"))) void WidenRowBackShuffled(const uint8_t* from, u
 }
 #endif
 
-using WidenRow = void (*)(const uint8_t*, uint8_t*, size_t, uint32_t);
+using PutRow = void (*)(const uint8_t*, uint8_t*, size_t, uint32_t);
 
 // Surfaces from these sizes on are written past the cache: smaller ones are written faster into
 // it, even where they overflow the core's own cache. 32-bit rows that are not streamed are read
@@ -202,7 +204,7 @@ void CopyRow(const uint8_t* from, uint8_t* to, size_t width, uint32_t) {
 }
 
 // What puts a row of the file's pixels of that many bits into a surface of that size.
-WidenRow ChooseRow(int bits, size_t surface_bytes) {
+PutRow ChooseRow(int bits, size_t surface_bytes) {
 #if defined(__x86_64__)
   if (zandril::SimdLevel() >= zandril::Simd::kAvx2 &&
       surface_bytes >= (bits == 24 ? kStreamedBytes24 : kStreamedBytes32))
@@ -217,7 +219,7 @@ WidenRow ChooseRow(int bits, size_t surface_bytes) {
 // pixel never overwrites a source still to be read; the bytes read past a source are within
 // the memory and are those of pixels already widened.
 void Expand2432(surface_t* surface, size_t row_bytes, uint8_t alpha) {
-  WidenRow widen = WidenRowBackPlain;
+  PutRow widen = WidenRowBackPlain;
 #if defined(__x86_64__)
   if (zandril::SimdLevel() >= zandril::Simd::kAvx2) widen = WidenRowBackShuffled;
 #endif
@@ -229,15 +231,16 @@ void Expand2432(surface_t* surface, size_t row_bytes, uint8_t alpha) {
 // Bytes the row converters may read past a row.
 constexpr size_t kReadPast = 16;
 
-// The rows of a 24-bit image are read a batch at a time into a block that stays in the cache
-// and are widened into their places from there: the surface's memory is written once and never
-// read back. The block is large since every read costs as much as copying many pages.
+// Rows read through a block come a batch at a time into a block that stays in the cache and are
+// put into their places from there: the surface's memory is written once and never read back.
+// The block is large since every read costs as much as copying many pages.
 constexpr size_t kBatchBytes = size_t{512} << 10;
 
-// 32-bit rows that land in their flipped places are read through the block too while the
-// surface fits the core's cache, or once it is streamed: copying them from there costs less than
-// the system's copy of each row on its own. Between, they are read straight into their places,
-// since a copy through the cache would fetch every line of the surface first.
+// 24-bit rows are read through the block. 32-bit rows that land in their flipped places are too
+// while the surface fits the core's cache, or once it is streamed: copying them from there costs
+// less than the system's copy of each row on its own. Between, and in the file's order, they are
+// read straight into their places, since a copy through the cache would fetch every line of the
+// surface first.
 constexpr size_t kRowsThroughBlock = size_t{512} << 10;
 
 // Reads rows of row_bytes from the file at offset straight into places row_bytes apart at the
@@ -320,9 +323,9 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
   const auto place = [&](size_t r) {
     return surface->pixels + (order == RowOrder::kTopFirst ? rows - 1 - r : r) * surface_row;
   };
-  const WidenRow row_put = ChooseRow(bits, surface_bytes);
+  const PutRow put_row = ChooseRow(bits, surface_bytes);
   const auto put = [&](const uint8_t* from, size_t r) {
-    row_put(from, place(r), static_cast<size_t>(width), 255);
+    put_row(from, place(r), static_cast<size_t>(width), 255);
   };
   if (held) {
     // Bytes read past the last row are none of the file's.
