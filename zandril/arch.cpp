@@ -14,11 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "load_block.h"
 #include "regular_file.h"
 #include "report.h"
 #include "simd.h"
 #include "sz8_span.h"
-#include "thread_block.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -15,11 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "load_block.h"
 #include "regular_file.h"
 #include "report.h"
 #include "simd.h"
 #include "surface_create.h"
-#include "thread_block.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

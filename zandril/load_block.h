@@ -11,27 +11,32 @@
 namespace zandril {
 
 // Memory of at least the given size for one load: the calling thread's kept block, which grows
-// to that size, or, past the most a thread keeps, a block of its own, freed with this. Null for
-// size 0 or when the memory cannot be had. Its bytes are whatever was there before.
+// to that size, or a block of its own, freed with this, past the most a thread keeps or while
+// the kept block is in use. Null for size 0 or when the memory cannot be had. Its bytes are
+// whatever was there before.
 class LoadBlock {
  public:
   explicit LoadBlock(size_t size) {
     if (size == 0) return;
-    if (size > kMostKept) {
+    Kept& kept = ThreadKept();
+    if (size > kMostKept || kept.in_use) {
       bytes_ = static_cast<uint8_t*>(std::malloc(size));
       own_ = true;
       return;
     }
-    Kept& kept = ThreadKept();
     if (kept.size < size) {
       std::free(kept.bytes);
       kept.bytes = static_cast<uint8_t*>(std::malloc(size));
       kept.size = kept.bytes ? size : 0;
     }
     bytes_ = kept.bytes;
+    kept.in_use = bytes_ != nullptr;
   }
   ~LoadBlock() {
-    if (own_) std::free(bytes_);
+    if (own_)
+      std::free(bytes_);
+    else if (bytes_)
+      ThreadKept().in_use = false;
   }
   LoadBlock(const LoadBlock&) = delete;
   LoadBlock& operator=(const LoadBlock&) = delete;
@@ -46,6 +51,7 @@ class LoadBlock {
     ~Kept() { std::free(bytes); }
     uint8_t* bytes = nullptr;
     size_t size = 0;
+    bool in_use = false;
   };
   static Kept& ThreadKept() {
     thread_local Kept kept;
