@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "load_block.h"
 #include "regular_file.h"
 #include "report.h"
 #include "simd.h"
@@ -87,10 +88,8 @@ class BlockReader {
       : file_(file),
         capacity_(std::clamp<uint64_t>((file_size / kPage + 1) * kPage, kPage, kLargest)),
         next_read_(file_size < capacity_ ? capacity_ : kPage),
-        block_(static_cast<uint8_t*>(std::malloc(capacity_ + kLook))) {}
-  ~BlockReader() { std::free(block_); }
-  BlockReader(const BlockReader&) = delete;
-  BlockReader& operator=(const BlockReader&) = delete;
+        memory_(capacity_ + kLook),
+        block_(memory_.get()) {}
 
   bool HasBlock() const { return block_ != nullptr; }
 
@@ -140,6 +139,7 @@ class BlockReader {
   int file_;
   size_t capacity_;
   size_t next_read_;  // the bytes the next read asks for
+  zandril::LoadBlock memory_;
   uint8_t* block_;
   size_t at_ = 0, end_ = 0;  // the unread bytes of the block
   uint64_t start_ = 0;       // the file position of the block's first byte

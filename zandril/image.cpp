@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
+#include "load_block.h"
 #include "regular_file.h"
 #include "report.h"
 #include "simd.h"
@@ -98,57 +98,83 @@ void WidenRowBackPlain(const uint8_t* from, uint8_t* to, size_t width, uint32_t 
 }
 
 #if defined(__x86_64__)
-// Eight pixels from one load of 32 bytes (8 of them past the pixels) whose second twelve are
-// moved to the upper half by a word permutation: cheaper than a second load into that half.
+// Eight pixels from two loads of 16 bytes, the second twelve bytes on, one into each half (4
+// bytes are read past the pixels): cheaper than one load whose halves a word permutation sets.
 __attribute__((target("avx2"))) inline __m256i WidenEight(const uint8_t* from, __m256i alphas) {
-  const __m256i halves = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
                                           1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  const __m256i v = _mm256_permutevar8x32_epi32(
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), halves);
+  const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(from + 12),
+                                        reinterpret_cast<const __m128i*>(from));
   return _mm256_or_si256(_mm256_shuffle_epi8(v, spread), alphas);
 }
 
-// WidenRowPlain with byte shuffles, eight or four pixels a step; 8 bytes may be read past the
-// last source pixel. With kStream the stores pass the cache, which a large image would only
-// overflow: the target is then written without being read first, and no plain store shares a
-// line with a streamed one unless the row's ends do.
-template <bool kStream>
+// WidenRowPlain with byte shuffles, eight or four pixels a step; 4 bytes may be read past the
+// last source pixel.
 __attribute__((target("avx2"))) void WidenRowShuffled(const uint8_t* from, uint8_t* to,
                                                       size_t width, uint32_t alpha) {
-  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  const __m128i alpha4 = _mm_set1_epi32(static_cast<int>(alpha << 24));
-  const auto four = [&](size_t x) __attribute__((target("avx2"))) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
-    return _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha4);
-  };
-  size_t x = 0;
-  if constexpr (kStream) {
-    // Streaming stores take aligned targets: pixels one by one up to 16 bytes, four at once up
-    // to 32 (pixels are 4-byte aligned).
-    x = std::min(width, (16 - reinterpret_cast<uintptr_t>(to) % 16) % 16 / 4);
-    WidenRowPlain(from, to, x, alpha);
-    if (x + 4 <= width && reinterpret_cast<uintptr_t>(to + 4 * x) % 32 != 0) {
-      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * x), four(x));
-      x += 4;
-    }
-  }
   const __m256i alphas = _mm256_set1_epi32(static_cast<int>(alpha << 24));
-  for (; x + 8 <= width; x += 8) {
-    const __m256i pixels = WidenEight(from + 3 * x, alphas);
-    if constexpr (kStream)
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(to + 4 * x), pixels);
-    else
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 4 * x), pixels);
-  }
+  size_t x = 0;
+  for (; x + 8 <= width; x += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 4 * x), WidenEight(from + 3 * x, alphas));
   if (x + 4 <= width) {
-    if constexpr (kStream)
-      _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * x), four(x));
-    else
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x), four(x));
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x),
+                     _mm_or_si128(_mm_shuffle_epi8(v, spread), _mm256_castsi256_si128(alphas)));
     x += 4;
   }
   WidenRowPlain(from + 3 * x, to + 4 * x, width - x, alpha);
+}
+
+// WidenRowShuffled, or a copy of 4-byte pixels for kSourceBytes 4, with the stores passing the
+// cache, which a large image would only overflow: the lines are written without being read
+// first. A line must not be written both ways (it would be fetched and written twice), and the
+// line where two rows meet is written by both: where they meet on a 16-byte boundary both
+// stream their parts, elsewhere both store them plainly.
+template <int kSourceBytes>
+__attribute__((target("avx2"))) void StreamRow(const uint8_t* from, uint8_t* to, size_t width,
+                                               uint32_t alpha) {
+  constexpr uintptr_t kLine = 64;
+  const auto plain = [&](size_t x, size_t n) {
+    if constexpr (kSourceBytes == 3)
+      WidenRowShuffled(from + 3 * x, to + 4 * x, n, alpha);
+    else
+      std::memcpy(to + 4 * x, from + 4 * x, 4 * n);
+  };
+  const auto four = [&](size_t x) __attribute__((target("avx2"))) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + kSourceBytes * x));
+    if constexpr (kSourceBytes == 3) {
+      const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+      v = _mm_or_si128(_mm_shuffle_epi8(v, spread), _mm_set1_epi32(static_cast<int>(alpha << 24)));
+    }
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * x), v);
+  };
+  const __m256i alphas = _mm256_set1_epi32(static_cast<int>(alpha << 24));
+  const auto eight = [&](size_t x) __attribute__((target("avx2"))) {
+    __m256i v;
+    if constexpr (kSourceBytes == 3)
+      v = WidenEight(from + 3 * x, alphas);
+    else
+      v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 4 * x));
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(to + 4 * x), v);
+  };
+  // Pixels are 4-byte aligned.
+  const auto start = reinterpret_cast<uintptr_t>(to), end = start + 4 * width;
+  const size_t first = start % 16 == 0 ? 0 : std::min(width, (kLine - start % kLine) % kLine / 4);
+  const size_t last = end % 16 == 0 ? width : std::max(first, (end / kLine * kLine - start) / 4);
+  plain(0, first);
+  // From a 16-byte boundary to one: a step of four pixels to reach 32 bytes and one to finish.
+  size_t x = first;
+  if (x + 4 <= last && (start + 4 * x) % 32 != 0) {
+    four(x);
+    x += 4;
+  }
+  for (; x + 8 <= last; x += 8) eight(x);
+  if (x + 4 <= last) {
+    four(x);
+    x += 4;
+  }
+  plain(x, width - x);
 }
 
 // WidenRowBackPlain with byte shuffles: the pixels past the last whole step first, then eight
@@ -165,17 +191,27 @@ __attribute__((target("avx2"))) void WidenRowBackShuffled(const uint8_t* from, u
 }
 #endif
 
-using WidenRow = void (*)(const uint8_t*, uint8_t*, size_t, uint32_t);
+using PutRow = void (*)(const uint8_t*, uint8_t*, size_t, uint32_t);
 
-// Surfaces from this size on are written past the cache.
-constexpr size_t kStreamedBytes = size_t{1} << 20;
+// Surfaces from these sizes on are written past the cache: smaller ones are written faster into
+// it, even where they overflow the core's own cache. 32-bit rows that are not streamed are read
+// straight into place (see kRowsThroughBlock), which costs less than streaming them up to a
+// larger size.
+constexpr size_t kStreamedBytes24 = size_t{4} << 20, kStreamedBytes32 = size_t{6} << 20;
 
-WidenRow ChooseWidenRow(size_t surface_bytes) {
+void CopyRow(const uint8_t* from, uint8_t* to, size_t width, uint32_t) {
+  std::memcpy(to, from, 4 * width);
+}
+
+// What puts a row of the file's pixels of that many bits into a surface of that size.
+PutRow ChooseRow(int bits, size_t surface_bytes) {
 #if defined(__x86_64__)
-  if (zandril::SimdLevel() >= zandril::Simd::kAvx2)
-    return surface_bytes >= kStreamedBytes ? WidenRowShuffled<true> : WidenRowShuffled<false>;
+  if (zandril::SimdLevel() >= zandril::Simd::kAvx2 &&
+      surface_bytes >= (bits == 24 ? kStreamedBytes24 : kStreamedBytes32))
+    return bits == 24 ? StreamRow<3> : StreamRow<4>;
+  if (zandril::SimdLevel() >= zandril::Simd::kAvx2 && bits == 24) return WidenRowShuffled;
 #endif
-  return WidenRowPlain;
+  return bits == 24 ? WidenRowPlain : CopyRow;
 }
 
 // Widens 3-byte pixels whose rows lie row_bytes apart at the start of the pixel memory into
@@ -183,7 +219,7 @@ WidenRow ChooseWidenRow(size_t surface_bytes) {
 // pixel never overwrites a source still to be read; the bytes read past a source are within
 // the memory and are those of pixels already widened.
 void Expand2432(surface_t* surface, size_t row_bytes, uint8_t alpha) {
-  WidenRow widen = WidenRowBackPlain;
+  PutRow widen = WidenRowBackPlain;
 #if defined(__x86_64__)
   if (zandril::SimdLevel() >= zandril::Simd::kAvx2) widen = WidenRowBackShuffled;
 #endif
@@ -195,23 +231,30 @@ void Expand2432(surface_t* surface, size_t row_bytes, uint8_t alpha) {
 // Bytes the row converters may read past a row.
 constexpr size_t kReadPast = 16;
 
-// The rows of a 24-bit image whose surface is written past the cache are read a batch at a time
-// into a block that stays in the cache and are widened into their places from there: the
-// surface's memory is written once and never read back. The block is large since every read
-// costs as much as copying many pages.
+// Rows read through a block come a batch at a time into a block that stays in the cache and are
+// put into their places from there: the surface's memory is written once and never read back.
+// The block is large since every read costs as much as copying many pages.
 constexpr size_t kBatchBytes = size_t{512} << 10;
 
-struct FreeBytes {
-  void operator()(uint8_t* p) const { std::free(p); }
-};
-using Bytes = std::unique_ptr<uint8_t, FreeBytes>;
+// 24-bit rows are read through the block. 32-bit rows that land in their flipped places are too
+// while the surface fits the core's cache, or once it is streamed: copying them from there costs
+// less than the system's copy of each row on its own. Between, and in the file's order, they are
+// read straight into their places, since a copy through the cache would fetch every line of the
+// surface first.
+constexpr size_t kRowsThroughBlock = size_t{512} << 10;
 
 // Reads rows of row_bytes from the file at offset straight into places row_bytes apart at the
-// start of the pixel memory (the first into the last place for kTopFirst).
+// start of the pixel memory (the first into the last place for kTopFirst). Rows in the file's
+// order come in one piece: the system copies each piece of a call on its own, which costs more
+// than a row's bytes.
 bool ReadRowsInPlace(int fd, uint64_t offset, surface_t* surface, size_t row_bytes,
                      RowOrder order) {
   constexpr int kBatch = 1024;  // IOV_MAX on Linux
   const auto rows = static_cast<size_t>(surface->height);
+  if (order == RowOrder::kAsStored) {
+    const uint64_t bytes = uint64_t{row_bytes} * rows;
+    return ReadAt(fd, surface->pixels, bytes, offset) == static_cast<int64_t>(bytes);
+  }
   const auto place = [&](size_t r) {
     return surface->pixels + (order == RowOrder::kTopFirst ? rows - 1 - r : r) * row_bytes;
   };
@@ -235,9 +278,9 @@ bool ReadRowsInPlace(int fd, uint64_t offset, surface_t* surface, size_t row_byt
   return true;
 }
 
-// Only a large image takes memory of its own for reading besides its surface: allocating and
-// freeing a second block of a size near the surface's can make the allocator hand memory back
-// to the system and fault it in anew on every load, which costs far more than the load.
+// Rows are read through the thread's kept block (taking and freeing a block at each load can
+// make the allocator fault memory in anew each time, which costs far more than the load), or
+// straight into their places.
 Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) {
   // The headers' page, holding the whole of a small file, in one call that asks for no more
   // than the file holds (asking for more costs a second call to learn of the end).
@@ -263,14 +306,15 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
   const size_t surface_bytes = surface_row * rows;
   const bool held = offset + pixel_bytes <= static_cast<uint64_t>(first);
   // The block, when one is needed, is taken before the pixel memory, which its failure then
-  // does not cost.
-  Bytes block;
-  if (!held && bits == 24 && surface_bytes >= kStreamedBytes) {
-    // A row longer than the block takes a block of its own.
-    block.reset(static_cast<uint8_t*>(
-        std::malloc(std::max(kBatchBytes / row_bytes * row_bytes, row_bytes) + kReadPast)));
-    if (!block) return Failed("malloc");
-  }
+  // does not cost. A row longer than the batch takes a block of its own length.
+  const size_t batch_rows = std::min(rows, std::max<size_t>(1, kBatchBytes / row_bytes));
+  const bool through_block =
+      !held &&
+      (bits == 24 || (order == RowOrder::kTopFirst &&
+                      (surface_bytes < kRowsThroughBlock || surface_bytes >= kStreamedBytes32)));
+  const zandril::LoadBlock memory(through_block ? batch_rows * row_bytes + kReadPast : 0);
+  uint8_t* const block = memory.get();
+  if (through_block && !block) return Failed("malloc");
   // Every pixel is written below.
   if (!zandril::CreateSurface(surface, static_cast<int32_t>(width), static_cast<int32_t>(height), 4,
                               false)) {
@@ -279,36 +323,26 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
   const auto place = [&](size_t r) {
     return surface->pixels + (order == RowOrder::kTopFirst ? rows - 1 - r : r) * surface_row;
   };
+  const PutRow put_row = ChooseRow(bits, surface_bytes);
+  const auto put = [&](const uint8_t* from, size_t r) {
+    put_row(from, place(r), static_cast<size_t>(width), 255);
+  };
   if (held) {
     // Bytes read past the last row are none of the file's.
     std::memset(head + first, 0, kReadPast);
     const uint8_t* from = head + offset;
-    const WidenRow widen = ChooseWidenRow(surface_bytes);
-    for (size_t r = 0; r < rows; ++r, from += row_bytes) {
-      if (bits == 32)
-        std::memcpy(place(r), from, surface_row);
-      else
-        widen(from, place(r), static_cast<size_t>(width), 255);
-    }
+    for (size_t r = 0; r < rows; ++r, from += row_bytes) put(from, r);
     return kDone;
   }
-  if (!block) {
-    // 24-bit rows land packed at the start of the pixel memory, which holds them in the cache
-    // while they are widened in place.
-    if (!ReadRowsInPlace(fd, offset, surface, row_bytes, order)) return Failed("fread");
-    if (bits == 24) Expand2432(surface, row_bytes, 255);
-    return kDone;
-  }
-  const size_t batch_rows = std::max<size_t>(1, kBatchBytes / row_bytes);
-  const WidenRow widen = ChooseWidenRow(surface_bytes);
+  if (!block)
+    return ReadRowsInPlace(fd, offset, surface, row_bytes, order) ? kDone : Failed("fread");
   for (size_t row = 0; row < rows; row += batch_rows) {
     const size_t n = std::min(batch_rows, rows - row), bytes = n * row_bytes;
-    uint8_t* from = block.get();
+    uint8_t* from = block;
     if (ReadAt(fd, from, bytes, offset + row * row_bytes) != static_cast<int64_t>(bytes))
       return Failed("fread");
     std::memset(from + bytes, 0, kReadPast);
-    for (size_t r = row; r < row + n; ++r, from += row_bytes)
-      widen(from, place(r), static_cast<size_t>(width), 255);
+    for (size_t r = row; r < row + n; ++r, from += row_bytes) put(from, r);
   }
 #if defined(__x86_64__)
   // Streamed stores are seen by later loads only after a fence.

@@ -159,13 +159,14 @@ int main(int argc, char** argv) {
   };
   for (const int64_t n : {1000, 10000, 100000})
     pair("push " + std::to_string(n), "push", "std_vector", 0, PushZandril, PushVector, n);
-  // Small records beside the whole file's read; large ones beside the keys' reads and seeks.
+  // Small records beside the whole file's read, from a thousand to twenty thousand of them;
+  // large ones beside the keys' reads and seeks.
   const struct {
     int records;
     size_t content_size;
     bool large;
-  } archives[] = {{10000, 16, false}, {20000, 16, false}, {20000, 100, false},
-                  {20000, 0, false},  {100, 65536, true}, {100, 500000, true}};
+  } archives[] = {{1000, 16, false},   {2000, 16, false}, {10000, 16, false}, {20000, 16, false},
+                  {20000, 100, false}, {20000, 0, false}, {100, 65536, true}, {100, 500000, true}};
   std::vector<std::string> paths;
   for (const auto& archive : archives) {
     const std::string name =

@@ -213,6 +213,37 @@ TEST_F(Arch, LoadOfManyRecordsGivesEveryFieldOfEach) {
   }
 }
 
+// Threads loading at once, each over and over and files of other sizes in turn, get the records
+// of their own file every time.
+TEST_F(Arch, LoadsOnSeveralThreadsAtOnceGiveEachItsOwnFile) {
+  constexpr int kThreads = 4;
+  std::vector<std::string> paths, expected;
+  for (int t = 0; t < kThreads; ++t) {
+    std::string bytes, records;
+    for (int r = 0; r < 3000 * (t + 1); ++r) {
+      const std::string name = "t" + std::to_string(t) + "r" + std::to_string(r);
+      bytes += Data(name, std::string(r % 7, static_cast<char>('a' + t)));
+      records += "0 " + name + " " + std::to_string(r % 7) + "\n";
+    }
+    paths.push_back(Write("thread" + std::to_string(t) + ".arch", bytes));
+    expected.push_back(records);
+  }
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        const int file = (t + round) % kThreads;
+        arch_t* a = nullptr;
+        if (!arch_ff(&a, paths[file].c_str()) || Records(a) != expected[file]) ++wrong[t];
+        if (a) arch_release(&a);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
+}
+
 // Unusual entries in the middle of a long file, where the loader reads most entries the quick
 // way, give what they give alone: the records before them, their own, and the rest when the
 // archive goes on.

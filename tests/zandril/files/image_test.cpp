@@ -150,15 +150,17 @@ TEST_F(ImageFiles, BmpReadKeepsTheFilesRowOrder) {
 
 // A load puts the file's rows top first and a read keeps their order, for files small enough to
 // come in one read, for more rows than one read hands out at a time, for rows longer than a
-// read, for padded 3-byte rows, for pixels that start past the headers, and for surfaces large
-// enough to be written past the cache, with rows starting at every alignment and with rows
-// longer than a read.
+// read, for padded 3-byte rows, for pixels that start past the headers, for surfaces larger than
+// a core's cache, and for surfaces large enough to be written past the cache, with rows starting
+// at every alignment, with rows longer than a read and with rows longer than any block a
+// thread keeps.
 TEST_F(ImageFiles, BmpLoadAndReadGiveEveryPixelOfEverySize) {
   const struct {
     int32_t w, h;
     uint32_t gap;  // bytes between the headers and the pixels
-  } sizes[] = {{1, 1, 0},     {7, 3, 0},      {5, 2500, 0}, {255, 255, 0},  {256, 64, 70},
-               {22001, 2, 0}, {16385, 3, 13}, {1919, 9, 0}, {1023, 300, 1}, {180001, 2, 0}};
+  } sizes[] = {{1, 1, 0},     {7, 3, 0},       {5, 2500, 0},   {255, 255, 0},
+               {256, 64, 70}, {22001, 2, 0},   {16385, 3, 13}, {1919, 9, 0},
+               {700, 300, 0}, {1023, 1540, 1}, {180001, 9, 0}, {400000, 2, 0}};
   for (const int bits : {32, 24}) {
     for (const auto& size : sizes) {
       const int32_t w = size.w, h = size.h;
