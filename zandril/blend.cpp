@@ -80,42 +80,29 @@ ZANDRIL_ROW_CODE int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
   return i;
 }
 
-// Whether the map bytes of the kN (4 or 8) pixels at map are all zero.
-template <int32_t kN>
-ZANDRIL_ROW_CODE bool MapClear(const uint8_t* map) {
-  std::conditional_t<kN == 8, uint64_t, uint32_t> bytes;
-  std::memcpy(&bytes, map, kN);
-  return bytes == 0;
-}
-
+// Whether the map of a row of w >= 16 pixels counts down as sf_strip builds it, each byte that is
+// not zero followed by one less within the row: then every jump lands on a zero, and the pixels
+// drawn are exactly those whose bytes are zero. Each window of 16 bytes is compared with itself
+// moved by one, so that no byte past the row is read.
+ZANDRIL_ROW_CODE bool CountsDown(const uint8_t* map, int32_t w) {
 #if defined(__SSE2__)
-// Of the map bytes of the kN (4 or 8) pixels at i of a row that ends at end: a bit for each that
-// is zero, or -1 where one that is not zero is not followed by one less. A map counting down so,
-// as sf_strip builds it, lands each of its jumps on a zero, and its zeros are the pixels drawn; a
-// map changed since may not, and its row is walked run by run from the first such step on. Only
-// the row's bytes are read.
-template <int32_t kN>
-ZANDRIL_ROW_CODE int32_t ZeroBits(const uint8_t* map, int32_t i, int32_t end) {
-  using Word = std::conditional_t<kN == 8, uint64_t, uint32_t>;
-  Word at, next;
-  std::memcpy(&at, map + i, kN);
-  const bool last = i + kN >= end;  // the row's last byte is followed by nothing
-  if (last)
-    next = at >> 8;
-  else
-    std::memcpy(&next, map + i + 1, kN);
-  const auto vector = [](Word v) __attribute__((always_inline)) {
-    if constexpr (kN == 8) return _mm_cvtsi64_si128(static_cast<int64_t>(v));
-    return _mm_cvtsi32_si128(static_cast<int32_t>(v));
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+  __m128i ok = _mm_cmpeq_epi8(zero, zero);
+  const auto window = [&](int32_t at) __attribute__((always_inline)) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + at));
+    const __m128i follows = _mm_cmpeq_epi8(_mm_sub_epi8(a, _mm_srli_si128(a, 1)), one);
+    ok = _mm_and_si128(ok, _mm_or_si128(_mm_cmpeq_epi8(a, zero), follows));
   };
-  const __m128i a = vector(at);
-  const __m128i zero = _mm_cmpeq_epi8(a, _mm_setzero_si128());
-  const __m128i follows = _mm_cmpeq_epi8(_mm_sub_epi8(a, vector(next)), _mm_set1_epi8(1));
-  constexpr int32_t kAll = (1 << kN) - 1;
-  const int32_t ok = (_mm_movemask_epi8(_mm_or_si128(zero, follows)) | (last ? 1 << (kN - 1) : 0));
-  return (ok & kAll) == kAll ? _mm_movemask_epi8(zero) & kAll : -1;
-}
+  int32_t at = 0;
+  for (; at + 16 <= w; at += 15) window(at);
+  if (at < w - 1) window(w - 16);  // the pairs it has checked already are checked again
+  return (_mm_movemask_epi8(ok) & 0x7FFF) == 0x7FFF;  // the last byte of a window has no next
+#else
+  for (int32_t i = 0; i + 1 < w; ++i)
+    if (map[i] != 0 && map[i + 1] != static_cast<uint8_t>(map[i] - 1)) return false;
+  return true;
 #endif
+}
 
 #include "traverse.inc"
 
@@ -462,34 +449,30 @@ ZANDRIL_ROW_CODE __m128i Lanes4(int32_t from, int32_t to) {
 }
 
 // Four pixels at i, only those of the lanes drawn drawn, the others kept as they are.
-template <Formula F>
+template <Formula F, bool kShortcuts = false>
 ZANDRIL_ROW_CODE void Masked4(uint8_t* d, const uint8_t* s, int32_t i, __m128i drawn,
                               const Sse2Pen& c) {
   uint8_t* dp = d + 4 * i;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
-                   Keep4(dp, Step4<F, false>(dp, s + SourceUnit(F) * i, c), drawn));
+                   Keep4(dp, Step4<F, kShortcuts>(dp, s + SourceUnit(F) * i, c), drawn));
 }
 
-// The lanes of a step of four whose bits are set.
-ZANDRIL_ROW_CODE __m128i BitLanes4(int32_t bits) {
-  const __m128i bit = _mm_setr_epi32(1, 2, 4, 8);
-  return _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(bits), bit), bit);
+// The lanes of the four pixels at map whose map bytes are zero: those drawn of a row whose map
+// counts down.
+ZANDRIL_ROW_CODE __m128i MapLanes4(const uint8_t* map) {
+  uint32_t bytes;
+  std::memcpy(&bytes, map, 4);
+  const __m128i zero =
+      _mm_cmpeq_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(bytes)), _mm_setzero_si128());
+  const __m128i pairs = _mm_unpacklo_epi8(zero, zero);
+  return _mm_unpacklo_epi16(pairs, pairs);
 }
 
-// Masked4 of the pixels [from, to) of the step at i, and under a map only those whose bytes are
-// zero: false, drawing nothing, where the map stops counting down within the step.
-template <Formula F, bool kMap>
-ZANDRIL_ROW_CODE bool Part4(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
-                            int32_t from, int32_t to, int32_t end, const Sse2Pen& c) {
-  if constexpr (kMap) {
-    const int32_t zeros = ZeroBits<4>(map, i, end);
-    if (zeros < 0) return false;
-    const int32_t bits = zeros & ((1 << to) - 1) & ~((1 << from) - 1);
-    if (bits) Masked4<F>(d, s, i, BitLanes4(bits), c);
-  } else {
-    Masked4<F>(d, s, i, Lanes4(from, to), c);
-  }
-  return true;
+// Lanes4 of [from, to), and under a map (kMap) only of its pixels whose bytes are zero.
+template <bool kMap>
+ZANDRIL_ROW_CODE __m128i DrawnLanes4(const uint8_t* map, int32_t from, int32_t to) {
+  const __m128i lanes = Lanes4(from, to);
+  return kMap ? _mm_and_si128(lanes, MapLanes4(map)) : lanes;
 }
 
 // Pixels [i, n), fewer than a step, of a row of w pixels by one step that stays within the row,
@@ -507,31 +490,19 @@ ZANDRIL_ROW_CODE void Rest4(uint8_t* d, const uint8_t* s, int32_t i, int32_t n, 
 }
 
 // Steps of four pixels from i for as long as they fit before end: returns where they stop. Under
-// a map (kMap, the row's end at end) the steps whose map bytes are not all zero are drawn as
-// they say, and the steps stop short where the map stops counting down.
+// a map that counts down (kMap) only the pixels whose map bytes are zero.
 template <Formula F, bool kShortcuts, bool kMap>
 ZANDRIL_ROW_CODE int32_t StepsSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
                                    int32_t end, const Sse2Pen& c) {
-  constexpr bool kPairs = kShortcuts && SourceUnit(F) != 3;  // eight pixels looked at together
   while (i + 4 <= end) {
     if constexpr (kMap) {
-      const bool pair = i + 8 <= end;
-      if (pair ? !MapClear<8>(map + i) : !MapClear<4>(map + i)) {
-        if (!Part4<F, true>(d, s, map, i, 0, 4, end, c)) return i;
-        if (pair && !Part4<F, true>(d, s, map, i + 4, 0, 4, end, c)) return i + 4;
-        i += pair ? 8 : 4;
-        continue;
-      }
-      if (pair && !kPairs) {
-        Row4<F, kShortcuts>(d, s, i, c);
-        Row4<F, kShortcuts>(d, s, i + 4, c);
-        i += 8;
-        continue;
-      }
+      Masked4<F, kShortcuts>(d, s, i, MapLanes4(map + i), c);
+      i += 4;
+      continue;
     }
     // Eight pixels are looked at together: a branch per eight pixels where the shortcuts hold,
     // and the arithmetic of both halves where they do not.
-    if constexpr (kPairs) {
+    if constexpr (kShortcuts && SourceUnit(F) != 3) {
       if (i + 8 <= end) {
         const Shortcut k = Kind4x2<F>(s + SourceUnit(F) * i);
         if (k == Shortcut::kNone) {
@@ -549,7 +520,7 @@ ZANDRIL_ROW_CODE int32_t StepsSse2(uint8_t* d, const uint8_t* s, const uint8_t* 
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i + 16),
                              Opaque4<F>(at + 4 * SourceUnit(F), c));
             i += 8;
-          } while (i + 8 <= end && (!kMap || MapClear<8>(map + i)) &&
+          } while (i + 8 <= end &&
                    Kind4x2<F, Shortcut::kOpaque>(s + SourceUnit(F) * i) == Shortcut::kOpaque);
         } else {
           do {
@@ -557,9 +528,8 @@ ZANDRIL_ROW_CODE int32_t StepsSse2(uint8_t* d, const uint8_t* s, const uint8_t* 
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i + 16),
                              Transparent4(d + 4 * i + 16));
             i += 8;
-          } while (i + 8 <= end && (!kMap || MapClear<8>(map + i)) &&
-                   Kind4x2<F, Shortcut::kTransparent>(s + SourceUnit(F) * i) ==
-                       Shortcut::kTransparent);
+          } while (i + 8 <= end && Kind4x2<F, Shortcut::kTransparent>(s + SourceUnit(F) * i) ==
+                                       Shortcut::kTransparent);
         }
         continue;
       }
@@ -572,29 +542,26 @@ ZANDRIL_ROW_CODE int32_t StepsSse2(uint8_t* d, const uint8_t* s, const uint8_t* 
 
 // Pixels [i, n) of a row of w pixels at d and s, the steps of a long run stored to whole 16-byte
 // blocks; the first pixels before them and the last after them are drawn by a step each that
-// keeps the pixels around them. Under a map (kMap: a whole row of at least eight pixels) only
-// those whose map bytes are zero: returns n, or the pixel from which the row is to be walked run
-// by run, where its map stops counting down.
+// keeps the pixels around them. Under a map that counts down (kMap: a whole row of at least
+// eight pixels) only those whose map bytes are zero.
 template <Formula F, bool kShortcuts, bool kMap>
-ZANDRIL_ROW_CODE int32_t RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
-                                 int32_t n, int32_t w, const Pen& p, const Sse2Pen& c) {
+ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
+                              int32_t n, int32_t w, const Pen& p, const Sse2Pen& c) {
   if (n - i >= kAlignedFrom) {
     const int32_t head =
         static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d + 4 * i)) % 16 / 4);
-    if (head && !Part4<F, kMap>(d, s, map, i, 0, head, n, c)) return i;
+    if (head) Masked4<F>(d, s, i, DrawnLanes4<kMap>(map + i, 0, head), c);
     i += head;
   }
   i = StepsSse2<F, kShortcuts, kMap>(d, s, map, i, n, c);
-  if (n - i >= 4) return i;
   if (i < n) {
     if constexpr (kMap) {
       const int32_t at = w - 4;
-      if (!Part4<F, true>(d, s, map, at, i - at, n - at, n, c)) return i;
+      Masked4<F>(d, s, at, DrawnLanes4<true>(map + at, i - at, n - at), c);
     } else {
       Rest4<F>(d, s, i, n, w, p, c);
     }
   }
-  return n;
 }
 
 template <Formula F>
@@ -757,11 +724,11 @@ ZANDRIL_AVX2 inline __m256i Step8(const uint8_t* dp, const uint8_t* s, const Avx
 }
 
 // Masked4, eight pixels.
-template <Formula F>
+template <Formula F, bool kShortcuts = false>
 inline ZANDRIL_AVX2_ROW void Masked8(uint8_t* d, const uint8_t* s, int32_t i, __m256i drawn,
                                      const Avx2Pen& c) {
   uint8_t* dp = d + 4 * i;
-  const __m256i out = Step8<F, false>(dp, s + SourceUnit(F) * i, c);
+  const __m256i out = Step8<F, kShortcuts>(dp, s + SourceUnit(F) * i, c);
   _mm256_storeu_si256(
       reinterpret_cast<__m256i*>(dp),
       _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp)), out, drawn));
@@ -774,22 +741,19 @@ inline ZANDRIL_AVX2_ROW __m256i Lanes8(int32_t from, int32_t to) {
       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes + 8 - to)));
 }
 
-// Part4, eight pixels.
-template <Formula F, bool kMap>
-inline ZANDRIL_AVX2_ROW bool Part8(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
-                                   int32_t from, int32_t to, int32_t end, const Avx2Pen& c) {
-  if constexpr (kMap) {
-    const int32_t zeros = ZeroBits<8>(map, i, end);
-    if (zeros < 0) return false;
-    const int32_t bits = zeros & ((1 << to) - 1) & ~((1 << from) - 1);
-    const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-    if (bits)
-      Masked8<F>(d, s, i, _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(bits), bit), bit),
-                 c);
-  } else {
-    Masked8<F>(d, s, i, Lanes8(from, to), c);
-  }
-  return true;
+// MapLanes4, eight pixels.
+inline ZANDRIL_AVX2_ROW __m256i MapLanes8(const uint8_t* map) {
+  uint64_t bytes;
+  std::memcpy(&bytes, map, 8);
+  return _mm256_cvtepi8_epi32(
+      _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(bytes)), _mm_setzero_si128()));
+}
+
+// DrawnLanes4, eight pixels.
+template <bool kMap>
+inline ZANDRIL_AVX2_ROW __m256i DrawnLanes8(const uint8_t* map, int32_t from, int32_t to) {
+  const __m256i lanes = Lanes8(from, to);
+  return kMap ? _mm256_and_si256(lanes, MapLanes8(map)) : lanes;
 }
 
 // StepsSse2, eight pixels a step.
@@ -798,11 +762,9 @@ inline ZANDRIL_AVX2_ROW int32_t StepsAvx2(uint8_t* d, const uint8_t* s, const ui
                                           int32_t i, int32_t end, const Avx2Pen& c) {
   while (i + 8 <= end) {
     if constexpr (kMap) {
-      if (!MapClear<8>(map + i)) {
-        if (!Part8<F, true>(d, s, map, i, 0, 8, end, c)) return i;
-        i += 8;
-        continue;
-      }
+      Masked8<F, kShortcuts>(d, s, i, MapLanes8(map + i), c);
+      i += 8;
+      continue;
     }
     if constexpr (kShortcuts) {
       // A run of steps with one shortcut is drawn by a loop of its own, which goes on as
@@ -813,7 +775,7 @@ inline ZANDRIL_AVX2_ROW int32_t StepsAvx2(uint8_t* d, const uint8_t* s, const ui
           _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i),
                               Opaque8<F>(s + SourceUnit(F) * i, c));
           i += 8;
-        } while (i + 8 <= end && (!kMap || MapClear<8>(map + i)) &&
+        } while (i + 8 <= end &&
                  Kind8<F, Shortcut::kOpaque>(s + SourceUnit(F) * i) == Shortcut::kOpaque);
         continue;
       }
@@ -821,7 +783,7 @@ inline ZANDRIL_AVX2_ROW int32_t StepsAvx2(uint8_t* d, const uint8_t* s, const ui
         do {
           _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * i), Transparent8<F>(d + 4 * i));
           i += 8;
-        } while (i + 8 <= end && (!kMap || MapClear<8>(map + i)) &&
+        } while (i + 8 <= end &&
                  Kind8<F, Shortcut::kTransparent>(s + SourceUnit(F) * i) == Shortcut::kTransparent);
         continue;
       }
@@ -837,24 +799,22 @@ inline ZANDRIL_AVX2_ROW int32_t StepsAvx2(uint8_t* d, const uint8_t* s, const ui
 // RowSse2, eight pixels a step, the steps of a long run stored to whole 32-byte blocks; rows of
 // fewer than eight pixels, never under a map, are drawn as RowSse2 draws them.
 template <Formula F, bool kShortcuts, bool kMap>
-inline ZANDRIL_AVX2_ROW int32_t RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
-                                        int32_t n, int32_t w, const Pen& p, const Avx2Pen& c) {
+inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
+                                     int32_t n, int32_t w, const Pen& p, const Avx2Pen& c) {
   if constexpr (!kMap) {
     if (w < 8) return RowSse2<F, kShortcuts, false>(d, s, map, i, n, w, p, c.narrow);
   }
   if (n - i >= kAlignedFrom) {
     const int32_t head =
         static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d + 4 * i)) % 32 / 4);
-    if (head && !Part8<F, kMap>(d, s, map, i, 0, head, n, c)) return i;
+    if (head) Masked8<F>(d, s, i, DrawnLanes8<kMap>(map + i, 0, head), c);
     i += head;
   }
   i = StepsAvx2<F, kShortcuts, kMap>(d, s, map, i, n, c);
-  if (n - i >= 8) return i;
   if (i < n) {
     const int32_t at = std::min(i, w - 8);
-    if (!Part8<F, kMap>(d, s, map, at, i - at, n - at, n, c)) return i;
+    Masked8<F>(d, s, at, DrawnLanes8<kMap>(map + at, i - at, n - at), c);
   }
-  return n;
 }
 
 template <Formula F>
@@ -900,17 +860,16 @@ void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
     const auto blit = [&]() ZANDRIL_AVX2 {
       const Avx2Pen c(p);
       ShortcutChoice choice(d);
-      avx2::Traverse<true>(
-          dst, d, src, s,
-          [&](uint8_t* dp, const uint8_t* sp, const uint8_t* map, int32_t i, int32_t n, int32_t w)
-              ZANDRIL_AVX2_ROW {
-                if (choice.Due()) choice.Decide(SampleAvx2<F>(sp, i, n));
-                if (map)
-                  return choice.Taken() ? RowAvx2<F, true, true>(dp, sp, map, i, n, w, p, c)
-                                        : RowAvx2<F, false, true>(dp, sp, map, i, n, w, p, c);
-                return choice.Taken() ? RowAvx2<F, true, false>(dp, sp, map, i, n, w, p, c)
-                                      : RowAvx2<F, false, false>(dp, sp, map, i, n, w, p, c);
-              });
+      avx2::Traverse<true>(dst, d, src, s,
+                           [&](uint8_t* dp, const uint8_t* sp, auto map, int32_t i, int32_t n,
+                               int32_t w) ZANDRIL_AVX2_ROW {
+                             constexpr bool kMap = !std::is_null_pointer_v<decltype(map)>;
+                             if (choice.Due()) choice.Decide(SampleAvx2<F>(sp, i, n));
+                             if (choice.Taken())
+                               RowAvx2<F, true, kMap>(dp, sp, map, i, n, w, p, c);
+                             else
+                               RowAvx2<F, false, kMap>(dp, sp, map, i, n, w, p, c);
+                           });
     };
     blit();
     return;
@@ -922,14 +881,14 @@ void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
     ShortcutChoice choice(d);
     Traverse<true>(
         dst, d, src, s,
-        [&](uint8_t * dp, const uint8_t* sp, const uint8_t* map, int32_t i, int32_t n, int32_t w)
+        [&](uint8_t * dp, const uint8_t* sp, auto map, int32_t i, int32_t n, int32_t w)
             __attribute__((always_inline)) {
+              constexpr bool kMap = !std::is_null_pointer_v<decltype(map)>;
               if (choice.Due()) choice.Decide(SampleSse2<F>(sp, i, n));
-              if (map)
-                return choice.Taken() ? RowSse2<F, true, true>(dp, sp, map, i, n, w, p, c)
-                                      : RowSse2<F, false, true>(dp, sp, map, i, n, w, p, c);
-              return choice.Taken() ? RowSse2<F, true, false>(dp, sp, map, i, n, w, p, c)
-                                    : RowSse2<F, false, false>(dp, sp, map, i, n, w, p, c);
+              if (choice.Taken())
+                RowSse2<F, true, kMap>(dp, sp, map, i, n, w, p, c);
+              else
+                RowSse2<F, false, kMap>(dp, sp, map, i, n, w, p, c);
             });
     return;
   }
