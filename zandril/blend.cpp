@@ -449,30 +449,12 @@ ZANDRIL_ROW_CODE __m128i Lanes4(int32_t from, int32_t to) {
 }
 
 // Four pixels at i, only those of the lanes drawn drawn, the others kept as they are.
-template <Formula F, bool kShortcuts = false>
+template <Formula F>
 ZANDRIL_ROW_CODE void Masked4(uint8_t* d, const uint8_t* s, int32_t i, __m128i drawn,
                               const Sse2Pen& c) {
   uint8_t* dp = d + 4 * i;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
-                   Keep4(dp, Step4<F, kShortcuts>(dp, s + SourceUnit(F) * i, c), drawn));
-}
-
-// The lanes of the four pixels at map whose map bytes are zero: those drawn of a row whose map
-// counts down.
-ZANDRIL_ROW_CODE __m128i MapLanes4(const uint8_t* map) {
-  uint32_t bytes;
-  std::memcpy(&bytes, map, 4);
-  const __m128i zero =
-      _mm_cmpeq_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(bytes)), _mm_setzero_si128());
-  const __m128i pairs = _mm_unpacklo_epi8(zero, zero);
-  return _mm_unpacklo_epi16(pairs, pairs);
-}
-
-// Lanes4 of [from, to), and under a map (kMap) only of its pixels whose bytes are zero.
-template <bool kMap>
-ZANDRIL_ROW_CODE __m128i DrawnLanes4(const uint8_t* map, int32_t from, int32_t to) {
-  const __m128i lanes = Lanes4(from, to);
-  return kMap ? _mm_and_si128(lanes, MapLanes4(map)) : lanes;
+                   Keep4(dp, Step4<F, false>(dp, s + SourceUnit(F) * i, c), drawn));
 }
 
 // Pixels [i, n), fewer than a step, of a row of w pixels by one step that stays within the row,
@@ -489,17 +471,11 @@ ZANDRIL_ROW_CODE void Rest4(uint8_t* d, const uint8_t* s, int32_t i, int32_t n, 
   }
 }
 
-// Steps of four pixels from i for as long as they fit before end: returns where they stop. Under
-// a map that counts down (kMap) only the pixels whose map bytes are zero.
-template <Formula F, bool kShortcuts, bool kMap>
-ZANDRIL_ROW_CODE int32_t StepsSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
-                                   int32_t end, const Sse2Pen& c) {
+// Steps of four pixels from i for as long as they fit before end: returns where they stop.
+template <Formula F, bool kShortcuts>
+ZANDRIL_ROW_CODE int32_t StepsSse2(uint8_t* d, const uint8_t* s, int32_t i, int32_t end,
+                                   const Sse2Pen& c) {
   while (i + 4 <= end) {
-    if constexpr (kMap) {
-      Masked4<F, kShortcuts>(d, s, i, MapLanes4(map + i), c);
-      i += 4;
-      continue;
-    }
     // Eight pixels are looked at together: a branch per eight pixels where the shortcuts hold,
     // and the arithmetic of both halves where they do not.
     if constexpr (kShortcuts && SourceUnit(F) != 3) {
@@ -542,26 +518,18 @@ ZANDRIL_ROW_CODE int32_t StepsSse2(uint8_t* d, const uint8_t* s, const uint8_t* 
 
 // Pixels [i, n) of a row of w pixels at d and s, the steps of a long run stored to whole 16-byte
 // blocks; the first pixels before them and the last after them are drawn by a step each that
-// keeps the pixels around them. Under a map that counts down (kMap: a whole row of at least
-// eight pixels) only those whose map bytes are zero.
-template <Formula F, bool kShortcuts, bool kMap>
-ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
-                              int32_t n, int32_t w, const Pen& p, const Sse2Pen& c) {
+// keeps the pixels around them.
+template <Formula F, bool kShortcuts>
+ZANDRIL_ROW_CODE void RowSse2(uint8_t* d, const uint8_t* s, int32_t i, int32_t n, int32_t w,
+                              const Pen& p, const Sse2Pen& c) {
   if (n - i >= kAlignedFrom) {
     const int32_t head =
         static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d + 4 * i)) % 16 / 4);
-    if (head) Masked4<F>(d, s, i, DrawnLanes4<kMap>(map + i, 0, head), c);
+    if (head) Masked4<F>(d, s, i, Lanes4(0, head), c);
     i += head;
   }
-  i = StepsSse2<F, kShortcuts, kMap>(d, s, map, i, n, c);
-  if (i < n) {
-    if constexpr (kMap) {
-      const int32_t at = w - 4;
-      Masked4<F>(d, s, at, DrawnLanes4<true>(map + at, i - at, n - at), c);
-    } else {
-      Rest4<F>(d, s, i, n, w, p, c);
-    }
-  }
+  i = StepsSse2<F, kShortcuts>(d, s, i, n, c);
+  if (i < n) Rest4<F>(d, s, i, n, w, p, c);
 }
 
 template <Formula F>
@@ -741,7 +709,8 @@ inline ZANDRIL_AVX2_ROW __m256i Lanes8(int32_t from, int32_t to) {
       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes + 8 - to)));
 }
 
-// MapLanes4, eight pixels.
+// The lanes of the eight pixels at map whose map bytes are zero: those drawn of a row whose map
+// counts down.
 inline ZANDRIL_AVX2_ROW __m256i MapLanes8(const uint8_t* map) {
   uint64_t bytes;
   std::memcpy(&bytes, map, 8);
@@ -749,14 +718,15 @@ inline ZANDRIL_AVX2_ROW __m256i MapLanes8(const uint8_t* map) {
       _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(bytes)), _mm_setzero_si128()));
 }
 
-// DrawnLanes4, eight pixels.
+// Lanes8 of [from, to), and under a map (kMap) only of its pixels whose bytes are zero.
 template <bool kMap>
 inline ZANDRIL_AVX2_ROW __m256i DrawnLanes8(const uint8_t* map, int32_t from, int32_t to) {
   const __m256i lanes = Lanes8(from, to);
   return kMap ? _mm256_and_si256(lanes, MapLanes8(map)) : lanes;
 }
 
-// StepsSse2, eight pixels a step.
+// StepsSse2, eight pixels a step; under a map that counts down (kMap) only the pixels whose map
+// bytes are zero, each step drawn whole and stored under them.
 template <Formula F, bool kShortcuts, bool kMap>
 inline ZANDRIL_AVX2_ROW int32_t StepsAvx2(uint8_t* d, const uint8_t* s, const uint8_t* map,
                                           int32_t i, int32_t end, const Avx2Pen& c) {
@@ -797,12 +767,13 @@ inline ZANDRIL_AVX2_ROW int32_t StepsAvx2(uint8_t* d, const uint8_t* s, const ui
 }
 
 // RowSse2, eight pixels a step, the steps of a long run stored to whole 32-byte blocks; rows of
-// fewer than eight pixels, never under a map, are drawn as RowSse2 draws them.
+// fewer than eight pixels, never under a map, are drawn as RowSse2 draws them. Under a map that
+// counts down (kMap: a whole row of at least eight pixels) only those whose map bytes are zero.
 template <Formula F, bool kShortcuts, bool kMap>
 inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
                                      int32_t n, int32_t w, const Pen& p, const Avx2Pen& c) {
   if constexpr (!kMap) {
-    if (w < 8) return RowSse2<F, kShortcuts, false>(d, s, map, i, n, w, p, c.narrow);
+    if (w < 8) return RowSse2<F, kShortcuts>(d, s, i, n, w, p, c.narrow);
   }
   if (n - i >= kAlignedFrom) {
     const int32_t head =
@@ -879,21 +850,22 @@ void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
   if (level >= Simd::kSse2) {
     const Sse2Pen c(p);
     ShortcutChoice choice(d);
-    Traverse<true>(
+    // Rows under a map go run by run: the mask would cost each step of four about as much as
+    // the blend's arithmetic.
+    Traverse<false>(
         dst, d, src, s,
-        [&](uint8_t * dp, const uint8_t* sp, auto map, int32_t i, int32_t n, int32_t w)
+        [&](uint8_t * dp, const uint8_t* sp, const uint8_t*, int32_t i, int32_t n, int32_t w)
             __attribute__((always_inline)) {
-              constexpr bool kMap = !std::is_null_pointer_v<decltype(map)>;
               if (choice.Due()) choice.Decide(SampleSse2<F>(sp, i, n));
               if (choice.Taken())
-                RowSse2<F, true, kMap>(dp, sp, map, i, n, w, p, c);
+                RowSse2<F, true>(dp, sp, i, n, w, p, c);
               else
-                RowSse2<F, false, kMap>(dp, sp, map, i, n, w, p, c);
+                RowSse2<F, false>(dp, sp, i, n, w, p, c);
             });
     return;
   }
 #endif
-  // One pixel at a time, the map's runs are walked as they are.
+  // Rows under a map go run by run: drawn one pixel at a time, a mask would save nothing.
   Traverse<false>(dst, d, src, s,
                   [&](uint8_t* dp, const uint8_t* sp, const uint8_t*, int32_t i, int32_t n,
                       int32_t) { TailScalar<F>(dp, sp, i, n, p); });
