@@ -238,8 +238,9 @@ TEST(FastPaths, BlitMatchesTheScalarFormulasBitForBit) {
 
 // A blit large enough to choose row by row whether to look for whole transparent or opaque
 // steps: bands of long runs (where it does) alternate with bands of short mixed runs (where it
-// does not), at widths of power-of-two and odd strides, under each formula, with and without a
-// skip map, so that rows of both kinds and the changes between them are drawn.
+// does not), at widths of power-of-two and odd strides, under each formula, without a skip map,
+// with one and with one changed afterwards, so that rows of both kinds and the changes between
+// them are drawn.
 TEST(FastPaths, LargeBlitsMatchTheScalarFormulasWhicheverWayARowIsDrawn) {
   std::mt19937 rng(13);
   const uint32_t pens[] = {0xFFFFFFFF, 0x80FFFFFF, 0xFF0080FF, 0x7F10E0FF};
@@ -258,9 +259,13 @@ TEST(FastPaths, LargeBlitsMatchTheScalarFormulasWhicheverWayARowIsDrawn) {
             p[c] = run == 0 ? 0 : run == 1 && (bpp != 4 || c == 3) ? 255 : uint8_t(rng());
         }
       }
-      for (const bool map : {false, true}) {
+      for (const int map : {0, 1, 2}) {  // none, as sf_strip makes it, changed
         if (map) {
           ASSERT_EQ(sf_strip(&src.s), 1);
+        }
+        if (map == 2) {
+          std::uniform_int_distribution<int> at(0, w * h - 1), byte(0, 255);
+          for (int k = 0; k < h; ++k) src.s.strip[at(rng)] = uint8_t(byte(rng));
         }
         for (const uint32_t pen : pens) {
           Surface dst(w, h, 4), expected(w, h, 4);
