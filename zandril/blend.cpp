@@ -219,9 +219,8 @@ ZANDRIL_ROW_CODE RowSample SampleSteps(int32_t i, int32_t n, Kind kind) {
 // Whether the rows of a blit look for the shortcuts. Where the runs of transparent or opaque
 // pixels are long (discs, icons, margins), the shortcuts save most of the work; where they are
 // short (a picture of small parts), their branches mispredict at every edge of a run, which
-// costs more than the work saved. So a large blit looks at the whole of every kSampleEvery-th
-// row first (under a skip map, before its first run: a run's own sample is too short to tell),
-// and its sample decides for it and the rows after it. A smaller
+// costs more than the work saved. So a large blit looks at every kSampleEvery-th row (under a
+// skip map, run of a row) first, and its sample decides for it and the rows after it. A smaller
 // one takes the shortcuts throughout: drawn again and again (a glyph, an icon, a window of a few
 // hundred thousand pixels), it keeps its branches predicted, which no sample can tell.
 class ShortcutChoice {
@@ -233,12 +232,8 @@ class ShortcutChoice {
 
   explicit ShortcutChoice(const rect_t& d)
       : sampled_(int64_t{d.x2 - d.x1} * (d.y2 - d.y1) >= kSampledArea) {}
-  // Whether the source row at row, of which a run or all is to be drawn, is to be sampled first.
-  bool Due(const uint8_t* row) {
-    if (row == last_) return false;
-    last_ = row;
-    return sampled_ && rows_++ % kSampleEvery == 0;
-  }
+  // Whether this row or run is to be sampled before it is drawn.
+  bool Due() { return sampled_ && rows_++ % kSampleEvery == 0; }
   // A sample without a shortcut takes none: there are no branches to mispredict, and no work to
   // save.
   void Decide(const RowSample& r) {
@@ -250,7 +245,6 @@ class ShortcutChoice {
   bool sampled_;
   bool taken_ = true;
   uint32_t rows_ = 0;
-  const uint8_t* last_ = nullptr;
 };
 
 #if defined(__SSE2__)
@@ -837,20 +831,16 @@ void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
     const auto blit = [&]() ZANDRIL_AVX2 {
       const Avx2Pen c(p);
       ShortcutChoice choice(d);
-      avx2::Traverse(
-          dst, d, src, s,
-          [&](uint8_t* dp, const uint8_t* sp, auto map, int32_t i, int32_t n, int32_t w)
-              ZANDRIL_AVX2_ROW {
-                constexpr bool kMap = !std::is_null_pointer_v<decltype(map)>;
-                if (choice.Due(sp)) choice.Decide(SampleAvx2<F>(sp, 0, w));
-                if (choice.Taken())
-                  RowAvx2<F, true, kMap>(dp, sp, map, i, n, w, p, c);
-                else
-                  RowAvx2<F, false, kMap>(dp, sp, map, i, n, w, p, c);
-              },
-          // Wide rows too where the runs are short: a run drawn on its own
-          // mispredicts where it ends.
-          [&](int32_t w) { return w < kMaskedBelow || !choice.Taken(); });
+      avx2::Traverse<true>(dst, d, src, s,
+                           [&](uint8_t* dp, const uint8_t* sp, auto map, int32_t i, int32_t n,
+                               int32_t w) ZANDRIL_AVX2_ROW {
+                             constexpr bool kMap = !std::is_null_pointer_v<decltype(map)>;
+                             if (choice.Due()) choice.Decide(SampleAvx2<F>(sp, i, n));
+                             if (choice.Taken())
+                               RowAvx2<F, true, kMap>(dp, sp, map, i, n, w, p, c);
+                             else
+                               RowAvx2<F, false, kMap>(dp, sp, map, i, n, w, p, c);
+                           });
     };
     blit();
     return;
@@ -862,11 +852,11 @@ void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
     ShortcutChoice choice(d);
     // Rows under a map go run by run: the mask would cost each step of four about as much as
     // the blend's arithmetic.
-    Traverse(
+    Traverse<false>(
         dst, d, src, s,
         [&](uint8_t * dp, const uint8_t* sp, const uint8_t*, int32_t i, int32_t n, int32_t w)
             __attribute__((always_inline)) {
-              if (choice.Due(sp)) choice.Decide(SampleSse2<F>(sp, 0, w));
+              if (choice.Due()) choice.Decide(SampleSse2<F>(sp, i, n));
               if (choice.Taken())
                 RowSse2<F, true>(dp, sp, i, n, w, p, c);
               else
@@ -876,10 +866,9 @@ void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
   }
 #endif
   // Rows under a map go run by run: drawn one pixel at a time, a mask would save nothing.
-  Traverse(dst, d, src, s,
-           [&](uint8_t* dp, const uint8_t* sp, const uint8_t*, int32_t i, int32_t n, int32_t) {
-             TailScalar<F>(dp, sp, i, n, p);
-           });
+  Traverse<false>(dst, d, src, s,
+                  [&](uint8_t* dp, const uint8_t* sp, const uint8_t*, int32_t i, int32_t n,
+                      int32_t) { TailScalar<F>(dp, sp, i, n, p); });
 }
 
 using BlitFn = void (*)(surface_t*, const rect_t&, const surface_t*, const rect_t&, const Pen&,
@@ -1011,11 +1000,12 @@ ZANDRIL_API void sf_blend_copy(surface_t* dst, rect_t drect, const surface_t* sr
   const size_t unit = static_cast<size_t>(dst->bpp);
   // Run by run, in order: a blit of a surface onto itself reads what earlier runs of the row
   // wrote.
-  Traverse(dst, drect, src, srect,
-           [&](uint8_t* d, const uint8_t* s, const uint8_t*, int32_t i, int32_t n, int32_t) {
-             std::memmove(d + unit * static_cast<size_t>(i), s + unit * static_cast<size_t>(i),
-                          unit * static_cast<size_t>(n - i));
-           });
+  Traverse<false>(dst, drect, src, srect,
+                  [&](uint8_t* d, const uint8_t* s, const uint8_t*, int32_t i, int32_t n, int32_t) {
+                    std::memmove(d + unit * static_cast<size_t>(i),
+                                 s + unit * static_cast<size_t>(i),
+                                 unit * static_cast<size_t>(n - i));
+                  });
 }
 
 ZANDRIL_API int32_t sf_fill(surface_t* surface, const rect_t* r) {
