@@ -9,6 +9,7 @@
 #include "zandril/surface.h"
 
 #include <cwchar>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -77,6 +78,30 @@ ZANDRIL_ROW_CODE int32_t NextSkip(const uint8_t* map, int32_t i, int32_t w) {
 #endif
   while (i < w && map[i] == 0) ++i;
   return i;
+}
+
+// Whether the map of a row of w >= 16 pixels counts down as sf_strip builds it, each byte that is
+// not zero followed by one less within the row: then every jump lands on a zero, and the pixels
+// drawn are exactly those whose bytes are zero. Each window of 16 bytes is compared with itself
+// moved by one, so that no byte past the row is read.
+ZANDRIL_ROW_CODE bool CountsDown(const uint8_t* map, int32_t w) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+  __m128i ok = _mm_cmpeq_epi8(zero, zero);
+  const auto window = [&](int32_t at) __attribute__((always_inline)) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + at));
+    const __m128i follows = _mm_cmpeq_epi8(_mm_sub_epi8(a, _mm_srli_si128(a, 1)), one);
+    ok = _mm_and_si128(ok, _mm_or_si128(_mm_cmpeq_epi8(a, zero), follows));
+  };
+  int32_t at = 0;
+  for (; at + 16 <= w; at += 15) window(at);
+  if (at < w - 1) window(w - 16);  // the pairs it has checked already are checked again
+  return (_mm_movemask_epi8(ok) & 0x7FFF) == 0x7FFF;  // the last byte of a window has no next
+#else
+  for (int32_t i = 0; i + 1 < w; ++i)
+    if (map[i] != 0 && map[i + 1] != static_cast<uint8_t>(map[i] - 1)) return false;
+  return true;
+#endif
 }
 
 #include "traverse.inc"
@@ -666,11 +691,51 @@ ZANDRIL_AVX2 inline __m256i Step8(const uint8_t* dp, const uint8_t* s, const Avx
   }
 }
 
-// StepsSse2, eight pixels a step.
-template <Formula F, bool kShortcuts>
-inline ZANDRIL_AVX2_ROW int32_t StepsAvx2(uint8_t* d, const uint8_t* s, int32_t i, int32_t end,
-                                          const Avx2Pen& c) {
+// Masked4, eight pixels.
+template <Formula F, bool kShortcuts = false>
+inline ZANDRIL_AVX2_ROW void Masked8(uint8_t* d, const uint8_t* s, int32_t i, __m256i drawn,
+                                     const Avx2Pen& c) {
+  uint8_t* dp = d + 4 * i;
+  const __m256i out = Step8<F, kShortcuts>(dp, s + SourceUnit(F) * i, c);
+  _mm256_storeu_si256(
+      reinterpret_cast<__m256i*>(dp),
+      _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp)), out, drawn));
+}
+
+// Lanes4, eight pixels.
+inline ZANDRIL_AVX2_ROW __m256i Lanes8(int32_t from, int32_t to) {
+  return _mm256_andnot_si256(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes + 8 - from)),
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes + 8 - to)));
+}
+
+// The lanes of the eight pixels at map whose map bytes are zero: those drawn of a row whose map
+// counts down.
+inline ZANDRIL_AVX2_ROW __m256i MapLanes8(const uint8_t* map) {
+  uint64_t bytes;
+  std::memcpy(&bytes, map, 8);
+  return _mm256_cvtepi8_epi32(
+      _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(bytes)), _mm_setzero_si128()));
+}
+
+// Lanes8 of [from, to), and under a map (kMap) only of its pixels whose bytes are zero.
+template <bool kMap>
+inline ZANDRIL_AVX2_ROW __m256i DrawnLanes8(const uint8_t* map, int32_t from, int32_t to) {
+  const __m256i lanes = Lanes8(from, to);
+  return kMap ? _mm256_and_si256(lanes, MapLanes8(map)) : lanes;
+}
+
+// StepsSse2, eight pixels a step; under a map that counts down (kMap) only the pixels whose map
+// bytes are zero, each step drawn whole and stored under them.
+template <Formula F, bool kShortcuts, bool kMap>
+inline ZANDRIL_AVX2_ROW int32_t StepsAvx2(uint8_t* d, const uint8_t* s, const uint8_t* map,
+                                          int32_t i, int32_t end, const Avx2Pen& c) {
   while (i + 8 <= end) {
+    if constexpr (kMap) {
+      Masked8<F, kShortcuts>(d, s, i, MapLanes8(map + i), c);
+      i += 8;
+      continue;
+    }
     if constexpr (kShortcuts) {
       // A run of steps with one shortcut is drawn by a loop of its own, which goes on as
       // predicted until the run ends.
@@ -701,44 +766,25 @@ inline ZANDRIL_AVX2_ROW int32_t StepsAvx2(uint8_t* d, const uint8_t* s, int32_t 
   return i;
 }
 
-// Masked4, eight pixels.
-template <Formula F>
-inline ZANDRIL_AVX2_ROW void Masked8(uint8_t* d, const uint8_t* s, int32_t i, __m256i drawn,
-                                     const Avx2Pen& c) {
-  uint8_t* dp = d + 4 * i;
-  const __m256i out = Step8<F, false>(dp, s + SourceUnit(F) * i, c);
-  _mm256_storeu_si256(
-      reinterpret_cast<__m256i*>(dp),
-      _mm256_blendv_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp)), out, drawn));
-}
-
-// Lanes4, eight pixels.
-inline ZANDRIL_AVX2_ROW __m256i Lanes8(int32_t from, int32_t to) {
-  return _mm256_andnot_si256(
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes + 8 - from)),
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLanes + 8 - to)));
-}
-
 // RowSse2, eight pixels a step, the steps of a long run stored to whole 32-byte blocks; rows of
-// fewer than eight pixels are drawn as RowSse2 draws them.
-template <Formula F, bool kShortcuts>
-inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, int32_t i, int32_t n, int32_t w,
-                                     const Pen& p, const Avx2Pen& c) {
-  if (w < 8) {
-    i = StepsSse2<F, kShortcuts>(d, s, i, n, c.narrow);
-    if (i < n) Rest4<F>(d, s, i, n, w, p, c.narrow);
-    return;
+// fewer than eight pixels, never under a map, are drawn as RowSse2 draws them. Under a map that
+// counts down (kMap: a whole row of at least eight pixels) only those whose map bytes are zero.
+template <Formula F, bool kShortcuts, bool kMap>
+inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t* map, int32_t i,
+                                     int32_t n, int32_t w, const Pen& p, const Avx2Pen& c) {
+  if constexpr (!kMap) {
+    if (w < 8) return RowSse2<F, kShortcuts>(d, s, i, n, w, p, c.narrow);
   }
   if (n - i >= kAlignedFrom) {
     const int32_t head =
         static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d + 4 * i)) % 32 / 4);
-    if (head) Masked8<F>(d, s, i, Lanes8(0, head), c);
+    if (head) Masked8<F>(d, s, i, DrawnLanes8<kMap>(map + i, 0, head), c);
     i += head;
   }
-  i = StepsAvx2<F, kShortcuts>(d, s, i, n, c);
+  i = StepsAvx2<F, kShortcuts, kMap>(d, s, map, i, n, c);
   if (i < n) {
     const int32_t at = std::min(i, w - 8);
-    Masked8<F>(d, s, at, Lanes8(i - at, n - at), c);
+    Masked8<F>(d, s, at, DrawnLanes8<kMap>(map + at, i - at, n - at), c);
   }
 }
 
@@ -785,15 +831,16 @@ void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
     const auto blit = [&]() ZANDRIL_AVX2 {
       const Avx2Pen c(p);
       ShortcutChoice choice(d);
-      avx2::Traverse(dst, d, src, s,
-                     [&](uint8_t* dp, const uint8_t* sp, int32_t i, int32_t n, int32_t w)
-                         ZANDRIL_AVX2_ROW {
-                           if (choice.Due()) choice.Decide(SampleAvx2<F>(sp, i, n));
-                           if (choice.Taken())
-                             RowAvx2<F, true>(dp, sp, i, n, w, p, c);
-                           else
-                             RowAvx2<F, false>(dp, sp, i, n, w, p, c);
-                         });
+      avx2::Traverse<true>(dst, d, src, s,
+                           [&](uint8_t* dp, const uint8_t* sp, auto map, int32_t i, int32_t n,
+                               int32_t w) ZANDRIL_AVX2_ROW {
+                             constexpr bool kMap = !std::is_null_pointer_v<decltype(map)>;
+                             if (choice.Due()) choice.Decide(SampleAvx2<F>(sp, i, n));
+                             if (choice.Taken())
+                               RowAvx2<F, true, kMap>(dp, sp, map, i, n, w, p, c);
+                             else
+                               RowAvx2<F, false, kMap>(dp, sp, map, i, n, w, p, c);
+                           });
     };
     blit();
     return;
@@ -803,9 +850,11 @@ void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
   if (level >= Simd::kSse2) {
     const Sse2Pen c(p);
     ShortcutChoice choice(d);
-    Traverse(
+    // Rows under a map go run by run: the mask would cost each step of four about as much as
+    // the blend's arithmetic.
+    Traverse<false>(
         dst, d, src, s,
-        [&](uint8_t * dp, const uint8_t* sp, int32_t i, int32_t n, int32_t w)
+        [&](uint8_t * dp, const uint8_t* sp, const uint8_t*, int32_t i, int32_t n, int32_t w)
             __attribute__((always_inline)) {
               if (choice.Due()) choice.Decide(SampleSse2<F>(sp, i, n));
               if (choice.Taken())
@@ -816,9 +865,10 @@ void BlitWith(surface_t* dst, const rect_t& d, const surface_t* src, const rect_
     return;
   }
 #endif
-  Traverse(dst, d, src, s, [&](uint8_t* dp, const uint8_t* sp, int32_t i, int32_t n, int32_t) {
-    TailScalar<F>(dp, sp, i, n, p);
-  });
+  // Rows under a map go run by run: drawn one pixel at a time, a mask would save nothing.
+  Traverse<false>(dst, d, src, s,
+                  [&](uint8_t* dp, const uint8_t* sp, const uint8_t*, int32_t i, int32_t n,
+                      int32_t) { TailScalar<F>(dp, sp, i, n, p); });
 }
 
 using BlitFn = void (*)(surface_t*, const rect_t&, const surface_t*, const rect_t&, const Pen&,
@@ -950,11 +1000,12 @@ ZANDRIL_API void sf_blend_copy(surface_t* dst, rect_t drect, const surface_t* sr
   const size_t unit = static_cast<size_t>(dst->bpp);
   // Run by run, in order: a blit of a surface onto itself reads what earlier runs of the row
   // wrote.
-  Traverse(dst, drect, src, srect,
-           [&](uint8_t* d, const uint8_t* s, int32_t i, int32_t n, int32_t) {
-             std::memmove(d + unit * static_cast<size_t>(i), s + unit * static_cast<size_t>(i),
-                          unit * static_cast<size_t>(n - i));
-           });
+  Traverse<false>(dst, drect, src, srect,
+                  [&](uint8_t* d, const uint8_t* s, const uint8_t*, int32_t i, int32_t n, int32_t) {
+                    std::memmove(d + unit * static_cast<size_t>(i),
+                                 s + unit * static_cast<size_t>(i),
+                                 unit * static_cast<size_t>(n - i));
+                  });
 }
 
 ZANDRIL_API int32_t sf_fill(surface_t* surface, const rect_t* r) {

@@ -154,21 +154,24 @@ TEST(Strip, FailsOnlyWhenTheMapCannotBeAllocated) {
   EXPECT_EQ(empty.s.strip, nullptr);
 }
 
-// The blit of a whole source at (x0, 0), pixel by pixel with the skip map's rule; a source
-// left of the destination is cut off there, and its map read from the cut.
-void ReferenceBlit(Surface& dst, Surface& src, int32_t x0, uint32_t pen) {
+// The blit of the columns [from, to) of a source (all of them unless to is given) at (x0, 0),
+// pixel by pixel with the skip map's rule; a source left of the destination is cut off there,
+// and its map read from the cut.
+void ReferenceBlit(Surface& dst, Surface& src, int32_t x0, uint32_t pen, int32_t from = 0,
+                   int32_t to = -1) {
   const int32_t w = src.s.width;
+  if (to < 0) to = w;
   auto pixel = src.s.bpp == 4   ? reference::Over
                : src.s.bpp == 1 ? reference::Mask
                                 : reference::Cover;
   for (int32_t r = 0; r < src.s.height; ++r) {
-    for (int32_t i = std::max(0, -x0); i < w; ++i) {
+    for (int32_t i = std::max(from, from - x0); i < to; ++i) {
       if (src.s.strip) {
         const uint8_t n = src.s.strip[r * w + i];
         i += n;
-        if (i >= w) break;
+        if (i >= to) break;
       }
-      pixel(dst.At(x0 + i, r), src.At(i, r), pen);
+      pixel(dst.At(x0 + i - from, r), src.At(i, r), pen);
     }
   }
 }
@@ -235,8 +238,9 @@ TEST(FastPaths, BlitMatchesTheScalarFormulasBitForBit) {
 
 // A blit large enough to choose row by row whether to look for whole transparent or opaque
 // steps: bands of long runs (where it does) alternate with bands of short mixed runs (where it
-// does not), at widths of power-of-two and odd strides, under each formula, with and without a
-// skip map, so that rows of both kinds and the changes between them are drawn.
+// does not), at widths of power-of-two and odd strides, under each formula, without a skip map,
+// with one and with one changed afterwards, so that rows of both kinds and the changes between
+// them are drawn.
 TEST(FastPaths, LargeBlitsMatchTheScalarFormulasWhicheverWayARowIsDrawn) {
   std::mt19937 rng(13);
   const uint32_t pens[] = {0xFFFFFFFF, 0x80FFFFFF, 0xFF0080FF, 0x7F10E0FF};
@@ -255,9 +259,13 @@ TEST(FastPaths, LargeBlitsMatchTheScalarFormulasWhicheverWayARowIsDrawn) {
             p[c] = run == 0 ? 0 : run == 1 && (bpp != 4 || c == 3) ? 255 : uint8_t(rng());
         }
       }
-      for (const bool map : {false, true}) {
+      for (const int map : {0, 1, 2}) {  // none, as sf_strip makes it, changed
         if (map) {
           ASSERT_EQ(sf_strip(&src.s), 1);
+        }
+        if (map == 2) {
+          std::uniform_int_distribution<int> at(0, w * h - 1), byte(0, 255);
+          for (int k = 0; k < h; ++k) src.s.strip[at(rng)] = uint8_t(byte(rng));
         }
         for (const uint32_t pen : pens) {
           Surface dst(w, h, 4), expected(w, h, 4);
@@ -298,6 +306,38 @@ TEST(FastPaths, AChangeAnywhereInTheMapIsFollowed) {
           ReferenceBlit(expected, src, x0, 0xFFFFFFFF);
           ASSERT_EQ(std::memcmp(dst.s.pixels, expected.s.pixels, size_t(w) * h * 4), 0)
               << "width " << w << " height " << h << " at " << at << " from " << x0;
+        }
+      }
+    }
+  }
+}
+
+// A part of a source cut off on both sides, under the map sf_strip makes and under one changed
+// afterwards inside the part: the part's map counts down past its right edge, where a run jumps
+// out of it, and from its left edge, where a run began before it.
+TEST(FastPaths, APartOfASourceFollowsItsMap) {
+  std::mt19937 rng(17);
+  for (const int32_t bpp : {4, 1, 3}) {
+    for (const uint32_t pen : {0xFFFFFFFFu, 0x80FFFFFFu, 0xFF0080FFu}) {
+      for (int32_t w = 8; w <= 72; ++w) {
+        for (const bool changed : {false, true}) {
+          const int32_t left = 5, h = 4;
+          Surface src(left + w + 7, h, bpp), dst(w, h, 4), expected(w, h, 4);
+          Randomise(src, rng);
+          Randomise(dst, rng);
+          std::memcpy(expected.s.pixels, dst.s.pixels, size_t(w) * h * 4);
+          ASSERT_EQ(sf_strip(&src.s), 1);
+          if (changed) {
+            std::uniform_int_distribution<int> x(left, left + w - 1), y(0, h - 1), byte(1, 255);
+            src.s.strip[y(rng) * src.s.width + x(rng)] = uint8_t(byte(rng));
+          }
+          dst.s.color = pen;
+          const rect_t part = {left, 0, left + w, h};
+          ASSERT_EQ(sf_blend(&dst.s, &src.s, &part, 0, 0, nullptr), 1);
+          ReferenceBlit(expected, src, 0, pen, left, left + w);
+          ASSERT_EQ(std::memcmp(dst.s.pixels, expected.s.pixels, size_t(w) * h * 4), 0)
+              << "bpp " << bpp << " pen " << std::hex << pen << std::dec << " width " << w
+              << " changed " << changed;
         }
       }
     }
