@@ -81,23 +81,25 @@ uint32_t LittleEndian(const uint8_t* b) {
 // file a read after a seek takes a page, and each following one twice as much up to the largest
 // block: large content costs a seek and a page, while a run of small entries is still read in
 // large blocks. kLook bytes can be read at any position within the block; those past the file
-// are zero.
+// are zero. The block starts where the file's bytes are read quickly into it (see QuickPlace).
 class BlockReader {
  public:
   BlockReader(int file, uint64_t file_size)
       : file_(file),
         capacity_(std::clamp<uint64_t>((file_size / kPage + 1) * kPage, kPage, kLargest)),
         next_read_(file_size < capacity_ ? capacity_ : kPage),
-        memory_(capacity_ + kLook),
-        block_(memory_.get()) {}
+        memory_(capacity_ + kLook + zandril::kAligning),
+        block_(memory_.get() ? zandril::QuickPlace(memory_.get(), 0) : nullptr) {}
 
   bool HasBlock() const { return block_ != nullptr; }
 
   // The bytes at the reading position, at least n of them unless the file ends first.
   const uint8_t* Peek(size_t n, size_t* available) {
     if (end_ - at_ < n && !ended_) {
-      std::memmove(block_, block_ + at_, end_ - at_);
+      uint8_t* const unread = block_ + at_;
       start_ += at_;
+      block_ = zandril::QuickPlace(memory_.get(), start_);
+      std::memmove(block_, unread, end_ - at_);
       end_ -= at_;
       at_ = 0;
       while (end_ < n && !ended_) {
@@ -124,6 +126,7 @@ class BlockReader {
     }
     // Unchecked: content past the end of the file is only noticed when it is fetched.
     start_ = Position() + n;
+    block_ = zandril::QuickPlace(memory_.get(), start_);
     at_ = end_ = 0;
     next_read_ = kPage;
     ended_ = ::lseek(file_, static_cast<off_t>(start_), SEEK_SET) < 0;

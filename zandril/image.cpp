@@ -243,6 +243,23 @@ constexpr size_t kBatchBytes = size_t{512} << 10;
 // surface first.
 constexpr size_t kRowsThroughBlock = size_t{512} << 10;
 
+// The place of the r-th row of the file, rows of row_bytes apart from the start of the pixel
+// memory.
+uint8_t* RowPlace(const surface_t* surface, size_t r, size_t row_bytes, RowOrder order) {
+  const auto rows = static_cast<size_t>(surface->height);
+  return surface->pixels + (order == RowOrder::kTopFirst ? rows - 1 - r : r) * row_bytes;
+}
+
+// Whether every row of the file at offset is read quickly into its place (see CopiesQuickly);
+// rows in the file's order come in one piece.
+bool RowsCopyQuickly(const surface_t* surface, uint64_t offset, size_t row_bytes, RowOrder order) {
+  const auto rows = static_cast<size_t>(order == RowOrder::kAsStored ? 1 : surface->height);
+  for (size_t r = 0; r < rows; ++r)
+    if (!zandril::CopiesQuickly(RowPlace(surface, r, row_bytes, order), offset + r * row_bytes))
+      return false;
+  return true;
+}
+
 // Reads rows of row_bytes from the file at offset straight into places row_bytes apart at the
 // start of the pixel memory (the first into the last place for kTopFirst). Rows in the file's
 // order come in one piece: the system copies each piece of a call on its own, which costs more
@@ -255,9 +272,7 @@ bool ReadRowsInPlace(int fd, uint64_t offset, surface_t* surface, size_t row_byt
     const uint64_t bytes = uint64_t{row_bytes} * rows;
     return ReadAt(fd, surface->pixels, bytes, offset) == static_cast<int64_t>(bytes);
   }
-  const auto place = [&](size_t r) {
-    return surface->pixels + (order == RowOrder::kTopFirst ? rows - 1 - r : r) * row_bytes;
-  };
+  const auto place = [&](size_t r) { return RowPlace(surface, r, row_bytes, order); };
   size_t row = 0, done = 0;  // the row being read, and how much of it is in
   uint64_t at = offset;
   while (row < rows) {
@@ -285,7 +300,8 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
   // The headers' page, holding the whole of a small file, in one call that asks for no more
   // than the file holds (asking for more costs a second call to learn of the end).
   constexpr size_t kHeadersRead = 4096;
-  uint8_t head[kHeadersRead + kReadPast];
+  uint8_t head_memory[kHeadersRead + kReadPast + zandril::kAligning];
+  uint8_t* const head = zandril::QuickPlace(head_memory, 0);
   const int64_t first = ReadAt(fd, head, std::min<uint64_t>(file_size, kHeadersRead), 0);
   if (first < 2) return Failed("fread");
   if (head[0] != 'B' || head[1] != 'M') return kRefused;
@@ -305,24 +321,23 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
   const auto rows = static_cast<size_t>(height);
   const size_t surface_bytes = surface_row * rows;
   const bool held = offset + pixel_bytes <= static_cast<uint64_t>(first);
-  // The block, when one is needed, is taken before the pixel memory, which its failure then
-  // does not cost. A row longer than the batch takes a block of its own length.
-  const size_t batch_rows = std::min(rows, std::max<size_t>(1, kBatchBytes / row_bytes));
-  const bool through_block =
-      !held &&
-      (bits == 24 || (order == RowOrder::kTopFirst &&
-                      (surface_bytes < kRowsThroughBlock || surface_bytes >= kStreamedBytes32)));
-  const zandril::LoadBlock memory(through_block ? batch_rows * row_bytes + kReadPast : 0);
-  uint8_t* const block = memory.get();
-  if (through_block && !block) return Failed("malloc");
   // Every pixel is written below.
   if (!zandril::CreateSurface(surface, static_cast<int32_t>(width), static_cast<int32_t>(height), 4,
                               false)) {
     return Failed("");
   }
-  const auto place = [&](size_t r) {
-    return surface->pixels + (order == RowOrder::kTopFirst ? rows - 1 - r : r) * surface_row;
-  };
+  // A row longer than the batch takes a block of its own length. Rows whose places would make a
+  // slow copy go through the block too.
+  const size_t batch_rows = std::min(rows, std::max<size_t>(1, kBatchBytes / row_bytes));
+  const bool through_block =
+      !held && (bits == 24 ||
+                (order == RowOrder::kTopFirst &&
+                 (surface_bytes < kRowsThroughBlock || surface_bytes >= kStreamedBytes32)) ||
+                !RowsCopyQuickly(surface, offset, row_bytes, order));
+  const zandril::LoadBlock memory(
+      through_block ? batch_rows * row_bytes + kReadPast + zandril::kAligning : 0);
+  if (through_block && !memory.get()) return Failed("malloc");
+  const auto place = [&](size_t r) { return RowPlace(surface, r, surface_row, order); };
   const PutRow put_row = ChooseRow(bits, surface_bytes);
   const auto put = [&](const uint8_t* from, size_t r) {
     put_row(from, place(r), static_cast<size_t>(width), 255);
@@ -334,13 +349,13 @@ Outcome ReadBmp(surface_t* surface, int fd, uint64_t file_size, RowOrder order) 
     for (size_t r = 0; r < rows; ++r, from += row_bytes) put(from, r);
     return kDone;
   }
-  if (!block)
+  if (!through_block)
     return ReadRowsInPlace(fd, offset, surface, row_bytes, order) ? kDone : Failed("fread");
   for (size_t row = 0; row < rows; row += batch_rows) {
     const size_t n = std::min(batch_rows, rows - row), bytes = n * row_bytes;
-    uint8_t* from = block;
-    if (ReadAt(fd, from, bytes, offset + row * row_bytes) != static_cast<int64_t>(bytes))
-      return Failed("fread");
+    const uint64_t at = offset + row * row_bytes;
+    uint8_t* from = zandril::QuickPlace(memory.get(), at);
+    if (ReadAt(fd, from, bytes, at) != static_cast<int64_t>(bytes)) return Failed("fread");
     std::memset(from + bytes, 0, kReadPast);
     for (size_t r = row; r < row + n; ++r, from += row_bytes) put(from, r);
   }

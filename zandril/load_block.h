@@ -10,6 +10,21 @@
 
 namespace zandril {
 
+// The system copies a read ten times slower when its target lies less than 64 bytes past its
+// source within a page: the processor holds each load back behind the store just before it.
+inline bool CopiesQuickly(const uint8_t* into, uint64_t offset) {
+  const uint64_t ahead = (reinterpret_cast<uintptr_t>(into) - offset) % 4096;
+  return ahead == 0 || ahead >= 64;
+}
+
+// The room a read may be moved on by within its memory: the place from start on, less than
+// kAligning bytes on, where a read of the file at offset has target and source agree within a
+// line, and so copies quickly.
+constexpr size_t kAligning = 64;
+inline uint8_t* QuickPlace(uint8_t* start, uint64_t offset) {
+  return start + (offset - reinterpret_cast<uintptr_t>(start)) % kAligning;
+}
+
 // Memory of at least the given size for one load: the calling thread's kept block, which grows
 // to that size, or a block of its own, freed with this, past the most a thread keeps or while
 // the kept block is in use. Null for size 0 or when the memory cannot be had. Its bytes are
