@@ -718,11 +718,14 @@ inline ZANDRIL_AVX2_ROW __m256i MapLanes8(const uint8_t* map) {
       _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<int64_t>(bytes)), _mm_setzero_si128()));
 }
 
-// Lanes8 of [from, to), and under a map (kMap) only of its pixels whose bytes are zero.
+// Lanes8 of [from, to) of the step at, and under a map (kMap) only of its pixels whose bytes are
+// zero. Without one the map is null and no place in it is formed.
 template <bool kMap>
-inline ZANDRIL_AVX2_ROW __m256i DrawnLanes8(const uint8_t* map, int32_t from, int32_t to) {
+inline ZANDRIL_AVX2_ROW __m256i DrawnLanes8(const uint8_t* map, int32_t at, int32_t from,
+                                            int32_t to) {
   const __m256i lanes = Lanes8(from, to);
-  return kMap ? _mm256_and_si256(lanes, MapLanes8(map)) : lanes;
+  if constexpr (kMap) return _mm256_and_si256(lanes, MapLanes8(map + at));
+  return lanes;
 }
 
 // StepsSse2, eight pixels a step; under a map that counts down (kMap) only the pixels whose map
@@ -778,13 +781,13 @@ inline ZANDRIL_AVX2_ROW void RowAvx2(uint8_t* d, const uint8_t* s, const uint8_t
   if (n - i >= kAlignedFrom) {
     const int32_t head =
         static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(d + 4 * i)) % 32 / 4);
-    if (head) Masked8<F>(d, s, i, DrawnLanes8<kMap>(map + i, 0, head), c);
+    if (head) Masked8<F>(d, s, i, DrawnLanes8<kMap>(map, i, 0, head), c);
     i += head;
   }
   i = StepsAvx2<F, kShortcuts, kMap>(d, s, map, i, n, c);
   if (i < n) {
     const int32_t at = std::min(i, w - 8);
-    Masked8<F>(d, s, at, DrawnLanes8<kMap>(map + at, i - at, n - at), c);
+    Masked8<F>(d, s, at, DrawnLanes8<kMap>(map, at, i - at, n - at), c);
   }
 }
 
