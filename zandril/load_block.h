@@ -10,17 +10,18 @@
 
 namespace zandril {
 
-// The system copies a read ten times slower when its target lies less than 64 bytes past its
-// source within a page: the processor holds each load back behind the store just before it.
+// The system's copy of a read was measured ten times slower when its target lies less than a
+// line past its source's place within a page. A read placed where both agree within a line
+// (QuickPlace, in memory of kAligning bytes more) never meets that.
+constexpr size_t kAligning = 64;
+
 inline bool CopiesQuickly(const uint8_t* into, uint64_t offset) {
   const uint64_t ahead = (reinterpret_cast<uintptr_t>(into) - offset) % 4096;
-  return ahead == 0 || ahead >= 64;
+  return ahead == 0 || ahead >= kAligning;
 }
 
-// The room a read may be moved on by within its memory: the place from start on, less than
-// kAligning bytes on, where a read of the file at offset has target and source agree within a
-// line, and so copies quickly.
-constexpr size_t kAligning = 64;
+// The place from start on, less than kAligning bytes on, where a read of the file at offset
+// copies quickly.
 inline uint8_t* QuickPlace(uint8_t* start, uint64_t offset) {
   return start + (offset - reinterpret_cast<uintptr_t>(start)) % kAligning;
 }
